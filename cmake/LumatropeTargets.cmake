@@ -1,0 +1,41 @@
+# Helpers shared by every subsystem's CMakeLists.
+
+function(lumatrope_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+                                             -Wno-missing-field-initializers)
+endfunction()
+
+# lumatrope_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# A static library of one subsystem or platform layer. Headers are included by their
+# path from the repository root, e.g. #include "foundation/Observable.h".
+function(lumatrope_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+    lumatrope_warnings(${name})
+endfunction()
+
+# lumatrope_test(<name> SOURCES ... LIBS ... [LABELS ...] [SANITIZE] [SERIAL] [NO_GTEST_MAIN])
+# A GoogleTest executable registered with CTest. SANITIZE marks it for the sanitizer run
+# of the test command; SERIAL keeps its tests from running beside others (fixed ports).
+function(lumatrope_test name)
+    cmake_parse_arguments(ARG "SANITIZE;SERIAL;NO_GTEST_MAIN" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+    if(NOT ARG_NO_GTEST_MAIN)
+        target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    endif()
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    lumatrope_warnings(${name})
+    set(labels ${ARG_LABELS})
+    if(ARG_SANITIZE)
+        list(APPEND labels sanitize)
+        set_property(GLOBAL APPEND PROPERTY LUMATROPE_SANITIZE_TESTS ${name})
+    endif()
+    set(properties LABELS "${labels}")
+    if(ARG_SERIAL)
+        list(APPEND properties RUN_SERIAL TRUE)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+endfunction()
