@@ -1,0 +1,38 @@
+#pragma once
+
+#include "render/ShaderLibrary.h"
+
+#include <array>
+
+// Every pair of library stages that the program draws with. Passes name their stages
+// through these constants, and a test links every pair listed in `all`: add a pair here
+// when code starts drawing with it.
+namespace quenlark::lumatrope::shaderStagePairs {
+
+inline constexpr ShaderStagePair copy{"pass.vert", "pass.frag"};
+inline constexpr ShaderStagePair consolidate{"pass.vert", "consolidate.frag"};
+inline constexpr ShaderStagePair nv12{"pass.vert", "nv12.frag"};
+inline constexpr ShaderStagePair alphaToOne{"pass2.vert", "alphaToOne.frag"};
+inline constexpr ShaderStagePair checkerboard{"pass2.vert", "checkerboard.frag"};
+inline constexpr ShaderStagePair rotateResize{"pass2.vert", "rotateResize.frag"};
+inline constexpr ShaderStagePair rotateResizeAlphaBlend{"pass2.vert", "rotateResizeAlphaBlend.frag"};
+inline constexpr ShaderStagePair rotateResizeAddPlusBlend{"pass2.vert", "rotateResizeAddPlusBlend.frag"};
+inline constexpr ShaderStagePair alphaResize{"pass2.vert", "blendModeAlphaResize.frag"};
+inline constexpr ShaderStagePair addPlusResize{"pass2.vert", "blendModeAddPlusResize.frag"};
+inline constexpr ShaderStagePair isfFallback{"pass.vert", "isfFallback.frag"};
+inline constexpr ShaderStagePair threeInputs{"pass.vert", "test.frag"};
+
+inline constexpr std::array all{copy,
+                                consolidate,
+                                nv12,
+                                alphaToOne,
+                                checkerboard,
+                                rotateResize,
+                                rotateResizeAlphaBlend,
+                                rotateResizeAddPlusBlend,
+                                alphaResize,
+                                addPlusResize,
+                                isfFallback,
+                                threeInputs};
+
+} // namespace quenlark::lumatrope::shaderStagePairs

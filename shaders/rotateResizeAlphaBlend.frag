@@ -1,0 +1,83 @@
+#version 150
+
+// The rotateResize.frag picture composited by alpha-plus over baseTex, its alpha scaled by uAmount.
+
+uniform sampler2D baseTex;
+uniform sampler2D blendTex;
+uniform bool uFlip;
+uniform int uStretchMode;
+uniform int uQuarterTurns;
+uniform ivec2 uOriginalDim;
+uniform float uAmount;
+
+in vec2 texCoord0;
+flat in ivec2 texDim0;
+
+out vec4 outColor;
+
+vec4 alphaPlus(vec4 base, vec4 blend) {
+    float total = blend.a + (1.0 - blend.a) * base.a;
+    float ratio = total == 0.0 ? 0.5 : blend.a / total;
+    return vec4(mix(base.rgb, blend.rgb, ratio), clamp(total, 0.0, 1.0));
+}
+
+vec2 rotateByQuarterTurns(vec2 v, int turns) {
+    if (turns == 1)
+        return vec2(v.y, -v.x);
+    if (turns == 2)
+        return -v;
+    if (turns == 3)
+        return vec2(-v.y, v.x);
+    return v;
+}
+
+vec2 rotatedBounds(vec2 size, int turns) {
+    return turns % 2 == 1 ? size.yx : size;
+}
+
+vec2 rotateResizeCoord() {
+    int turns = ((uQuarterTurns % 4) + 4) % 4;
+    vec2 target = vec2(texDim0);
+    vec2 original = vec2(uOriginalDim);
+    vec2 c = texCoord0 - 0.5;
+    if (uFlip)
+        c.y = -c.y;
+    float originalRatio = original.x / original.y;
+    float targetRatio = target.x / target.y;
+    if (uStretchMode == 0 || uStretchMode == 1) {
+        float toOriginal = max(original.x / target.x, original.y / target.y);
+        float scaler;
+        if (uStretchMode == 1) {
+            vec2 turnedTarget = rotatedBounds(target, turns);
+            scaler = max(turnedTarget.x / original.x, turnedTarget.y / original.y) * toOriginal;
+        } else {
+            vec2 turnedOriginal = rotatedBounds(original, turns);
+            scaler = min(target.x / turnedOriginal.x, target.y / turnedOriginal.y) * toOriginal;
+        }
+        float longSide = max(originalRatio, targetRatio);
+        float shortSide = 1.0 / min(targetRatio / originalRatio, 1.0);
+        vec2 aspect = originalRatio > 1.0 ? vec2(longSide, shortSide) : vec2(shortSide, longSide);
+        c = rotateByQuarterTurns(c * aspect / scaler, turns);
+        if (originalRatio > 1.0)
+            c.x /= originalRatio;
+        else
+            c.y /= originalRatio;
+    } else if (uStretchMode == 2) {
+        c = rotateByQuarterTurns(c, turns);
+    } else {
+        c *= target / original;
+        c.y /= originalRatio;
+        c = rotateByQuarterTurns(c, turns);
+        c.y *= originalRatio;
+    }
+    return c + 0.5;
+}
+
+void main() {
+    vec2 source = rotateResizeCoord();
+    vec4 base = texture(baseTex, texCoord0);
+    vec4 blend = vec4(0.0);
+    if (all(greaterThanEqual(source, vec2(0.0))) && all(lessThanEqual(source, vec2(1.0))))
+        blend = texture(blendTex, source);
+    outColor = alphaPlus(base, vec4(blend.rgb, uAmount * blend.a));
+}

@@ -1,0 +1,89 @@
+#include "render/ShaderLibrary.h"
+#include "render/GlslPreprocessor.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace quenlark::lumatrope {
+namespace {
+
+// Every built-in source. Extend this list as the remaining sources land.
+const std::set<std::string> expectedNames{
+    "pass.vert",
+    "pass2.vert",
+    "hsl.glsl",
+    "pass.frag",
+    "alphaToOne.frag",
+    "checkerboard.frag",
+    "consolidate.frag",
+    "nv12.frag",
+    "rotateResize.frag",
+    "rotateResizeAlphaBlend.frag",
+    "rotateResizeAddPlusBlend.frag",
+    "blendModeAlphaResize.frag",
+    "blendModeAddPlusResize.frag",
+    "isfFallback.frag",
+    "test.frag",
+};
+
+// Sources that do not start with the version line: the include file has none, and
+// "hatch.frag" has a comment line before it.
+const std::set<std::string> withoutLeadingVersion{"hsl.glsl", "hatch.frag"};
+
+TEST(ShaderLibrary, HoldsExactlyTheExpectedNames) {
+    std::multiset<std::string> names;
+    for (const auto& entry : ShaderLibrary::getEntries())
+        names.insert(entry.name);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expectedNames);
+    EXPECT_EQ(names.size(), expectedNames.size()) << "a name appears twice";
+}
+
+TEST(ShaderLibrary, SourcesStartWithTheVersionAndUseCrLf) {
+    for (const auto& entry : ShaderLibrary::getEntries()) {
+        SCOPED_TRACE(entry.name);
+        std::string text(entry.text());
+        ASSERT_FALSE(text.empty());
+        if (withoutLeadingVersion.count(entry.name) == 0) {
+            EXPECT_EQ(text.rfind("#version 150\r\n", 0), 0u);
+        }
+        EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "bare line feed at byte " << i;
+            }
+            if (text[i] == '\r') {
+                ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == '\n')
+                    << "bare carriage return at byte " << i;
+            }
+        }
+    }
+    EXPECT_EQ(GlslPreprocessor::findVersion(ShaderLibrary::getSource("hsl.glsl")), -1);
+}
+
+TEST(ShaderLibrary, FragmentStagesWriteOutColor) {
+    for (const auto& entry : ShaderLibrary::getEntries()) {
+        if (std::string_view(entry.name).ends_with(".frag")) {
+            EXPECT_NE(entry.text().find("out vec4 outColor;"), std::string_view::npos) << entry.name;
+        }
+    }
+}
+
+TEST(ShaderLibrary, LooksNamesUpExactly) {
+    EXPECT_EQ(ShaderLibrary::getSource("pass.vert").rfind("#version 150\r\n", 0), 0u);
+    EXPECT_EQ(ShaderLibrary::getSource("Pass.vert"), "");
+    EXPECT_EQ(ShaderLibrary::getSource("pass.vert "), "");
+    EXPECT_EQ(ShaderLibrary::getSource(""), "");
+}
+
+TEST(ShaderLibrary, IncludesHoldEverySourceAndAreACopy) {
+    auto includes = ShaderLibrary::getIncludes();
+    EXPECT_EQ(includes.size(), expectedNames.size());
+    for (const auto& name : expectedNames)
+        EXPECT_EQ(includes[name], ShaderLibrary::getSource(name)) << name;
+    includes["hsl.glsl"] = "changed";
+    EXPECT_NE(ShaderLibrary::getIncludes()["hsl.glsl"], "changed");
+}
+
+} // namespace
+} // namespace quenlark::lumatrope
