@@ -11,7 +11,9 @@ target_link_libraries(lumatrope_juce
         juce::juce_gui_basics
         juce::juce_gui_extra
     PUBLIC
-        juce::juce_recommended_config_flags)
+        juce::juce_recommended_config_flags
+        # Debian's JUCE decodes PNG and JPEG with the system libraries.
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 
 target_compile_definitions(lumatrope_juce
     PUBLIC

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/gl/GlErrorReporter.h"
+#include "platform/gl/GlSurface.h"
+
+#include <epoxy/egl.h>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_set>
+
+namespace quenlark::platform::gl {
+
+class X11Display;
+
+// The version and profile asked of the driver: OpenGL 3.2, core profile, no flags.
+struct GlContextRequest {
+    int majorVersion = 3;
+    int minorVersion = 2;
+};
+
+// The program's one GL context. Every output window has a surface of its own and the
+// context is made current on each in turn, so every GL object is valid in every window.
+// A context whose set-up failed has reported why, once, and refuses to become current:
+// its users then issue no GL calls. Message thread only.
+class GlContext {
+  public:
+    // EGL on Mesa's surfaceless platform: needs no X server. Tests run on it.
+    static std::unique_ptr<GlContext> createHeadless(GlErrorReporter& reporter,
+                                                     GlContextRequest request = {});
+    // EGL on our own connection to the X server, for the output windows' surfaces.
+    static std::unique_ptr<GlContext> createForWindows(X11Display& display, GlErrorReporter& reporter,
+                                                       GlContextRequest request = {});
+    ~GlContext();
+
+    GlContext(const GlContext&) = delete;
+    GlContext& operator=(const GlContext&) = delete;
+
+    bool isValid() const { return context != EGL_NO_CONTEXT; }
+
+    bool makeCurrent(const GlSurface& surface);
+    // Current with no default frame buffer (surfaceless, or a private 1x1 pbuffer).
+    bool makeCurrentWithoutSurface();
+    bool isCurrentOn(const GlSurface& surface) const;
+    bool swapBuffers(const GlSurface& surface);
+
+    // The interval on-screen surfaces get when first made current; 1 waits for a vertical
+    // blank at every swap. Tests under a virtual X server may pass 0.
+    void setSwapInterval(int interval) { swapInterval = interval; }
+
+    // Called by a surface that is going away: the context leaves it first.
+    void forgetSurface(const GlSurface& surface);
+
+    EGLDisplay getEglDisplay() const { return display; }
+    EGLConfig getEglConfig() const { return config; }
+    X11Display* getX11Display() const { return x11Display; }
+    GlErrorReporter& getReporter() const { return reporter; }
+    // Reports a text the first time only.
+    void reportOnce(const std::string& text);
+
+  private:
+    enum class BackEnd { Headless, Windows };
+    GlContext(BackEnd backEnd, X11Display* x11Display, GlErrorReporter& reporter);
+
+    void setUp(GlContextRequest request);
+    EGLDisplay openDisplay() const;
+    bool chooseConfig();
+    bool createContext(GlContextRequest request);
+    void applySwapInterval(const GlSurface& surface);
+
+    BackEnd backEnd;
+    X11Display* x11Display;
+    GlErrorReporter& reporter;
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLConfig config = nullptr;
+    EGLContext context = EGL_NO_CONTEXT;
+    EGLSurface fallbackPbuffer = EGL_NO_SURFACE;
+    bool initialised = false;
+    int swapInterval = 1;
+    std::unordered_set<const GlSurface*> surfacesWithInterval;
+    std::set<std::string> reportedTexts;
+};
+
+} // namespace quenlark::platform::gl

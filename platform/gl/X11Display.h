@@ -1,0 +1,43 @@
+#pragma once
+
+struct _XDisplay;
+
+namespace quenlark::platform::gl {
+
+// Our own connection to the X server named by DISPLAY, apart from the toolkit's, so that
+// the GL layer never needs the toolkit's lock. Closed when destroyed.
+class X11Display {
+  public:
+    X11Display();
+    ~X11Display();
+
+    X11Display(const X11Display&) = delete;
+    X11Display& operator=(const X11Display&) = delete;
+
+    bool isOpen() const { return display != nullptr; }
+    _XDisplay* get() const { return display; }
+    int getDefaultScreen() const;
+    void flush() const;
+
+  private:
+    _XDisplay* display = nullptr;
+};
+
+// Catches the X errors of one connection while it lives (Xlib's default handler would end
+// the process). Errors of other connections go to the handler that was installed before.
+class X11ErrorTrap {
+  public:
+    explicit X11ErrorTrap(const X11Display& display);
+    ~X11ErrorTrap();
+
+    X11ErrorTrap(const X11ErrorTrap&) = delete;
+    X11ErrorTrap& operator=(const X11ErrorTrap&) = delete;
+
+    // Waits for the server to handle every request sent so far; true when none failed.
+    bool syncWithoutErrors();
+
+  private:
+    const X11Display& display;
+};
+
+} // namespace quenlark::platform::gl

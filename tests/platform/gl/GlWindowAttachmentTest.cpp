@@ -1,0 +1,172 @@
+#include "platform/gl/GlWindowAttachment.h"
+#include "platform/gl/GlContext.h"
+#include "platform/gl/X11Display.h"
+#include "tests/platform/gl/RecordingErrorReporter.h"
+#include "tests/platform/gl/WindowTestSupport.h"
+
+#include <array>
+#include <cstdlib>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+namespace quenlark::platform::gl {
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+// Output windows on Xvfb (the test command starts one); pixels are read from the screen.
+class GlWindowAttachmentTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (std::getenv("DISPLAY") == nullptr)
+            return;
+        ignoreXErrors();
+        juceGui = new juce::ScopedJuceInitialiser_GUI();
+        x11 = new X11Display();
+        context = GlContext::createForWindows(*x11, reporter).release();
+        context->setSwapInterval(0);
+    }
+
+    static void TearDownTestSuite() {
+        delete context;
+        delete x11;
+        delete juceGui;
+    }
+
+    void SetUp() override {
+        if (juceGui == nullptr)
+            GTEST_SKIP() << "DISPLAY is not set: the window tests need an X server";
+        ASSERT_TRUE(context->isValid());
+    }
+
+    static std::unique_ptr<juce::Component> openWindow(juce::Rectangle<int> bounds) {
+        auto window = std::make_unique<juce::Component>();
+        window->setOpaque(true);
+        window->setBounds(bounds);
+        window->addToDesktop(0);
+        window->setVisible(true);
+        return window;
+    }
+
+    // Runs the message loop until the attachment has a surface made after `generation`.
+    static bool waitForSurface(const GlWindowAttachment& attachment, int generation = 0) {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            if (attachment.hasSurface() && attachment.getSurfaceGeneration() > generation)
+                return true;
+            pumpMessages(10);
+        }
+        return false;
+    }
+
+    static void clearAndSwap(GlWindowAttachment& attachment, float red, float green, float blue) {
+        ASSERT_TRUE(attachment.makeCurrent());
+        const glm::ivec2 size = attachment.getSurfaceSize();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, size.x, size.y);
+        glClearColor(red, green, blue, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ASSERT_TRUE(attachment.swapBuffers());
+    }
+
+    static Rgb waitForScreenColour(const juce::Component& component, Rgb expected) {
+        Rgb seen{};
+        for (int attempt = 0; attempt < 100 && seen != expected; ++attempt) {
+            pumpMessages(10);
+            const auto centre = component.getScreenBounds().getCentre();
+            seen = screenColourAt(*x11, centre.x, centre.y);
+        }
+        return seen;
+    }
+
+    static inline juce::ScopedJuceInitialiser_GUI* juceGui = nullptr;
+    static inline X11Display* x11 = nullptr;
+    static inline RecordingErrorReporter reporter;
+    static inline GlContext* context = nullptr;
+};
+
+TEST_F(GlWindowAttachmentTest, WindowSurfaceShowsTheClearedColourAfterASwap) {
+    auto window = openWindow({40, 40, 64, 48});
+    GlWindowAttachment attachment(*window, *context);
+    ASSERT_TRUE(waitForSurface(attachment));
+    EXPECT_EQ(attachment.getSurfaceSize(), glm::ivec2(64, 48));
+
+    clearAndSwap(attachment, 1.0f, 0.0f, 0.0f);
+    EXPECT_EQ(waitForScreenColour(*window, {255, 0, 0}), (Rgb{255, 0, 0}));
+    EXPECT_TRUE(reporter.reports.empty() ||
+                reporter.reports == std::vector<std::string>{GlMessages::extensionMissing});
+}
+
+// One context for every window: a frame buffer made while one window is current is
+// drawn into the other.
+TEST_F(GlWindowAttachmentTest, FrameBufferMadeInOneWindowIsDrawnIntoAnother) {
+    auto first = openWindow({40, 40, 32, 32});
+    auto second = openWindow({120, 40, 32, 32});
+    GlWindowAttachment firstAttachment(*first, *context);
+    GlWindowAttachment secondAttachment(*second, *context);
+    ASSERT_TRUE(waitForSurface(firstAttachment));
+    ASSERT_TRUE(waitForSurface(secondAttachment));
+
+    ASSERT_TRUE(firstAttachment.makeCurrent());
+    GLuint texture = 0, framebuffer = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture, 0);
+    glViewport(0, 0, 8, 8);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    ASSERT_TRUE(secondAttachment.makeCurrent());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, 8, 8, 0, 0, 32, 32, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_TRUE(secondAttachment.swapBuffers());
+    EXPECT_EQ(waitForScreenColour(*second, {0, 0, 255}), (Rgb{0, 0, 255}));
+
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+}
+
+// Full screen and title-bar switches re-create the native window: a new surface on the
+// same context, so objects made before still work.
+TEST_F(GlWindowAttachmentTest, RecreatedNativeWindowGetsANewSurfaceAndKeepsTheContext) {
+    auto window = openWindow({40, 100, 32, 32});
+    GlWindowAttachment attachment(*window, *context);
+    ASSERT_TRUE(waitForSurface(attachment));
+    ASSERT_TRUE(attachment.makeCurrent());
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+
+    window->removeFromDesktop();
+    window->addToDesktop(0);
+    ASSERT_TRUE(waitForSurface(attachment, 1));
+    EXPECT_EQ(attachment.getSurfaceGeneration(), 2);
+
+    ASSERT_TRUE(attachment.makeCurrent());
+    EXPECT_TRUE(glIsTexture(texture));
+    clearAndSwap(attachment, 0.0f, 1.0f, 0.0f);
+    EXPECT_EQ(waitForScreenColour(*window, {0, 255, 0}), (Rgb{0, 255, 0}));
+    glDeleteTextures(1, &texture);
+}
+
+TEST_F(GlWindowAttachmentTest, WindowOfAFailedContextStaysAliveAndSilent) {
+    RecordingErrorReporter failedReporter;
+    auto failedContext = GlContext::createForWindows(*x11, failedReporter, {99, 0});
+    ASSERT_EQ(failedReporter.reports, std::vector<std::string>{GlMessages::contextCreationFailed});
+
+    auto window = openWindow({200, 100, 32, 32});
+    GlWindowAttachment attachment(*window, *failedContext);
+    pumpMessages(50);
+    EXPECT_FALSE(attachment.hasSurface());
+    EXPECT_FALSE(attachment.makeCurrent());
+    EXPECT_FALSE(attachment.swapBuffers());
+    window->setBounds(200, 100, 40, 40);
+    EXPECT_EQ(failedReporter.reports.size(), 1u);
+}
+
+} // namespace
+} // namespace quenlark::platform::gl

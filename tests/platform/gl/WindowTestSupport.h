@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/gl/X11Display.h"
+
+#include <array>
+
+namespace quenlark::platform::gl {
+
+// Runs the toolkit's message loop for about `milliseconds`, for tests that drive windows
+// and timers on the test's own thread.
+void pumpMessages(int milliseconds);
+
+// Makes X errors non-fatal for the test process, as the toolkit does for the program
+// (it installs its handler only in an application). Call before the toolkit starts.
+void ignoreXErrors();
+
+// The colour the X server shows at a screen position, as {red, green, blue} in 0..255;
+// {-1, -1, -1} when it cannot be read.
+std::array<int, 3> screenColourAt(const X11Display& display, int x, int y);
+
+} // namespace quenlark::platform::gl
