@@ -1,0 +1,80 @@
+#pragma once
+
+#include "foundation/live/OscElement.h"
+#include "foundation/live/UDPSocket.h"
+
+#include <readerwriterqueue/readerwriterqueue.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quenlark::foundation::live {
+
+// Single producer (the receive thread), single consumer (the message thread); grows in
+// blocks of up to 512 slots and keeps them.
+using OscReceiveQueue = moodycamel::ReaderWriterQueue<std::unique_ptr<OscElement>, 512>;
+
+// Receives OSC packets on a bound UDP port in a thread of its own and queues each decoded
+// packet for the message thread. Datagrams from senders that are not allowed, and
+// datagrams that fail to decode, are dropped (counted and logged) and receiving goes on.
+class OscReceiver {
+  public:
+    OscReceiver();
+    ~OscReceiver();
+
+    OscReceiver(const OscReceiver&) = delete;
+    OscReceiver& operator=(const OscReceiver&) = delete;
+
+    // Binds the port and starts the receive thread. False when already started or when
+    // the port cannot be bound.
+    bool start(int port);
+    bool isRunning() const { return running.load(); }
+
+    // Message thread: hands each element queued so far to the handler, oldest first. The
+    // element is only valid during the call.
+    void dispatchAll(const std::function<void(const OscElement&)>& handler);
+
+    // Decodes one packet (or, with isBundle, a bundle's contents after its marker).
+    // Throws OscFormatError when the bytes are not a valid OSC packet.
+    static std::unique_ptr<OscElement> parsePacket(const char* data, std::size_t size, bool isBundle);
+
+    // The receive path after the socket: the sender check, decoding and queueing. The
+    // receive thread calls it for every datagram; tests may feed it directly.
+    void receiveDatagram(const char* data, std::size_t size, const std::string& senderIP);
+
+    // Besides loopback senders, accept datagrams from this IPv4 address (dotted text);
+    // an empty or unreadable text accepts loopback only. Safe from any thread.
+    void setAcceptedRemoteAddress(const std::string& address);
+
+    uint64_t getRejectedSenderCount() const { return rejectedSenders.load(); }
+    uint64_t getMalformedPacketCount() const { return malformedPackets.load(); }
+
+    static constexpr int maxDatagramSize = 65535;
+    static constexpr int waitTimeoutMs = 100;
+
+  private:
+    void run();
+    bool isSenderAccepted(const std::string& senderIP);
+    void reportMalformed(const std::string& reason);
+
+    UDPSocket socket{false, false};
+    OscReceiveQueue queue{15};
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> running{false};
+
+    std::vector<char> buffer = std::vector<char>(maxDatagramSize);
+    std::atomic<uint32_t> acceptedRemoteAddress{0};
+    std::atomic<uint64_t> rejectedSenders{0};
+    std::atomic<uint64_t> malformedPackets{0};
+    std::map<std::string, double> lastRejectionLog;
+    double lastMalformedLog = -1.0e9;
+};
+
+} // namespace quenlark::foundation::live

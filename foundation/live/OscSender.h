@@ -1,0 +1,32 @@
+#pragma once
+
+#include "foundation/live/AbstractSocket.h"
+#include "foundation/live/OscOutMessage.h"
+
+#include <memory>
+#include <string>
+
+namespace quenlark::foundation::live {
+
+// Sends OscOutMessages, one datagram each, from its own socket to one host and port.
+class OscSender {
+  public:
+    explicit OscSender(std::unique_ptr<AbstractSocket> socket);
+
+    bool setTarget(const std::string& host, int port);
+    // False without a target, when the message does not fit in one packet, or when
+    // the socket wrote fewer bytes than the packet holds.
+    bool send(const OscOutMessage& message);
+
+    const std::string& getHost() const { return host; }
+    int getPort() const { return port; }
+    bool hasTarget() const { return targetSet; }
+
+  private:
+    std::unique_ptr<AbstractSocket> socket;
+    std::string host;
+    int port = -1;
+    bool targetSet = false;
+};
+
+} // namespace quenlark::foundation::live
