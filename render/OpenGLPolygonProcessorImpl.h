@@ -1,0 +1,35 @@
+#pragma once
+
+#include "render/OpenGLShader.h"
+#include "render/PolygonProcessorImpl.h"
+
+namespace quenlark::lumatrope {
+
+// A polygon pass on OpenGL: indexed triangles in one colour, added onto the target
+// (blend factors one and one, no clearing). Geometry is uploaded at every draw; the
+// pass unbinds what it bound and turns blending off afterwards. Needs a current context.
+class OpenGLPolygonProcessorImpl : public PolygonProcessorImpl {
+  public:
+    OpenGLPolygonProcessorImpl();
+    ~OpenGLPolygonProcessorImpl() override;
+
+    OpenGLPolygonProcessorImpl(const OpenGLPolygonProcessorImpl&) = delete;
+    OpenGLPolygonProcessorImpl& operator=(const OpenGLPolygonProcessorImpl&) = delete;
+
+    void draw(const std::shared_ptr<Fbo>& target, const std::vector<glm::vec2>& vertices,
+              const std::vector<std::uint32_t>& indices) override;
+    void setColor(glm::vec4 newColor) override { color = newColor; }
+
+  private:
+    void uploadGeometry(const std::vector<glm::vec2>& vertices, const std::vector<std::uint32_t>& indices);
+
+    glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
+    std::shared_ptr<OpenGLShader> shader;
+    GLuint vertexArray = 0;
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    GLint colorLocation = -1;
+    GLint positionLocation = -1;
+};
+
+} // namespace quenlark::lumatrope

@@ -1,0 +1,426 @@
+// The utility passes of the shader library drawn on Mesa and compared, pixel by pixel,
+// with C++ versions of their formulas.
+#include "render/OpenGLFbo.h"
+#include "render/ShaderProcessor.h"
+#include "render/ShaderStagePairs.h"
+#include "tests/render/RenderTestSupport.h"
+
+#include <glm/common.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace quenlark::lumatrope {
+namespace {
+
+using foundation::Symbol;
+using testing::nearColor;
+using testing::Rgba8;
+
+constexpr TextureFormat nearest{false, false, WrapMode::ClampToEdge, 0};
+
+using UtilityShaders = testing::GlTest;
+
+Rgba8 toBytes(glm::vec4 colour) {
+    return Rgba8(glm::round(glm::clamp(colour, 0.0f, 1.0f) * 255.0f));
+}
+glm::vec4 toFloats(Rgba8 colour) {
+    return glm::vec4(colour) / 255.0f;
+}
+
+// The normalised coordinate of a pixel centre.
+glm::vec2 texCoordOf(int x, int y, glm::ivec2 size) {
+    return (glm::vec2(x, y) + 0.5f) / glm::vec2(size);
+}
+
+void drawPass(ShaderStagePair stages, const std::shared_ptr<Fbo>& target,
+              const std::function<void(ShaderProcessor&)>& setUp) {
+    ShaderProcessor pass(stages.vertex, stages.fragment);
+    ASSERT_TRUE(pass.canDraw());
+    setUp(pass);
+    pass.draw(target);
+}
+
+// Compares every pixel of the target with the reference.
+void expectPixels(const std::shared_ptr<Fbo>& target, const std::function<Rgba8(int, int)>& reference) {
+    auto pixels = testing::readPixels(target);
+    for (int y = 0; y < target->getHeight(); ++y) {
+        for (int x = 0; x < target->getWidth(); ++x)
+            EXPECT_TRUE(nearColor(pixels[std::size_t(y * target->getWidth() + x)], reference(x, y)))
+                << "at (" << x << ", " << y << ")";
+    }
+}
+
+// --- nv12 -------------------------------------------------------------------------------
+
+glm::vec4 nv12Reference(std::uint8_t luma, std::uint8_t cb, std::uint8_t cr) {
+    float y = 1.1643835616438356f * (luma / 255.0f - 0.0625f);
+    float u = cb / 255.0f - 0.5f;
+    float v = cr / 255.0f - 0.5f;
+    return {y + 1.5960267857142858f * v, y - 0.3917622900949137f * u - 0.8129687875155017f * v,
+            y + 2.017232142857143f * u, 1.0f};
+}
+
+TEST_F(UtilityShaders, Nv12ConvertsVideoRangeBt601) {
+    struct Block {
+        std::uint8_t y, u, v;
+        Rgba8 approximately;
+    };
+    // One 2x2 block each, bottom-left, bottom-right, top-left, top-right.
+    const Block blocks[] = {{235, 128, 128, {255, 255, 255, 255}},
+                            {16, 128, 128, {0, 0, 0, 255}},
+                            {81, 90, 240, {255, 0, 0, 255}},
+                            {145, 54, 34, {0, 255, 0, 255}}};
+    // A 4x4 NV12 frame in one buffer: the luma plane, then the interleaved chroma plane.
+    std::vector<std::uint8_t> frame(16 + 8);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x)
+            frame[std::size_t(y * 4 + x)] = blocks[(y / 2) * 2 + x / 2].y;
+    }
+    for (int block = 0; block < 4; ++block) {
+        frame[std::size_t(16 + block * 2)] = blocks[block].u;
+        frame[std::size_t(16 + block * 2 + 1)] = blocks[block].v;
+    }
+    auto lumaPlane =
+        std::make_shared<OpenGLTexture>(frame.data(), GL_RED, GL_R8, glm::ivec2(4, 4), 0, nearest);
+    auto chromaPlane =
+        std::make_shared<OpenGLTexture>(frame.data() + 16, GL_RG, GL_RG8, glm::ivec2(2, 2), 0, nearest);
+    auto target = testing::makeFbo({4, 4});
+    drawPass(shaderStagePairs::nv12, target, [&](ShaderProcessor& pass) {
+        pass.setTexture(Symbol("tex0"), lumaPlane);
+        pass.setTexture(Symbol("tex1"), chromaPlane);
+    });
+    expectPixels(target, [&](int x, int y) {
+        const Block& block = blocks[(y / 2) * 2 + x / 2];
+        return toBytes(nv12Reference(block.y, block.u, block.v));
+    });
+    for (int block = 0; block < 4; ++block) {
+        int x = (block % 2) * 2, y = (block / 2) * 2;
+        EXPECT_TRUE(nearColor(testing::pixelAt(target, x, y), blocks[block].approximately, 3))
+            << "block " << block;
+    }
+}
+
+// --- image shown at a drawing size ------------------------------------------------------
+
+// The image coordinate of a target pixel when an image of drawSize is centred in it.
+glm::vec2 centredImageCoord(int x, int y, glm::ivec2 targetSize, glm::vec2 drawSize) {
+    return (texCoordOf(x, y, targetSize) - 0.5f) * glm::vec2(targetSize) / drawSize + 0.5f;
+}
+
+bool insideImage(glm::vec2 c) {
+    return c.x >= 0.0f && c.y >= 0.0f && c.x <= 1.0f && c.y <= 1.0f;
+}
+
+glm::vec4 alphaPlus(glm::vec4 base, glm::vec4 blend) {
+    float total = blend.a + (1.0f - blend.a) * base.a;
+    float ratio = total == 0.0f ? 0.5f : blend.a / total;
+    return {glm::mix(glm::vec3(base), glm::vec3(blend), ratio), glm::clamp(total, 0.0f, 1.0f)};
+}
+
+glm::vec4 addPlus(glm::vec4 base, glm::vec4 blend, float amount) {
+    float total = base.a + blend.a * amount;
+    float ratio = total == 0.0f ? 0.5f : blend.a * amount / total;
+    return {glm::mix(glm::vec3(base), glm::vec3(blend), ratio) * std::max(total, 1.0f),
+            std::min(total, 1.0f)};
+}
+
+struct DrawSizeCase {
+    glm::vec2 drawSize;
+    float opacity;
+};
+
+class ImageAtDrawSize : public UtilityShaders, public ::testing::WithParamInterface<DrawSizeCase> {};
+
+TEST_P(ImageAtDrawSize, AlphaToOnePremultipliesAndBlacksOutTheRest) {
+    const Rgba8 colour{200, 100, 50, 128};
+    auto target = testing::makeFbo({16, 16}, {9, 9, 9, 9});
+    drawPass(shaderStagePairs::alphaToOne, target, [&](ShaderProcessor& pass) {
+        pass.setInputTexture(testing::makeTexture({3, 3}, colour, nearest));
+        pass.setUniform(Symbol("vuTexDim0"), glm::ivec2(16, 16));
+        pass.setUniform(Symbol("uDrawSize"), GetParam().drawSize);
+        pass.setUniform(Symbol("uOpacity"), GetParam().opacity);
+    });
+    expectPixels(target, [&](int x, int y) {
+        if (!insideImage(centredImageCoord(x, y, {16, 16}, GetParam().drawSize)))
+            return Rgba8(0, 0, 0, 255);
+        glm::vec4 s = toFloats(colour);
+        return toBytes(glm::vec4(glm::vec3(s) * s.a * GetParam().opacity, 1.0f));
+    });
+}
+
+TEST_P(ImageAtDrawSize, CheckerboardShowsThroughTransparency) {
+    const Rgba8 colour{255, 0, 0, 100};
+    auto target = testing::makeFbo({16, 16});
+    drawPass(shaderStagePairs::checkerboard, target, [&](ShaderProcessor& pass) {
+        pass.setInputTexture(testing::makeTexture({3, 3}, colour, nearest));
+        pass.setUniform(Symbol("vuTexDim0"), glm::ivec2(16, 16));
+        pass.setUniform(Symbol("uDrawSize"), GetParam().drawSize);
+        pass.setUniform(Symbol("uOpacity"), GetParam().opacity);
+    });
+    expectPixels(target, [&](int x, int y) {
+        glm::vec2 c = centredImageCoord(x, y, {16, 16}, GetParam().drawSize);
+        if (!insideImage(c))
+            return Rgba8(0, 0, 0, 255);
+        glm::vec2 square = glm::mod(c * GetParam().drawSize, 8.0f);
+        float brightness = (square.x >= 4.0f) == (square.y >= 4.0f) ? 1.0f : 0.75f;
+        glm::vec4 s = toFloats(colour);
+        s.a *= GetParam().opacity;
+        return toBytes(alphaPlus(glm::vec4(glm::vec3(brightness), 1.0f), s));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ImageAtDrawSize,
+                         ::testing::Values(DrawSizeCase{{16, 16}, 1.0f}, DrawSizeCase{{8, 8}, 0.5f},
+                                           DrawSizeCase{{16, 8}, 1.0f}));
+
+TEST_F(UtilityShaders, ConsolidatePremultipliesAndMakesOpaque) {
+    const std::vector<Rgba8> pixels{
+        {255, 255, 255, 0}, {200, 100, 50, 128}, {10, 20, 30, 255}, {255, 0, 0, 64}};
+    auto target = testing::makeFbo({2, 2});
+    drawPass(shaderStagePairs::consolidate, target, [&](ShaderProcessor& pass) {
+        pass.setInputTexture(testing::makeTexture({2, 2}, pixels, nearest));
+    });
+    expectPixels(target, [&](int x, int y) {
+        glm::vec4 s = toFloats(pixels[std::size_t(y * 2 + x)]);
+        return toBytes(glm::vec4(glm::vec3(s) * s.a, 1.0f));
+    });
+}
+
+// --- alpha-plus and add-plus ------------------------------------------------------------
+
+struct CompositeCase {
+    const char* description;
+    bool addPlus;
+    Rgba8 base;
+    Rgba8 blend;
+    float baseAmount;
+    float blendAmount;
+};
+
+std::ostream& operator<<(std::ostream& stream, const CompositeCase& c) {
+    return stream << c.description;
+}
+
+class ResizeComposite : public UtilityShaders, public ::testing::WithParamInterface<CompositeCase> {};
+
+TEST_P(ResizeComposite, MatchesTheFormula) {
+    const CompositeCase& c = GetParam();
+    auto target = testing::makeFbo({4, 4}, {0, 0, 0, 0}, true);
+    drawPass(c.addPlus ? shaderStagePairs::addPlusResize : shaderStagePairs::alphaResize, target,
+             [&](ShaderProcessor& pass) {
+                 pass.setTexture(Symbol("baseTex"), testing::makeTexture({4, 4}, c.base, nearest));
+                 pass.setTexture(Symbol("blendTex"), testing::makeTexture({4, 4}, c.blend, nearest));
+                 pass.setUniform(Symbol("vuTexDim0"), glm::ivec2(4, 4));
+                 pass.setUniform(Symbol("uDrawSize"), glm::vec2(4, 4));
+                 pass.setUniform(Symbol("uFlip"), false);
+                 pass.setUniform(Symbol("baseAmount"), c.baseAmount);
+                 pass.setUniform(Symbol("blendAmount"), c.blendAmount);
+             });
+    glm::vec4 base = toFloats(c.base);
+    glm::vec4 blend = toFloats(c.blend);
+    base.a *= c.baseAmount;
+    glm::vec4 expected = c.addPlus ? addPlus(base, blend, c.blendAmount)
+                                   : alphaPlus(base, glm::vec4(glm::vec3(blend), blend.a * c.blendAmount));
+    for (glm::vec4 pixel : testing::readFloatPixels(target)) {
+        for (int channel = 0; channel < 4; ++channel)
+            ASSERT_NEAR(pixel[channel], expected[channel], 1e-4) << "channel " << channel;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ResizeComposite,
+    ::testing::Values(
+        CompositeCase{
+            "alpha: half red over opaque blue", false, {0, 0, 255, 255}, {255, 0, 0, 128}, 1.0f, 1.0f},
+        CompositeCase{"alpha: both alphas 0 average", false, {255, 0, 0, 0}, {0, 0, 255, 0}, 1.0f, 1.0f},
+        CompositeCase{
+            "alpha: base amount 0 leaves the blend", false, {0, 255, 0, 255}, {255, 0, 0, 128}, 0.0f, 1.0f},
+        CompositeCase{
+            "alpha: blend amount scales the blend", false, {0, 0, 255, 255}, {255, 0, 0, 255}, 1.0f, 0.25f},
+        CompositeCase{
+            "add-plus: opaque on opaque doubles", true, {0, 0, 255, 255}, {255, 0, 0, 255}, 1.0f, 1.0f},
+        CompositeCase{"add-plus: both alphas 0 average", true, {255, 0, 0, 0}, {0, 0, 255, 0}, 1.0f, 1.0f},
+        CompositeCase{"add-plus: amounts below one", true, {0, 0, 255, 128}, {255, 0, 0, 255}, 0.5f, 0.5f},
+        CompositeCase{"add-plus: amount above one", true, {0, 0, 255, 255}, {255, 255, 0, 128}, 1.0f, 3.0f}));
+
+// --- rotateResize ------------------------------------------------------------------------
+
+glm::vec2 rotateByQuarterTurns(glm::vec2 v, int turns) {
+    switch (turns) {
+    case 1:
+        return {v.y, -v.x};
+    case 2:
+        return -v;
+    case 3:
+        return {-v.y, v.x};
+    default:
+        return v;
+    }
+}
+
+// Where the image is sampled for target coordinate t.
+glm::vec2 rotateResizeCoord(glm::vec2 t, glm::vec2 target, glm::vec2 original, int stretchMode,
+                            int quarterTurns, bool flip) {
+    int turns = ((quarterTurns % 4) + 4) % 4;
+    bool odd = turns % 2 == 1;
+    glm::vec2 c = t - 0.5f;
+    if (flip)
+        c.y = -c.y;
+    float originalRatio = original.x / original.y;
+    float targetRatio = target.x / target.y;
+    if (stretchMode == 0 || stretchMode == 1) {
+        float toOriginal = std::max(original.x / target.x, original.y / target.y);
+        glm::vec2 turnedTarget = odd ? glm::vec2(target.y, target.x) : target;
+        glm::vec2 turnedOriginal = odd ? glm::vec2(original.y, original.x) : original;
+        float scaler = stretchMode == 1
+                           ? std::max(turnedTarget.x / original.x, turnedTarget.y / original.y) * toOriginal
+                           : std::min(target.x / turnedOriginal.x, target.y / turnedOriginal.y) * toOriginal;
+        float longSide = std::max(originalRatio, targetRatio);
+        float shortSide = 1.0f / std::min(targetRatio / originalRatio, 1.0f);
+        glm::vec2 aspect =
+            originalRatio > 1.0f ? glm::vec2(longSide, shortSide) : glm::vec2(shortSide, longSide);
+        c = rotateByQuarterTurns(c * aspect / scaler, turns);
+        if (originalRatio > 1.0f)
+            c.x /= originalRatio;
+        else
+            c.y /= originalRatio;
+    } else if (stretchMode == 2) {
+        c = rotateByQuarterTurns(c, turns);
+    } else {
+        c *= target / original;
+        c.y /= originalRatio;
+        c = rotateByQuarterTurns(c, turns);
+        c.y *= originalRatio;
+    }
+    return c + 0.5f;
+}
+
+// A distinct colour per texel.
+Rgba8 texelColour(int x, int y) {
+    return {std::uint8_t(30 + 50 * x), std::uint8_t(30 + 50 * y), 200, 255};
+}
+
+// What nearest sampling may give at c: near a texel or image edge either side will do.
+std::vector<Rgba8> acceptableSamples(glm::vec2 c, glm::ivec2 original) {
+    std::vector<Rgba8> samples;
+    const float slack = 1e-3f;
+    for (float dx : {-slack, 0.0f, slack}) {
+        for (float dy : {-slack, 0.0f, slack}) {
+            glm::vec2 at = c + glm::vec2(dx, dy) / glm::vec2(original);
+            if (!insideImage(at)) {
+                samples.push_back({0, 0, 0, 0});
+                continue;
+            }
+            glm::ivec2 texel = glm::min(glm::ivec2(glm::floor(at * glm::vec2(original))), original - 1);
+            samples.push_back(texelColour(texel.x, texel.y));
+        }
+    }
+    return samples;
+}
+
+struct RotateCase {
+    int stretchMode;
+    int quarterTurns;
+    glm::ivec2 target;
+    bool flip;
+};
+
+class RotateResize : public UtilityShaders, public ::testing::WithParamInterface<RotateCase> {
+  protected:
+    static constexpr glm::ivec2 original{4, 2};
+
+    std::vector<Rgba8> draw() {
+        std::vector<Rgba8> texels;
+        for (int y = 0; y < original.y; ++y) {
+            for (int x = 0; x < original.x; ++x)
+                texels.push_back(texelColour(x, y));
+        }
+        auto target = testing::makeFbo(GetParam().target, {7, 7, 7, 7});
+        drawPass(shaderStagePairs::rotateResize, target, [&](ShaderProcessor& pass) {
+            pass.setTexture(Symbol("blendTex"), testing::makeTexture(original, texels, nearest));
+            pass.setUniform(Symbol("vuTexDim0"), GetParam().target);
+            pass.setUniform(Symbol("uOriginalDim"), original);
+            pass.setUniform(Symbol("uStretchMode"), GetParam().stretchMode);
+            pass.setUniform(Symbol("uQuarterTurns"), GetParam().quarterTurns);
+            pass.setUniform(Symbol("uFlip"), GetParam().flip);
+        });
+        return testing::readPixels(target);
+    }
+};
+
+TEST_P(RotateResize, MatchesTheMapping) {
+    const RotateCase& c = GetParam();
+    auto pixels = draw();
+    for (int y = 0; y < c.target.y; ++y) {
+        for (int x = 0; x < c.target.x; ++x) {
+            glm::vec2 source = rotateResizeCoord(texCoordOf(x, y, c.target), glm::vec2(c.target),
+                                                 glm::vec2(original), c.stretchMode, c.quarterTurns, c.flip);
+            Rgba8 pixel = pixels[std::size_t(y * c.target.x + x)];
+            auto acceptable = acceptableSamples(source, original);
+            EXPECT_NE(std::find(acceptable.begin(), acceptable.end(), pixel), acceptable.end())
+                << "at (" << x << ", " << y << ") got " << int(pixel.r) << ", " << int(pixel.g) << ", "
+                << int(pixel.b) << ", " << int(pixel.a);
+        }
+    }
+}
+
+std::vector<RotateCase> allRotateCases() {
+    std::vector<RotateCase> cases;
+    for (int mode : {0, 1, 2, 3}) {
+        for (int turns : {0, 1, 2, 3, -1, 5}) {
+            for (glm::ivec2 target : {glm::ivec2(8, 12), glm::ivec2(8, 8), glm::ivec2(12, 4)}) {
+                for (bool flip : {false, true})
+                    cases.push_back({mode, turns, target, flip});
+            }
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(ModesTurnsAndAspects, RotateResize, ::testing::ValuesIn(allRotateCases()),
+                         [](const ::testing::TestParamInfo<RotateCase>& param) {
+                             const RotateCase& c = param.param;
+                             return "mode" + std::to_string(c.stretchMode) + "_turns" +
+                                    (c.quarterTurns < 0 ? "Minus" + std::to_string(-c.quarterTurns)
+                                                        : std::to_string(c.quarterTurns)) +
+                                    "_" + std::to_string(c.target.x) + "x" + std::to_string(c.target.y) +
+                                    (c.flip ? "_flipped" : "");
+                         });
+
+// Coverage worked out by hand for a 4x2 image in an 8x12 target.
+TEST_F(UtilityShaders, RotateResizeCoversWhatEachModePromises) {
+    struct Coverage {
+        int stretchMode;
+        int quarterTurns;
+        int coveredPixels;
+    };
+    const Coverage expectations[] = {
+        {0, 0, 8 * 4},                  // fit: 8x4 across the middle
+        {0, 1, 6 * 12},                 // fit turned: 6x12, a column free on each side
+        {1, 0, 8 * 12},                 // fill covers
+        {1, 1, 8 * 12}, {2, 3, 8 * 12}, // stretch covers
+        {3, 0, 4 * 2},                  // native: the image's own pixels, centred
+        {3, 1, 2 * 4},
+    };
+    std::vector<Rgba8> texels(8, Rgba8(255, 255, 255, 255));
+    for (const auto& expectation : expectations) {
+        auto target = testing::makeFbo({8, 12});
+        drawPass(shaderStagePairs::rotateResize, target, [&](ShaderProcessor& pass) {
+            pass.setTexture(Symbol("blendTex"), testing::makeTexture({4, 2}, texels, nearest));
+            pass.setUniform(Symbol("vuTexDim0"), glm::ivec2(8, 12));
+            pass.setUniform(Symbol("uOriginalDim"), glm::ivec2(4, 2));
+            pass.setUniform(Symbol("uStretchMode"), expectation.stretchMode);
+            pass.setUniform(Symbol("uQuarterTurns"), expectation.quarterTurns);
+            pass.setUniform(Symbol("uFlip"), false);
+        });
+        auto pixels = testing::readPixels(target);
+        auto covered = std::count_if(pixels.begin(), pixels.end(), [](Rgba8 p) { return p.a == 255; });
+        EXPECT_EQ(covered, expectation.coveredPixels)
+            << "mode " << expectation.stretchMode << ", turns " << expectation.quarterTurns;
+    }
+}
+
+} // namespace
+} // namespace quenlark::lumatrope
