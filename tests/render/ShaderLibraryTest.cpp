@@ -61,6 +61,20 @@ TEST(ShaderLibrary, SourcesStartWithTheVersionAndUseCrLf) {
     EXPECT_EQ(GlslPreprocessor::findVersion(ShaderLibrary::getSource("hsl.glsl")), -1);
 }
 
+TEST(ShaderLibrary, HslUsersIncludeIt) {
+    for (const char* name :
+         {"yuvMixer.frag", "createMap.frag", "blendModeColor.frag", "blendModeHue.frag",
+          "blendModeLuminosity.frag", "blendModeSaturation.frag", "blendModeColorOklab.frag",
+          "blendModeHueOklab.frag", "blendModeLuminosityOklab.frag", "blendModeSaturationOklab.frag"}) {
+        std::string source = ShaderLibrary::getSource(name);
+        if (!source.empty()) {
+            EXPECT_NE(source.find("#extension GL_GOOGLE_include_directive : enable\r\n#include \"hsl.glsl\""),
+                      std::string::npos)
+                << name;
+        }
+    }
+}
+
 TEST(ShaderLibrary, FragmentStagesWriteOutColor) {
     for (const auto& entry : ShaderLibrary::getEntries()) {
         if (std::string_view(entry.name).ends_with(".frag")) {
