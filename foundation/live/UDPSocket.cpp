@@ -1,8 +1,9 @@
 #include "foundation/live/UDPSocket.h"
 
+#include "foundation/TimeSource.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -13,11 +14,6 @@
 namespace quenlark::foundation::live {
 
 namespace {
-
-double monotonicSeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 void setIntOption(int handle, int level, int option, int value) {
     setsockopt(handle, level, option, &value, sizeof(value));
@@ -125,7 +121,7 @@ int UDPSocket::write(const std::string& host, int port, const char* data, int si
 
 bool UDPSocket::lookUp(const std::string& host, int port) {
     forgetCachedAddress();
-    const double now = monotonicSeconds();
+    const double now = currentTimeSeconds();
     if (host == failedHost && port == failedPort && now - failedAt < negativeCacheSeconds)
         return false;
 

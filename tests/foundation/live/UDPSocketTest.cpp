@@ -1,4 +1,5 @@
 #include "foundation/live/UDPSocket.h"
+#include "foundation/TimeSource.h"
 
 #include "tests/foundation/live/FreePort.h"
 
@@ -6,6 +7,7 @@
 
 #include <chrono>
 
+using namespace quenlark::foundation;
 using namespace quenlark::foundation::live;
 
 namespace {
@@ -75,6 +77,19 @@ TEST(UDPSocket, AnUnresolvableHostFailsAndIsNotLookedUpAgainAtOnce) {
     EXPECT_EQ(sender.write("no-such-host.invalid", 9, "a", 1), -1);
     EXPECT_EQ(sender.getLookupCount(), 1);
     EXPECT_EQ(sender.write("127.0.0.1", 9, "a", 1), 1) << "another host is looked up at once";
+    EXPECT_EQ(sender.getLookupCount(), 2);
+}
+
+TEST(UDPSocket, LooksAFailedHostUpAgainAfterTheNegativeCacheTime) {
+    double now = 1000.0;
+    ScopedTimeSource clock([&] { return now; });
+    UDPSocket sender(false, false);
+    sender.write("no-such-host.invalid", 9, "a", 1);
+    now += UDPSocket::negativeCacheSeconds - 0.5;
+    sender.write("no-such-host.invalid", 9, "a", 1);
+    EXPECT_EQ(sender.getLookupCount(), 1);
+    now += 1.0;
+    sender.write("no-such-host.invalid", 9, "a", 1);
     EXPECT_EQ(sender.getLookupCount(), 2);
 }
 
