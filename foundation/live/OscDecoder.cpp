@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <string_view>
 
 namespace quenlark::foundation::live {
 
@@ -33,16 +34,18 @@ class PacketReader {
     }
 
     // A string ends in the first 4-byte group whose last byte is zero.
-    std::string readString() {
+    std::string_view readStringView() {
         const char* start = position;
         for (const char* groupEnd = start + 3; groupEnd < end; groupEnd += 4) {
             if (*groupEnd == '\0') {
                 position = groupEnd + 1;
-                return std::string(start, strnlen(start, static_cast<std::size_t>(groupEnd - start)));
+                return std::string_view(start, strnlen(start, static_cast<std::size_t>(groupEnd - start)));
             }
         }
         throw OscFormatError("OSC string without its terminating zero");
     }
+
+    std::string readString() { return std::string(readStringView()); }
 
     OscBlob readBlob() {
         const int32_t size = readInt32();
@@ -88,7 +91,7 @@ void skipArgumentData(PacketReader& reader, char tag) {
         break;
     case 's':
     case 'S':
-        reader.readString();
+        reader.readStringView();
         break;
     case 'b':
         reader.readBlob();
@@ -113,10 +116,11 @@ OscColour toColour(uint32_t rgba) {
 OscMessage decodeMessage(const char* data, std::size_t size) {
     PacketReader reader(data, size);
     OscMessage message(reader.readString());
-    const std::string tags = reader.readString();
+    const std::string_view tags = reader.readStringView();
     if (tags.empty() || tags.front() != ',')
         throw OscFormatError("OSC type tags do not start with a comma");
     validateAddress(message.getAddress());
+    message.reserveArguments(tags.size() - 1);
 
     int arrayDepth = 0;
     for (std::size_t i = 1; i < tags.size(); ++i) {

@@ -58,6 +58,7 @@ class OscMessage {
     // The argument at the index; past the end, an empty argument that holds no type.
     const OscArgument& operator[](std::size_t index) const;
 
+    void reserveArguments(std::size_t count) { arguments.reserve(count); }
     void addArgument(OscArgument argument) { arguments.push_back(std::move(argument)); }
     // Builds the argument in place from its value.
     template <typename Value>
