@@ -101,12 +101,27 @@ void skipArgumentData(PacketReader& reader, char tag) {
     }
 }
 
+// The address as it may appear in the log: other bytes than printable ASCII as \xNN.
+std::string printable(const std::string& text) {
+    std::string shown;
+    for (unsigned char c : text) {
+        if (c >= ' ' && c < 127) {
+            shown += static_cast<char>(c);
+        } else {
+            static constexpr char digits[] = "0123456789ABCDEF";
+            shown += {'\\', 'x', digits[c >> 4], digits[c & 15]};
+        }
+    }
+    return shown;
+}
+
 void validateAddress(const std::string& address) {
     if (address.empty() || address.front() != '/')
-        throw OscFormatError("OSC address \"" + address + "\" does not start with /");
+        throw OscFormatError("OSC address \"" + printable(address) + "\" does not start with /");
     for (char c : address)
         if (!isAddressCharacter(c))
-            throw OscFormatError("OSC address \"" + address + "\" holds a character not allowed in it");
+            throw OscFormatError("OSC address \"" + printable(address) +
+                                 "\" holds a character not allowed in it");
 }
 
 OscColour toColour(uint32_t rgba) {

@@ -235,3 +235,13 @@ TEST(OscText, FormatsMessagesAndArguments) {
     EXPECT_EQ(message[9].getInt32(), 0) << "past the end reads as empty";
     EXPECT_EQ(message[9].getType(), 0);
 }
+
+TEST(OscDecoder, ShowsABadAddressPrintablyInItsError) {
+    const auto bytes = OscBytes().str(std::string("/a\x01\n")).str(",");
+    try {
+        decodeOscPacket(bytes.data(), bytes.size(), false);
+        FAIL() << "the address is refused";
+    } catch (const OscFormatError& error) {
+        EXPECT_STREQ(error.what(), "OSC address \"/a\\x01\\x0A\" holds a character not allowed in it");
+    }
+}
