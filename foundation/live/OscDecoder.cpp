@@ -1,7 +1,9 @@
 #include "foundation/live/OscDecoder.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace quenlark::foundation::live {
@@ -102,7 +104,7 @@ void skipArgumentData(PacketReader& reader, char tag) {
 }
 
 // The address as it may appear in the log: other bytes than printable ASCII as \xNN.
-std::string printable(const std::string& text) {
+std::string printable(std::string_view text) {
     std::string shown;
     for (unsigned char c : text) {
         if (c >= ' ' && c < 127) {
@@ -115,7 +117,7 @@ std::string printable(const std::string& text) {
     return shown;
 }
 
-void validateAddress(const std::string& address) {
+void validateAddress(std::string_view address) {
     if (address.empty() || address.front() != '/')
         throw OscFormatError("OSC address \"" + printable(address) + "\" does not start with /");
     for (char c : address)
@@ -128,13 +130,29 @@ OscColour toColour(uint32_t rgba) {
     return {uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), uint8_t(rgba)};
 }
 
+// The addresses decoded last on this thread, shared by the messages that carry them: the
+// Live side uses a handful of addresses, so most messages need no copy of their own.
+std::shared_ptr<const std::string> sharedAddress(std::string_view text) {
+    constexpr std::size_t slots = 16;
+    thread_local std::array<std::shared_ptr<const std::string>, slots> recent;
+    thread_local std::size_t next = 0;
+    for (const auto& address : recent)
+        if (address != nullptr && *address == text)
+            return address;
+    auto address = std::make_shared<const std::string>(text);
+    recent[next] = address;
+    next = (next + 1) % slots;
+    return address;
+}
+
 OscMessage decodeMessage(const char* data, std::size_t size) {
     PacketReader reader(data, size);
-    OscMessage message(reader.readString());
+    const std::string_view address = reader.readStringView();
     const std::string_view tags = reader.readStringView();
     if (tags.empty() || tags.front() != ',')
         throw OscFormatError("OSC type tags do not start with a comma");
-    validateAddress(message.getAddress());
+    validateAddress(address);
+    OscMessage message(sharedAddress(address));
     message.reserveArguments(tags.size() - 1);
 
     int arrayDepth = 0;

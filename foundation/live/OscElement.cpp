@@ -22,6 +22,11 @@ const OscArgument& OscMessage::operator[](std::size_t index) const {
     return index < arguments.size() ? arguments[index] : none;
 }
 
+const std::string& OscMessage::noAddress() {
+    static const std::string empty;
+    return empty;
+}
+
 void OscBundle::addElement(OscElement element) {
     elements.push_back(std::move(element));
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -49,9 +50,13 @@ class OscArgument {
 class OscMessage {
   public:
     OscMessage() = default;
-    explicit OscMessage(std::string messageAddress) : address(std::move(messageAddress)) {}
+    explicit OscMessage(std::string messageAddress)
+        : address(std::make_shared<const std::string>(std::move(messageAddress))) {}
+    // Shares an address text with other messages (the decoder keeps the recent ones).
+    explicit OscMessage(std::shared_ptr<const std::string> sharedAddress)
+        : address(std::move(sharedAddress)) {}
 
-    const std::string& getAddress() const { return address; }
+    const std::string& getAddress() const { return address != nullptr ? *address : noAddress(); }
     const std::vector<OscArgument>& getArguments() const { return arguments; }
     std::size_t size() const { return arguments.size(); }
     bool isEmpty() const { return arguments.empty(); }
@@ -67,7 +72,9 @@ class OscMessage {
     }
 
   private:
-    std::string address;
+    static const std::string& noAddress();
+
+    std::shared_ptr<const std::string> address;
     std::vector<OscArgument> arguments;
 };
 
