@@ -1,5 +1,7 @@
 #include "foundation/Logging.h"
 
+#include "foundation/Console.h"
+
 #include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
@@ -43,9 +45,11 @@ bool initialize(const std::filesystem::path& path) {
     spdlog::set_formatter(std::make_unique<spdlog::pattern_formatter>(
         "[%Y-%m-%d %H:%M:%S.%e] [%l] %v", spdlog::pattern_time_type::local, "\r\n"));
     spdlog::flush_every(std::chrono::seconds(5));
-    if (!failure.empty())
-        spdlog::error("Cannot open the log file, logging to standard output: {}", failure);
-    return failure.empty();
+    if (failure.empty())
+        return true;
+    spdlog::error("Cannot open the log file, logging to standard output: {}", failure);
+    foundation::Console::write(foundation::ConsoleMessage(1, "The log file could not be opened: " + failure));
+    return false;
 }
 
 void flush() {

@@ -1,5 +1,7 @@
 #include "foundation/Logging.h"
 
+#include "foundation/Console.h"
+#include "tests/foundation/MessageLoop.h"
 #include "tests/foundation/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace quenlark::foundation {
 namespace {
@@ -58,6 +61,10 @@ TEST_F(LoggingTest, RotatesIntoExactlyOneBackup) {
 }
 
 TEST_F(LoggingTest, ALogThatCannotBeOpenedFallsBackToStandardOutput) {
+    testing::MessageLoop loop;
+    std::vector<ConsoleMessage> warnings;
+    const auto listener =
+        Console::addMessageListener([&](const ConsoleMessage& m) { warnings.push_back(m); });
     std::ofstream(folder / "file") << "not a folder";
 
     EXPECT_FALSE(logging::initialize(folder / "file" / "Log.txt"));
@@ -65,6 +72,11 @@ TEST_F(LoggingTest, ALogThatCannotBeOpenedFallsBackToStandardOutput) {
     spdlog::info("still logging");
     logging::flush();
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("still logging"), std::string::npos);
+
+    ASSERT_TRUE(loop.runUntil([&] { return !warnings.empty(); }));
+    EXPECT_EQ(warnings.front().level, 1);
+    EXPECT_NE(warnings.front().text.find("log file could not be opened"), std::string::npos);
+    Console::removeMessageListener(listener);
 }
 
 } // namespace
