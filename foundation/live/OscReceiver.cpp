@@ -2,6 +2,7 @@
 
 #include "foundation/live/OscDecoder.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <spdlog/spdlog.h>
@@ -22,10 +23,6 @@ double monotonicSeconds() {
 uint32_t parseIPv4(const std::string& text) {
     in_addr address{};
     return inet_pton(AF_INET, text.c_str(), &address) == 1 ? address.s_addr : 0;
-}
-
-bool isLoopback(uint32_t networkOrder) {
-    return (ntohl(networkOrder) >> 24) == 127;
 }
 
 } // namespace
@@ -89,9 +86,15 @@ void OscReceiver::setAcceptedRemoteAddress(const std::string& address) {
     acceptedRemoteAddress = parseIPv4(address);
 }
 
+void OscReceiver::setLocalNetwork(const std::string& address, int prefixLength) {
+    localNetworkMask = prefixLength <= 0 ? 0 : ~uint32_t{0} << (32 - std::min(prefixLength, 32));
+    localNetwork = ntohl(parseIPv4(address)) & localNetworkMask;
+}
+
 bool OscReceiver::isSenderAccepted(const std::string& senderIP) {
     const uint32_t sender = parseIPv4(senderIP);
-    if (isLoopback(sender) || (sender != 0 && sender == acceptedRemoteAddress.load()))
+    const bool local = (ntohl(sender) & localNetworkMask) == localNetwork;
+    if (local || (sender != 0 && sender == acceptedRemoteAddress.load()))
         return true;
     ++rejectedSenders;
     const double now = monotonicSeconds();

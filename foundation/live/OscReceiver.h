@@ -52,6 +52,10 @@ class OscReceiver {
     // an empty or unreadable text accepts loopback only. Safe from any thread.
     void setAcceptedRemoteAddress(const std::string& address);
 
+    // Narrows what counts as loopback (127.0.0.0/8 unless set), so that tests can play a
+    // foreign sender from a second loopback address. Call before start().
+    void setLocalNetwork(const std::string& address, int prefixLength);
+
     uint64_t getRejectedSenderCount() const { return rejectedSenders.load(); }
     uint64_t getMalformedPacketCount() const { return malformedPackets.load(); }
 
@@ -71,6 +75,8 @@ class OscReceiver {
 
     std::vector<char> buffer = std::vector<char>(maxDatagramSize);
     std::atomic<uint32_t> acceptedRemoteAddress{0};
+    uint32_t localNetwork = 0x7f000000; // host byte order
+    uint32_t localNetworkMask = 0xff000000;
     std::atomic<uint64_t> rejectedSenders{0};
     std::atomic<uint64_t> malformedPackets{0};
     std::map<std::string, double> lastRejectionLog;

@@ -1,0 +1,309 @@
+#include "foundation/live/Connection.h"
+
+#include "foundation/Console.h"
+#include "foundation/TimeSource.h"
+#include "foundation/Versions.h"
+#include "foundation/live/ChainRoute.h"
+#include "foundation/live/ClipRoute.h"
+#include "foundation/live/ClipSlotRoute.h"
+#include "foundation/live/ControlSurfaceRoute.h"
+#include "foundation/live/DeviceRoute.h"
+#include "foundation/live/LinkDiagnostics.h"
+#include "foundation/live/LiveState.h"
+#include "foundation/live/LiveStateChangedListener.h"
+#include "foundation/live/NativeDeviceRoute.h"
+#include "foundation/live/SongRoute.h"
+#include "foundation/live/TrackRoute.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
+
+#include <sstream>
+
+namespace quenlark::foundation {
+
+namespace {
+
+// The host as dotted IPv4 text (a name is looked up), or "" when it cannot be resolved.
+std::string resolveIPv4(const std::string& host) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* results = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &results) != 0 || results == nullptr)
+        return {};
+    char text[INET_ADDRSTRLEN] = {};
+    const auto* address = reinterpret_cast<const sockaddr_in*>(results->ai_addr);
+    inet_ntop(AF_INET, &address->sin_addr, text, sizeof(text));
+    freeaddrinfo(results);
+    return text;
+}
+
+} // namespace
+
+Connection::Connection() : Connection(ConnectionConfig{}) {}
+
+Connection::Connection(const ConnectionConfig& connectionConfig)
+    : config(connectionConfig), controlSurfaceSender(std::make_unique<live::UDPSocket>(false, false)),
+      deviceSenderA(std::make_unique<live::UDPSocket>(false, false)),
+      deviceSenderB(std::make_unique<live::UDPSocket>(false, false)) {
+    receiver.setLocalNetwork(config.localNetwork, config.localNetworkPrefixLength);
+    bindReceivePort();
+    liveState = std::make_shared<live::LiveState>();
+    refreshLiveState = std::make_shared<live::LiveState>();
+    setHost("127.0.0.1");
+    buildRoutes();
+    live::LiveSender::setCurrent(this);
+}
+
+Connection::~Connection() {
+    if (live::LiveSender::getCurrent() == this)
+        live::LiveSender::setCurrent(nullptr);
+    sendShutdown();
+    changeStatus(ConnectionStatus::NotConnected);
+}
+
+void Connection::bindReceivePort() {
+    const int lastPort = config.firstReceivePort + config.receivePortCount - 1;
+    for (int port = config.firstReceivePort; port <= lastPort; ++port) {
+        if (receiver.start(port)) {
+            live::writeDiagnostic("Listening on UDP port " + std::to_string(port) + "\n");
+            receivePort = port;
+            return;
+        }
+    }
+    Console::write(ConsoleMessage(2, "Unable to find free UDP port on this computer between " +
+                                         std::to_string(config.firstReceivePort) + " and " +
+                                         std::to_string(lastPort + 1) + ". Are they all in use?"));
+}
+
+void Connection::buildRoutes() {
+    routes.push_back(std::make_unique<live::TrackRoute>());
+    routes.push_back(std::make_unique<live::ClipSlotRoute>());
+    routes.push_back(std::make_unique<live::ClipRoute>());
+    routes.push_back(std::make_unique<live::DeviceRoute>(*this));
+    routes.push_back(std::make_unique<live::NativeDeviceRoute>());
+    routes.push_back(std::make_unique<live::ChainRoute>());
+    routes.push_back(std::make_unique<live::ControlSurfaceRoute>(*this));
+    routes.push_back(std::make_unique<live::SongRoute>());
+}
+
+std::string Connection::statusToString(ConnectionStatus status) {
+    switch (status) {
+    case ConnectionStatus::NotConnected:
+        return "Not Connected";
+    case ConnectionStatus::Connecting:
+        return "Connecting";
+    case ConnectionStatus::Connected:
+        return "Connected";
+    case ConnectionStatus::ControlSurfaceLost:
+        return "Not Connected";
+    case ConnectionStatus::ControlSurfaceMismatch:
+        return "Control Surface Mismatch";
+    }
+    return "Unknown status";
+}
+
+bool Connection::isControlSurfaceAlive() const {
+    return currentTimeSeconds() - lastControlSurfaceTime < controlSurfaceTimeout;
+}
+
+bool Connection::isControlSurfaceVersionCompatible() const {
+    return isSameMajorVersion(requiredControlSurfaceVersion, controlSurfaceVersion) &&
+           isVersionAtLeast(requiredControlSurfaceVersion, controlSurfaceVersion);
+}
+
+void Connection::setHost(const std::string& newHost) {
+    if (receivePort != -1)
+        sendShutdown();
+    changeStatus(ConnectionStatus::NotConnected);
+    refreshing = false;
+    if (newHost != host) {
+        // Whatever was heard so far came from the control surface at the old host.
+        lastControlSurfaceTime = lostControlSurfaceTime;
+        controlSurfaceVersion.clear();
+    }
+    controlSurfaceTargetSet = controlSurfaceSender.setTarget(newHost, config.controlSurfacePort);
+    deviceTargetASet = deviceSenderA.setTarget(newHost, config.devicePortA);
+    deviceTargetBSet = deviceSenderB.setTarget(newHost, config.devicePortB);
+    receiver.setAcceptedRemoteAddress(resolveIPv4(newHost));
+    host = newHost;
+    live::writeDiagnostic("Sending to Live at " + host + "\n");
+}
+
+void Connection::processIncomingOsc(LiveStateChangedListener* listener) {
+    finishRefresh(listener);
+    receiver.dispatchAll([this, listener](const live::OscElement& element) { dispatch(element, listener); });
+    const double now = currentTimeSeconds();
+    registerWithControlSurface(now);
+    triggerRefresh(now);
+    updateStatus(now);
+}
+
+void Connection::finishRefresh(LiveStateChangedListener* listener) {
+    if (!refreshDone)
+        return;
+    refreshDone = false;
+    if (listener != nullptr)
+        listener->liveStateReset();
+    std::ostringstream text;
+    text << "Refresh complete. Switching to livestate " << refreshLiveState.get() << "\n";
+    live::writeDiagnostic(text.str());
+    liveState = refreshLiveState;
+    refreshLiveState = nullptr;
+    refreshing = false;
+}
+
+void Connection::dispatch(const live::OscElement& element, LiveStateChangedListener* listener) {
+    try {
+        if (!element.isMessage())
+            throw std::runtime_error("OSC bundles are not supported");
+        const live::OscMessage& message = element.getMessage();
+        std::shared_ptr<live::LiveState>& target = refreshing ? refreshLiveState : liveState;
+        for (const auto& route : routes)
+            if (route->matches(message.getAddress()))
+                route->handle(target, listener, message);
+    } catch (const std::exception& error) {
+        live::writeDiagnostic(std::string("OSC Error: ") + error.what());
+    }
+}
+
+void Connection::registerWithControlSurface(double now) {
+    if (now <= lastRegistrationTime + registrationInterval)
+        return;
+    lastRegistrationTime = now;
+    sendToControlSurface(live::OscOutMessage("/quenlark/register").add(receivePort));
+}
+
+void Connection::triggerRefresh(double now) {
+    if (refreshing && !refreshDone && now - lastRefreshRequestTime > refreshRetryInterval &&
+        isControlSurfaceAlive() && isControlSurfaceVersionCompatible()) {
+        // The control surface never finished the last refresh: ask again.
+        requestRefresh();
+        return;
+    }
+    if (!isControlSurfaceAlive() || !refreshNeeded)
+        return;
+    if (refreshNeedFirstSeen == 0.0) {
+        refreshNeedFirstSeen = now;
+        return;
+    }
+    // Until the control surface has told its version, the need stays pending.
+    if (now - refreshNeedFirstSeen <= refreshDelay || controlSurfaceVersion.empty())
+        return;
+    refreshNeeded = false;
+    refreshNeedFirstSeen = 0.0;
+    if (isControlSurfaceVersionCompatible())
+        requestRefresh();
+}
+
+void Connection::requestRefresh() {
+    if (!controlSurfaceTargetSet)
+        return;
+    refreshing = true;
+    refreshDone = false;
+    refreshLiveState = std::make_shared<live::LiveState>();
+    lastRefreshRequestTime = currentTimeSeconds();
+    live::writeDiagnostic("Requesting refresh from control surface\n");
+    changeStatus(ConnectionStatus::Connecting);
+    sendToControlSurface(live::OscOutMessage("/quenlark/refresh").add(1));
+}
+
+void Connection::resetLiveState() {
+    liveState = std::make_shared<live::LiveState>();
+}
+
+void Connection::updateStatus(double now) {
+    if (now <= lastStatusUpdateTime + statusInterval)
+        return;
+    lastStatusUpdateTime = now;
+    if (!isControlSurfaceAlive() || controlSurfaceVersion == "0.0.0") {
+        changeStatus(ConnectionStatus::ControlSurfaceLost);
+        return;
+    }
+    if (!isControlSurfaceVersionCompatible()) {
+        Console::write(
+            ConsoleMessage(1, "Connecting Control Surface does not match this application's version"));
+        changeStatus(ConnectionStatus::ControlSurfaceMismatch);
+        return;
+    }
+    if (refreshing)
+        changeStatus(ConnectionStatus::Connecting);
+    else
+        setStatus(ConnectionStatus::Connected);
+}
+
+void Connection::changeStatus(ConnectionStatus status) {
+    if (connectionStatus.value == status)
+        return;
+    connectionStatus.value = status;
+    connectionStatus.notify();
+}
+
+void Connection::setStatus(ConnectionStatus status) {
+    if (connectionStatus.value == status)
+        return;
+    changeStatus(status);
+    if (status != ConnectionStatus::Connected || host == announcedHost)
+        return;
+    Console::write(ConsoleMessage(0, host == "127.0.0.1"
+                                         ? std::string("Now connected to Live on this computer")
+                                         : "Now connected to Live on another computer at " + host));
+    announcedHost = host;
+}
+
+void Connection::controlSurfaceTimeReceived() {
+    lastControlSurfaceTime = currentTimeSeconds();
+}
+
+bool Connection::refreshDoneReceived() {
+    if (!refreshing)
+        return false;
+    refreshDone = true;
+    return true;
+}
+
+void Connection::controlSurfaceShutDown() {
+    resetLiveState();
+    lastControlSurfaceTime = lostControlSurfaceTime;
+}
+
+void Connection::sendShutdown() {
+    sendToControlSurface(live::OscOutMessage("/quenlark/shutdown").add(receivePort));
+}
+
+void Connection::sendToControlSurface(const live::OscOutMessage& message) {
+    if (controlSurfaceTargetSet)
+        controlSurfaceSender.send(message);
+}
+
+void Connection::sendToDevices(const live::OscOutMessage& message) {
+    if (deviceTargetASet)
+        deviceSenderA.send(message);
+    if (deviceTargetBSet)
+        deviceSenderB.send(message);
+}
+
+void Connection::sendToDevice(int deviceId, const std::string& field,
+                              const std::vector<live::OscOutValue>& values) {
+    live::OscOutMessage message("/quenlark/response");
+    message.add(deviceId).add(field);
+    for (const auto& value : values)
+        message.add(value);
+    sendToDevices(message);
+}
+
+void Connection::sendToDevice(int deviceId, const std::string& field, int value) {
+    sendToDevice(deviceId, field, std::vector<live::OscOutValue>{value});
+}
+
+void Connection::sendToDevice(int deviceId, const std::string& field, float value) {
+    sendToDevice(deviceId, field, std::vector<live::OscOutValue>{value});
+}
+
+void Connection::sendArbiterId(int deviceId) {
+    sendToControlSurface(live::OscOutMessage("/quenlark/arbiterId").add(deviceId));
+}
+
+} // namespace quenlark::foundation

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "foundation/ObservableValue.h"
+#include "foundation/live/ConnectionStatus.h"
+#include "foundation/live/LiveSender.h"
+#include "foundation/live/OscOutMessage.h"
+#include "foundation/live/OscReceiver.h"
+#include "foundation/live/OscRoute.h"
+#include "foundation/live/OscSender.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quenlark::foundation {
+
+namespace live {
+class LiveState;
+class OscElement;
+} // namespace live
+
+class LiveStateChangedListener;
+
+// Where the link listens and whom it talks to. The program uses the defaults; tests
+// move the ports so that they can run side by side, and narrow the local network to
+// play a foreign sender from a second loopback address.
+struct ConnectionConfig {
+    int firstReceivePort = 30001;
+    int receivePortCount = 10;
+    int controlSurfacePort = 34000;
+    int devicePortA = 35000;
+    int devicePortB = 35001;
+    std::string localNetwork = "127.0.0.0";
+    int localNetworkPrefixLength = 8;
+};
+
+// The application's end of the OSC link with Live: the receive port, one sender per
+// Live-side peer (the control surface, the devices' two ports), the mirrored Live set
+// in two buffers (the current one and the one a running refresh fills), the route table
+// that applies incoming messages, and the handshake that registers with the control
+// surface, refreshes the mirror and checks the control surface's version.
+//
+// Everything runs on the message thread, once per frame, in processIncomingOsc; only the
+// receiver's thread runs beside it. While it exists it is the process's LiveSender, through
+// which the mirrored set answers the Live side.
+class Connection : public live::LiveSender {
+  public:
+    Connection();
+    explicit Connection(const ConnectionConfig& config);
+    ~Connection() override;
+
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // The per-frame step: finish a refresh, apply the queued messages, register, ask for
+    // a refresh when one is due, update the status.
+    void processIncomingOsc(LiveStateChangedListener* listener);
+
+    std::shared_ptr<live::LiveState> getLiveState() const { return liveState; }
+
+    ConnectionStatus getStatus() const { return connectionStatus.value; }
+    ObservableValue<ConnectionStatus>& getConnectionStatus() { return connectionStatus; }
+    static std::string statusToString(ConnectionStatus status);
+
+    bool isControlSurfaceAlive() const;
+    // The control-surface version this application requires.
+    static std::string getVersion() { return requiredControlSurfaceVersion; }
+    bool isControlSurfaceVersionCompatible() const;
+    const std::string& getControlSurfaceVersion() const { return controlSurfaceVersion; }
+
+    // Points the senders at the Live computer; tells the control surface at the old
+    // host that this application leaves it first.
+    void setHost(const std::string& newHost);
+    const std::string& getHost() const { return host; }
+    int getReceivePort() const { return receivePort; }
+
+    void requestRefresh();
+    void resetLiveState();
+    bool isRefreshing() const { return refreshing; }
+
+    void sendToControlSurface(const live::OscOutMessage& message);
+    void sendToDevices(const live::OscOutMessage& message);
+    void sendToDevice(int deviceId, const std::string& field,
+                      const std::vector<live::OscOutValue>& values) override;
+    void sendToDevice(int deviceId, const std::string& field, int value);
+    void sendToDevice(int deviceId, const std::string& field, float value);
+    void sendArbiterId(int deviceId) override;
+
+    // Datagrams dropped because their sender is neither local nor the Live host.
+    std::uint64_t getRejectedSenderCount() const { return receiver.getRejectedSenderCount(); }
+
+    // The handshake as the control surface and the devices drive it (their routes).
+    void controlSurfaceVersionReceived(const std::string& version) { controlSurfaceVersion = version; }
+    void controlSurfaceTimeReceived();
+    void refreshNeededReported() { refreshNeeded = true; }
+    // True when a refresh was running: the next frame switches to the refreshed set.
+    bool refreshDoneReceived();
+    // The control surface went away: empty mirror, and it counts as lost at once.
+    void controlSurfaceShutDown();
+
+    static constexpr const char* requiredControlSurfaceVersion = "2.3.2";
+    static constexpr double registrationInterval = 1.0;
+    static constexpr double statusInterval = 1.0;
+    static constexpr double controlSurfaceTimeout = 15.0;
+    static constexpr double refreshDelay = 0.1;
+    static constexpr double refreshRetryInterval = 10.0;
+    static constexpr double lostControlSurfaceTime = -1000.0;
+
+  private:
+    void bindReceivePort();
+    void buildRoutes();
+    void finishRefresh(LiveStateChangedListener* listener);
+    void dispatch(const live::OscElement& element, LiveStateChangedListener* listener);
+    void registerWithControlSurface(double now);
+    void triggerRefresh(double now);
+    void updateStatus(double now);
+    void setStatus(ConnectionStatus status);
+    void changeStatus(ConnectionStatus status);
+    void sendShutdown();
+
+    ConnectionConfig config;
+    int receivePort = -1;
+    live::OscReceiver receiver;
+    live::OscSender controlSurfaceSender;
+    live::OscSender deviceSenderA;
+    live::OscSender deviceSenderB;
+    std::shared_ptr<live::LiveState> liveState;
+    std::shared_ptr<live::LiveState> refreshLiveState;
+    double lastControlSurfaceTime = lostControlSurfaceTime;
+    bool controlSurfaceTargetSet = false;
+    bool deviceTargetASet = false;
+    bool deviceTargetBSet = false;
+    std::string controlSurfaceVersion;
+    bool refreshing = false;
+    bool refreshNeeded = true;
+    bool refreshDone = false;
+    std::vector<std::unique_ptr<live::OscRoute>> routes;
+    std::string host;
+    std::string announcedHost;
+    ObservableValue<ConnectionStatus> connectionStatus{ConnectionStatus::NotConnected};
+
+    double lastRegistrationTime = 0.0;
+    double refreshNeedFirstSeen = 0.0;
+    double lastRefreshRequestTime = 0.0;
+    double lastStatusUpdateTime = 0.0;
+};
+
+} // namespace quenlark::foundation
