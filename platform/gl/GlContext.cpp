@@ -44,13 +44,14 @@ GlContext::~GlContext() {
         eglDestroySurface(display, fallbackPbuffer);
     if (context != EGL_NO_CONTEXT)
         eglDestroyContext(display, context);
-    if (initialised)
-        eglTerminate(display);
+    // The display stays initialised: EGL has one per native display and process, and
+    // another context may be using it.
 }
 
 void GlContext::setUp(GlContextRequest request) {
     display = openDisplay();
-    initialised = display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr) == EGL_TRUE;
+    const bool initialised =
+        display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr) == EGL_TRUE;
     if (!initialised || eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) {
         reportOnce(GlMessages::contextCreationFailed);
         return;

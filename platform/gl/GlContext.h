@@ -75,7 +75,6 @@ class GlContext {
     EGLConfig config = nullptr;
     EGLContext context = EGL_NO_CONTEXT;
     EGLSurface fallbackPbuffer = EGL_NO_SURFACE;
-    bool initialised = false;
     int swapInterval = 1;
     std::unordered_set<const GlSurface*> surfacesWithInterval;
     std::set<std::string> reportedTexts;

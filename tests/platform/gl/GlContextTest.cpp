@@ -60,7 +60,7 @@ TEST(GlContextTest, FailedContextReportsOnceAndNeverBecomesCurrent) {
     EXPECT_FALSE(pbuffer.isValid());
     EXPECT_FALSE(context->makeCurrent(pbuffer));
     EXPECT_EQ(reporter.reports, std::vector<std::string>{GlMessages::contextCreationFailed});
-    GlTestContext::get().makeCurrent();
+    EXPECT_TRUE(GlTestContext::get().makeCurrent()); // the shared display outlives a failed context
 }
 
 } // namespace

@@ -31,6 +31,9 @@ class GlWindowAttachmentTest : public ::testing::Test {
         delete context;
         delete x11;
         delete juceGui;
+        context = nullptr;
+        x11 = nullptr;
+        juceGui = nullptr;
     }
 
     void SetUp() override {
