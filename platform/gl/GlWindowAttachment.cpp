@@ -27,6 +27,8 @@ GlWindowAttachment::~GlWindowAttachment() {
 }
 
 bool GlWindowAttachment::makeCurrent() {
+    if (component.getPeer() != attachedPeer)
+        attachToPeer();
     return hasSurface() && context.makeCurrent(*surface);
 }
 
@@ -63,6 +65,7 @@ void GlWindowAttachment::attachToPeer() {
     stopTimer();
     surface.reset();
     juce::ComponentPeer* peer = component.getPeer();
+    attachedPeer = peer;
     if (peer == nullptr || !context.isValid())
         return;
     const unsigned long parent = nativeWindowOf(*peer);

@@ -18,7 +18,8 @@ class GlWindowAttachment : private juce::ComponentMovementWatcher, private juce:
     GlWindowAttachment(juce::Component& component, GlContext& context);
     ~GlWindowAttachment() override;
 
-    // False, without a GL call or a report, when there is no usable surface.
+    // False, without a GL call or a report, when there is no usable surface. A native
+    // window that changed unnoticed is followed first.
     bool makeCurrent();
     bool swapBuffers();
     bool hasSurface() const { return surface != nullptr && surface->isValid(); }
@@ -38,6 +39,7 @@ class GlWindowAttachment : private juce::ComponentMovementWatcher, private juce:
 
     juce::Component& component;
     GlContext& context;
+    const juce::ComponentPeer* attachedPeer = nullptr;
     std::unique_ptr<X11WindowSurface> surface;
     int surfaceGeneration = 0;
 };

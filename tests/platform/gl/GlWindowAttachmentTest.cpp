@@ -4,6 +4,7 @@
 #include "tests/platform/gl/RecordingErrorReporter.h"
 #include "tests/platform/gl/WindowTestSupport.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <epoxy/gl.h>
@@ -145,6 +146,7 @@ TEST_F(GlWindowAttachmentTest, RecreatedNativeWindowGetsANewSurfaceAndKeepsTheCo
     glBindTexture(GL_TEXTURE_2D, texture);
 
     window->removeFromDesktop();
+    EXPECT_FALSE(attachment.makeCurrent());
     window->addToDesktop(0);
     ASSERT_TRUE(waitForSurface(attachment, 1));
     EXPECT_EQ(attachment.getSurfaceGeneration(), 2);
@@ -154,6 +156,7 @@ TEST_F(GlWindowAttachmentTest, RecreatedNativeWindowGetsANewSurfaceAndKeepsTheCo
     clearAndSwap(attachment, 0.0f, 1.0f, 0.0f);
     EXPECT_EQ(waitForScreenColour(*window, {0, 255, 0}), (Rgb{0, 255, 0}));
     glDeleteTextures(1, &texture);
+    EXPECT_EQ(std::count(reporter.reports.begin(), reporter.reports.end(), GlMessages::activationFailed), 0);
 }
 
 TEST_F(GlWindowAttachmentTest, WindowOfAFailedContextStaysAliveAndSilent) {
