@@ -1,7 +1,9 @@
 #include "foundation/live/Connection.h"
+#include "foundation/live/LiveEngineBase.h"
 #include "foundation/live/LiveState.h"
 #include "tests/foundation/live/ConnectionHarness.h"
 #include "tests/foundation/live/FakeLivePeer.h"
+#include "tests/foundation/live/SpyPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +253,32 @@ TEST_F(ConnectionTest, ChangingTheHostSaysGoodbyeAndStartsOver) {
     link.tick();
     EXPECT_EQ(link.connection->getStatus(), ConnectionStatus::Connected);
     EXPECT_EQ(link.console.count(0, "Now connected to Live on another computer at 127.0.0.2"), 1);
+}
+
+TEST(LiveEngineBase, ReachesItsConnectionWhileItLivesAndSaysGoodbye) {
+    FakeLivePeer peer;
+    testing::ConsoleRecorder console;
+    auto state = std::make_shared<live::LiveState>();
+    const auto device = state->getOrCreateDevice(12);
+    testing::SpyPlugin plugin(device);
+    int receivePort = 0;
+    {
+        LiveEngineBase engine({0, 1}, configFor(peer));
+        ASSERT_EQ(LiveEngineBase::getInstance(), &engine);
+        ASSERT_NE(LiveEngineBase::getConnection(), nullptr);
+        receivePort = LiveEngineBase::getConnection()->getReceivePort();
+        plugin.sendToDevice("state", std::string("ready"));
+        const auto reply = peer.waitForAddress("/quenlark/response");
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->typeTags, "iss");
+        EXPECT_EQ(reply->intAt(0), 12);
+        EXPECT_EQ(reply->stringAt(2), "ready");
+    }
+    EXPECT_EQ(LiveEngineBase::getInstance(), nullptr);
+    const auto goodbye = peer.waitForAddress("/quenlark/shutdown");
+    ASSERT_TRUE(goodbye);
+    EXPECT_EQ(goodbye->intAt(0), receivePort);
+    plugin.sendToDevice("state"); // without an engine, nothing is sent and nothing fails
 }
 
 class ConnectionSenderTest : public ::testing::Test {

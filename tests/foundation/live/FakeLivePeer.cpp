@@ -29,6 +29,13 @@ std::string readPaddedAddress(const char* data, std::size_t size) {
     return length < size ? std::string(data, length) : std::string();
 }
 
+template <typename T>
+T readUnaligned(const char* bytes) {
+    T value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
 PeerMessage decode(const char* data, std::size_t size, int port) {
     PeerMessage result;
     result.receivedOnPort = port;
@@ -42,15 +49,17 @@ PeerMessage decode(const char* data, std::size_t size, int port) {
     result.typeTags = types != nullptr ? types : "";
     lo_arg** arguments = lo_message_get_argv(message);
     for (std::size_t index = 0; index < result.typeTags.size(); ++index) {
+        // liblo's argument pointers point into the packed data: copy, never dereference.
+        const auto* bytes = reinterpret_cast<const char*>(arguments[index]);
         switch (result.typeTags[index]) {
         case LO_INT32:
-            result.arguments.emplace_back(arguments[index]->i);
+            result.arguments.emplace_back(readUnaligned<std::int32_t>(bytes));
             break;
         case LO_FLOAT:
-            result.arguments.emplace_back(arguments[index]->f);
+            result.arguments.emplace_back(readUnaligned<float>(bytes));
             break;
         case LO_STRING:
-            result.arguments.emplace_back(std::string(&arguments[index]->s));
+            result.arguments.emplace_back(std::string(bytes));
             break;
         default:
             result.arguments.emplace_back(std::string("<unsupported>"));
@@ -113,13 +122,17 @@ std::vector<char> PeerOutMessage::encode() const {
 }
 
 std::vector<char> PeerOutMessage::encodeAsBundle() const {
+    // The bundle gets a copy of its own, which it frees with itself.
+    auto encoded = encode();
+    int error = 0;
+    lo_message copy = lo_message_deserialise(encoded.data(), encoded.size(), &error);
     lo_bundle bundle = lo_bundle_new(LO_TT_IMMEDIATE);
-    lo_bundle_add_message(bundle, address.c_str(), static_cast<lo_message>(message));
+    lo_bundle_add_message(bundle, address.c_str(), copy);
     std::vector<char> result(lo_bundle_length(bundle));
     std::size_t size = result.size();
     lo_bundle_serialise(bundle, result.data(), &size);
     result.resize(size);
-    lo_bundle_free(bundle); // the message stays ours
+    lo_bundle_free_recursive(bundle);
     return result;
 }
 

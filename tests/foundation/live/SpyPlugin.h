@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/live/AbletonDeviceRepresentation.h"
 #include "foundation/live/DeviceParam.h"
 #include "foundation/live/Plugin.h"
 
