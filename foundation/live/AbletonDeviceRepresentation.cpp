@@ -2,11 +2,11 @@
 
 #include "foundation/live/Chain.h"
 #include "foundation/live/IdList.h"
+#include "foundation/live/LinkDiagnostics.h"
 #include "foundation/live/LiveSender.h"
 #include "foundation/live/LiveState.h"
 
 #include <algorithm>
-#include <iostream>
 
 namespace quenlark::foundation::live {
 
@@ -48,8 +48,8 @@ void AbletonDeviceRepresentation::addNote(std::shared_ptr<Note> note) {
     if (overflowReported)
         return;
     overflowReported = true;
-    std::cout << "Note buffer overflow in device " << name.toStdString() << ". More than " << maxBufferedNotes
-              << " notes in buffer" << std::flush;
+    writeDiagnostic("Note buffer overflow in device " + name.toStdString() + ". More than " +
+                    std::to_string(maxBufferedNotes) + " notes in buffer");
 }
 
 void AbletonDeviceRepresentation::clearNoteBuffer() {

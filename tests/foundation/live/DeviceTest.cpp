@@ -1,4 +1,5 @@
 #include "foundation/live/AbletonDeviceRepresentation.h"
+#include "foundation/live/LinkDiagnostics.h"
 
 #include <gtest/gtest.h>
 
@@ -64,10 +65,11 @@ TEST(Device, DropsNotesPastTheBufferCap) {
     const auto note = std::make_shared<Note>(60, 100, TransportState());
     for (std::size_t i = 0; i < AbletonDeviceRepresentation::maxBufferedNotes; ++i)
         device.addNote(note);
-    testing::internal::CaptureStdout();
+    std::string output;
+    setDiagnosticSink([&](const std::string& text) { output += text; });
     device.addNote(std::make_shared<Note>(61, 100, TransportState()));
     device.addNote(note);
-    const std::string output = testing::internal::GetCapturedStdout();
+    setDiagnosticSink({});
     EXPECT_EQ(device.getNoteBuffer().size(), 1048576u);
     EXPECT_EQ(device.getNoteBuffer().back()->getNote(), 60);
     EXPECT_EQ(output, "Note buffer overflow in device . More than 1048576 notes in buffer")
