@@ -1,0 +1,56 @@
+#include "render/OpenGLRenderer.h"
+
+#include "platform/gl/GlContext.h"
+#include "render/ImageUpload.h"
+#include "render/OpenGLFbo.h"
+#include "render/OpenGLTexture.h"
+
+namespace quenlark::lumatrope {
+
+namespace {
+
+GLenum internalFormatFor(TextureFormat format) {
+    return format.float32 ? GL_RGBA32F : GL_RGBA;
+}
+
+} // namespace
+
+OpenGLRenderer::OpenGLRenderer(platform::gl::GlContext& context, const platform::gl::GlSurface* surface) {
+    if (surface != nullptr)
+        context.makeCurrent(*surface);
+    else
+        context.makeCurrentWithoutSurface();
+}
+
+std::shared_ptr<Fbo> OpenGLRenderer::createFbo(glm::ivec2 size, TextureFormat format) {
+    return std::make_shared<OpenGLFbo>(size, format);
+}
+
+std::shared_ptr<Fbo> OpenGLRenderer::createFbo(glm::ivec2 size) {
+    return createFbo(size, {false, true, WrapMode::ClampToEdge, 1});
+}
+
+// Byte sources always upload as unsigned bytes, tightly packed rows included.
+std::shared_ptr<Texture> OpenGLRenderer::createTexture(const std::uint8_t* bgrPixels, glm::ivec2 size) {
+    return std::make_shared<OpenGLTexture>(bgrPixels, GL_BGR, GL_RGBA, size, 0,
+                                           TextureFormat{false, false, WrapMode::ClampToEdge, 1});
+}
+
+std::shared_ptr<Texture> OpenGLRenderer::createTexture(const juce::Image::BitmapData& data,
+                                                       TextureFormat format) {
+    const ImageUpload upload(data);
+    return std::make_shared<OpenGLTexture>(upload.getPixels(), upload.getPixelFormat(),
+                                           internalFormatFor(format), glm::ivec2(data.width, data.height),
+                                           upload.getRowLength(), format, upload.getAlignment());
+}
+
+std::shared_ptr<Texture> OpenGLRenderer::createTexture(const juce::Image::BitmapData& data) {
+    return createTexture(data, {true, false, WrapMode::ClampToEdge, 1});
+}
+
+std::shared_ptr<Texture> OpenGLRenderer::createTexture(const void* rgbaPixels, glm::ivec2 size, int,
+                                                       TextureFormat format) {
+    return std::make_shared<OpenGLTexture>(rgbaPixels, GL_RGBA, internalFormatFor(format), size, 0, format);
+}
+
+} // namespace quenlark::lumatrope

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "render/Renderer.h"
+
+namespace quenlark::platform::gl {
+class GlContext;
+class GlSurface;
+} // namespace quenlark::platform::gl
+
+namespace quenlark::lumatrope {
+
+// The renderer on OpenGL 3.2 core. Made by each output window once its context exists
+// (the one made last is current); it makes the context current on the window's surface,
+// or without a surface when none is given. Every object it makes is valid wherever the
+// program's one context is current.
+class OpenGLRenderer : public Renderer {
+  public:
+    explicit OpenGLRenderer(platform::gl::GlContext& context,
+                            const platform::gl::GlSurface* surface = nullptr);
+
+    void beginFrame() override {}
+    void endFrame() override {}
+    RendererType getType() const override { return RendererType::OpenGL; }
+
+    std::shared_ptr<Fbo> createFbo(glm::ivec2 size, TextureFormat format) override;
+    std::shared_ptr<Fbo> createFbo(glm::ivec2 size) override;
+    std::shared_ptr<Texture> createTexture(const std::uint8_t* bgrPixels, glm::ivec2 size) override;
+    std::shared_ptr<Texture> createTexture(const juce::Image::BitmapData& data,
+                                           TextureFormat format) override;
+    std::shared_ptr<Texture> createTexture(const juce::Image::BitmapData& data) override;
+    std::shared_ptr<Texture> createTexture(const void* rgbaPixels, glm::ivec2 size, int,
+                                           TextureFormat format) override;
+};
+
+} // namespace quenlark::lumatrope
