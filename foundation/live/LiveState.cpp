@@ -42,6 +42,12 @@ std::vector<std::shared_ptr<T>> LiveState::liveObjects(const IdMap<T>& map) {
     return objects;
 }
 
+// The header's getLiveClips, getLiveChains and getLiveDevices call these from other files.
+template std::vector<std::shared_ptr<Clip>> LiveState::liveObjects(const IdMap<Clip>&);
+template std::vector<std::shared_ptr<Chain>> LiveState::liveObjects(const IdMap<Chain>&);
+template std::vector<std::shared_ptr<AbletonDeviceRepresentation>>
+LiveState::liveObjects(const IdMap<AbletonDeviceRepresentation>&);
+
 std::shared_ptr<Track> LiveState::getOrCreateTrack(uint64_t id) {
     bool created = false;
     auto track = getOrCreate(tracks, id, created);

@@ -264,7 +264,7 @@ TEST_F(RouteTest, ClipsAndSlotsFollowTheirFields) {
     apply(message("/quenlark/clip", {f(0), f(0), i(7), s("file_path"), s("/media/a.mov")}));
     EXPECT_EQ(clip->getFilePath(), "/media/a.mov");
     apply(message("/quenlark/clip", {f(0), f(0), i(8), s("clear")}));
-    EXPECT_EQ(state->getClips().size(), 2u);
+    EXPECT_EQ(state->getLiveClips().size(), 2u);
 
     apply(message("/quenlark/clip_slot", {f(0), f(0), i(30), s("clip"), i(7)}));
     const auto slot = state->getOrCreateClipSlot(30);
@@ -368,6 +368,8 @@ TEST_F(RouteTest, ChainsAndRacksListTheirParts) {
     apply(message("/quenlark/native_device", {f(0), f(0), i(5), s("chains"), i(2), i(3)}));
     EXPECT_TRUE(state->getOrCreateDevice(5)->getIsRack());
     EXPECT_EQ(state->getOrCreateDevice(5)->getChains().size(), 2u);
+    EXPECT_EQ(state->getLiveChains().size(), 3u);
+    EXPECT_EQ(state->getLiveDevices().size(), 1u) << "the list ends at its first 0";
 }
 
 TEST_F(RouteTest, TheFirstActiveClassedDeviceBecomesTheArbiter) {
