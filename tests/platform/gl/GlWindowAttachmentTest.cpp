@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace quenlark::platform::gl {
 namespace {
@@ -72,12 +73,16 @@ class GlWindowAttachmentTest : public ::testing::Test {
         ASSERT_TRUE(attachment.swapBuffers());
     }
 
-    static Rgb waitForScreenColour(const juce::Component& component, Rgb expected) {
+    // The colour shown at a point of the component (its centre when none is given),
+    // once it is the expected one or after about a second.
+    static Rgb waitForScreenColour(const juce::Component& component, Rgb expected,
+                                   std::optional<juce::Point<int>> point = std::nullopt) {
+        const auto onScreen =
+            component.localPointToGlobal(point.value_or(component.getLocalBounds().getCentre()));
         Rgb seen{};
         for (int attempt = 0; attempt < 100 && seen != expected; ++attempt) {
             pumpMessages(10);
-            const auto centre = component.getScreenBounds().getCentre();
-            seen = screenColourAt(*x11, centre.x, centre.y);
+            seen = screenColourAt(*x11, onScreen.x, onScreen.y);
         }
         return seen;
     }
@@ -96,6 +101,11 @@ TEST_F(GlWindowAttachmentTest, WindowSurfaceShowsTheClearedColourAfterASwap) {
 
     clearAndSwap(attachment, 1.0f, 0.0f, 0.0f);
     EXPECT_EQ(waitForScreenColour(*window, {255, 0, 0}), (Rgb{255, 0, 0}));
+
+    window->setSize(80, 60);
+    EXPECT_EQ(attachment.getSurfaceSize(), glm::ivec2(80, 60));
+    clearAndSwap(attachment, 0.0f, 1.0f, 1.0f);
+    EXPECT_EQ(waitForScreenColour(*window, {0, 255, 255}, juce::Point<int>(78, 58)), (Rgb{0, 255, 255}));
     EXPECT_TRUE(reporter.reports.empty() ||
                 reporter.reports == std::vector<std::string>{GlMessages::extensionMissing});
 }
