@@ -38,11 +38,7 @@ void PluginManager::registerFactory(const PluginIdentifier& identifier, Factory 
 
 void PluginManager::update(const live::TransportState& state, live::LiveState& liveState) {
     removeStalePlugins(liveState);
-    for (const auto& [id, entry] : liveState.getChains()) {
-        // A copy: the walk holds the chain while its plug-ins run.
-        const std::shared_ptr<live::Chain> chain = entry.get();
-        if (chain == nullptr)
-            continue;
+    for (const auto& chain : liveState.getLiveChains()) {
         for (const auto& device : chain->getDevices())
             updateDevice(device, state, liveState);
         chain->updatePropertiesDeviceUse();

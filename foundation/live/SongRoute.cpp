@@ -38,9 +38,8 @@ void setPlaying(SongRoute&, const RouteContext& context) {
 
 // Clips that are not warped play in seconds: keep their position in seconds.
 void keepUnwarpedClipsInPlace(LiveState& state, double beat, double oldTempo, double newTempo) {
-    for (const auto& [id, entry] : state.getClips()) {
-        const auto& clip = entry.get();
-        if (clip == nullptr || clip->getIsArrangementClip() || clip->getWarping())
+    for (const auto& clip : state.getLiveClips()) {
+        if (clip->getIsArrangementClip() || clip->getWarping())
             continue;
         const double start = clip->getStartTime();
         clip->setStartTime(

@@ -82,13 +82,11 @@ json liveStateToJson(const live::LiveState& state) {
     for (const auto& track : state.getReturnTracks())
         returns.push_back(trackToJson(*track));
     json clips = json::array();
-    for (const auto& [id, clip] : state.getClips())
-        if (clip.get() != nullptr)
-            clips.push_back(clipToJson(*clip.get()));
+    for (const auto& clip : state.getLiveClips())
+        clips.push_back(clipToJson(*clip));
     json devices = json::array();
-    for (const auto& [id, device] : state.getDevices())
-        if (device.get() != nullptr)
-            devices.push_back(deviceToJson(*device.get()));
+    for (const auto& device : state.getLiveDevices())
+        devices.push_back(deviceToJson(*device));
     return {
         {"transport", transportToJson(state.getTransport())},
         {"tracks", tracks},
