@@ -227,6 +227,9 @@ void Observable::applyDeferred() {
 // The detached entries die last, so that whatever their destruction sets off finds the
 // observable in order.
 void Observable::dropDetachedEntries() {
+    if (pendingRemoves.empty()) { // no slot was emptied
+        return;
+    }
     const auto detached = std::move(pendingRemoves);
     pendingRemoves.clear();
     std::erase(observers, nullptr);
