@@ -52,7 +52,7 @@ void Watchdog::Watcher::handleAsyncUpdate() {
 }
 
 Watchdog::~Watchdog() {
-    shutdown();
+    stop();
 }
 
 Watchdog& Watchdog::instance() {
@@ -78,14 +78,11 @@ void Watchdog::unwatch(const std::filesystem::path& target) {
 }
 
 void Watchdog::unwatchAll() {
-    auto& self = instance();
-    std::lock_guard lock(self.mutex);
-    self.watchers.clear();
+    instance().removeAllWatchers();
 }
 
 void Watchdog::shutdown() {
-    unwatchAll();
-    instance().stopPolling();
+    instance().stop();
 }
 
 bool Watchdog::isRunning() {
@@ -98,6 +95,16 @@ void Watchdog::waitForNextPoll() {
     // A poll holds the lock from start to end, so none is under way now.
     const auto target = self.finishedPolls + 1;
     self.pollFinished.wait(lock, [&] { return self.finishedPolls >= target || !self.running; });
+}
+
+void Watchdog::removeAllWatchers() {
+    std::lock_guard lock(mutex);
+    watchers.clear();
+}
+
+void Watchdog::stop() {
+    removeAllWatchers();
+    stopPolling();
 }
 
 void Watchdog::startPolling() {

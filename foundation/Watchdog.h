@@ -69,6 +69,8 @@ class Watchdog {
 
     static Watchdog& instance();
 
+    void removeAllWatchers();
+    void stop();
     void startPolling();
     void stopPolling();
     void poll();
