@@ -29,10 +29,7 @@ class ConsoleTest : public ::testing::Test {
     ConsoleTest() {
         Console::forgetRecentMessages();
         listener = Console::addMessageListener([this](const ConsoleMessage& message) {
-            if (message.text.starts_with("sentinel"))
-                ++sentinelsSeen;
-            else
-                deliveries.push_back({now, message.level, message.text});
+            deliveries.push_back({now, message.level, message.text});
         });
     }
     ~ConsoleTest() override { Console::removeMessageListener(listener); }
@@ -45,18 +42,12 @@ class ConsoleTest : public ::testing::Test {
     }
 
     // Waits until everything written so far has been delivered or dropped.
-    void settle() {
-        const int expected = ++sentinelsWritten;
-        Console::write(ConsoleMessage(0, "sentinel " + std::to_string(expected)));
-        ASSERT_TRUE(loop.runUntil([&] { return sentinelsSeen == expected; }));
-    }
+    void settle() { ASSERT_TRUE(loop.runPending()); }
 
     testing::MessageLoop loop;
     double now = 1000.0;
     ScopedTimeSource clock{[this] { return now; }};
     std::vector<Delivery> deliveries;
-    int sentinelsWritten = 0;
-    int sentinelsSeen = 0;
     Console::ListenerId listener = 0;
 };
 
@@ -124,7 +115,6 @@ TEST_F(ConsoleTest, ErrorsNotifyAfterEveryMessageListener) {
 
     const std::vector<std::string> expected = {"first a warning", "second a warning", "first an error",
                                                "second an error", "notified 0"};
-    std::erase_if(calls, [](const std::string& call) { return call.find("sentinel") != std::string::npos; });
     EXPECT_EQ(calls, expected);
 }
 

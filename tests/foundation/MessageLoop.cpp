@@ -1,5 +1,6 @@
 #include "tests/foundation/MessageLoop.h"
 
+#include <memory>
 #include <thread>
 
 namespace juce {
@@ -27,10 +28,11 @@ bool MessageLoop::runUntil(const std::function<bool()>& done, std::chrono::milli
     return true;
 }
 
-void MessageLoop::runFor(std::chrono::milliseconds duration) {
-    const auto end = std::chrono::steady_clock::now() + duration;
-    while (std::chrono::steady_clock::now() < end)
-        dispatchOrWait();
+bool MessageLoop::runPending(std::chrono::milliseconds timeout) {
+    // Shared with the marker message, which may still arrive after a timeout.
+    const auto markerSeen = std::make_shared<bool>(false);
+    juce::MessageManager::callAsync([markerSeen] { *markerSeen = true; });
+    return runUntil([&] { return *markerSeen; }, timeout);
 }
 
 } // namespace quenlark::foundation::testing

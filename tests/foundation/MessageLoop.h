@@ -15,8 +15,9 @@ class MessageLoop {
     bool runUntil(const std::function<bool()>& done,
                   std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
-    // Dispatches messages for the given time.
-    void runFor(std::chrono::milliseconds duration);
+    // Dispatches every message posted before this call, from any thread (the queue is first
+    // in, first out); false when that took longer than `timeout`.
+    bool runPending(std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
   private:
     juce::ScopedJuceInitialiser_GUI juce;

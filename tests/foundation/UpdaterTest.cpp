@@ -207,8 +207,8 @@ TEST_F(UpdaterTest, DestroyingTheUpdaterDuringACheckIsSafe) {
     server.respond(200, olderAndNewerReleases);
     auto updater = makeUpdater(server.url());
     updater->checkForUpdates();
-    updater.reset();
-    loop.runFor(std::chrono::milliseconds(200));
+    updater.reset(); // the check's answer is posted by now
+    ASSERT_TRUE(loop.runPending());
     EXPECT_TRUE(boxes.empty());
 }
 

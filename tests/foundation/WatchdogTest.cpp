@@ -36,7 +36,7 @@ class WatchdogTest : public ::testing::Test {
     // Lets a whole poll run, then delivers what it triggered.
     void pollAndDeliver() {
         Watchdog::waitForNextPoll();
-        loop.runFor(50ms);
+        ASSERT_TRUE(loop.runPending());
     }
 
     testing::MessageLoop loop;
