@@ -22,6 +22,11 @@ class FileSearchPathTest : public ::testing::Test {
         std::filesystem::permissions(search / "locked", std::filesystem::perms::none);
         searchPath.value = search.path().string();
     }
+    ~FileSearchPathTest() override {
+        // Lets the folder be removed by a user other than root.
+        std::error_code ignored;
+        std::filesystem::permissions(search / "locked", std::filesystem::perms::owner_all, ignored);
+    }
 
     static void create(const std::filesystem::path& file) {
         std::filesystem::create_directories(file.parent_path());
