@@ -181,7 +181,7 @@ TEST_F(Processors, FailedShaderPassWritesTheConsoleErrorAndLeavesItsTargetAlone)
     pass.draw(target);
     EXPECT_EQ(readPixels(target), std::vector<Rgba8>(4, Rgba8(10, 20, 30, 40)));
 
-    loop.runFor(std::chrono::milliseconds(50));
+    ASSERT_TRUE(loop.runPending());
     foundation::Console::removeMessageListener(listener);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].level, 2);
