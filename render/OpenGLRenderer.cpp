@@ -2,7 +2,11 @@
 
 #include "platform/gl/GlContext.h"
 #include "render/ImageUpload.h"
+#include "render/OpenGLBlendProcessorImpl.h"
 #include "render/OpenGLFbo.h"
+#include "render/OpenGLPolygonProcessorImpl.h"
+#include "render/OpenGLShader.h"
+#include "render/OpenGLShaderProcessorImpl.h"
 #include "render/OpenGLTexture.h"
 
 namespace quenlark::lumatrope {
@@ -20,6 +24,19 @@ OpenGLRenderer::OpenGLRenderer(platform::gl::GlContext& context, const platform:
         context.makeCurrent(*surface);
     else
         context.makeCurrentWithoutSurface();
+}
+
+std::unique_ptr<ShaderProcessorImpl> OpenGLRenderer::createShaderProcessor(std::shared_ptr<Shader> shader) {
+    return std::make_unique<OpenGLShaderProcessorImpl>(
+        std::dynamic_pointer_cast<OpenGLShader>(std::move(shader)));
+}
+
+std::unique_ptr<BlendProcessorImpl> OpenGLRenderer::createBlendProcessor(BlendProcessorMode mode) {
+    return std::make_unique<OpenGLBlendProcessorImpl>(mode);
+}
+
+std::unique_ptr<PolygonProcessorImpl> OpenGLRenderer::createPolygonProcessor() {
+    return std::make_unique<OpenGLPolygonProcessorImpl>();
 }
 
 std::shared_ptr<Fbo> OpenGLRenderer::createFbo(glm::ivec2 size, TextureFormat format) {
@@ -51,6 +68,16 @@ std::shared_ptr<Texture> OpenGLRenderer::createTexture(const juce::Image::Bitmap
 std::shared_ptr<Texture> OpenGLRenderer::createTexture(const void* rgbaPixels, glm::ivec2 size, int,
                                                        TextureFormat format) {
     return std::make_shared<OpenGLTexture>(rgbaPixels, GL_RGBA, internalFormatFor(format), size, 0, format);
+}
+
+std::shared_ptr<Shader> OpenGLRenderer::createShaderFromSources(const std::string& vertexSource,
+                                                                const std::string& fragmentSource) {
+    return std::make_shared<OpenGLShader>(ShaderSources{vertexSource, fragmentSource});
+}
+
+std::shared_ptr<Shader> OpenGLRenderer::createShaderFromLibrary(const std::string& vertexName,
+                                                                const std::string& fragmentName) {
+    return std::make_shared<OpenGLShader>(ShaderLibraryNames{vertexName, fragmentName});
 }
 
 } // namespace quenlark::lumatrope

@@ -22,6 +22,10 @@ class OpenGLRenderer : public Renderer {
     void endFrame() override {}
     RendererType getType() const override { return RendererType::OpenGL; }
 
+    std::unique_ptr<ShaderProcessorImpl> createShaderProcessor(std::shared_ptr<Shader> shader) override;
+    std::unique_ptr<BlendProcessorImpl> createBlendProcessor(BlendProcessorMode mode) override;
+    std::unique_ptr<PolygonProcessorImpl> createPolygonProcessor() override;
+
     std::shared_ptr<Fbo> createFbo(glm::ivec2 size, TextureFormat format) override;
     std::shared_ptr<Fbo> createFbo(glm::ivec2 size) override;
     std::shared_ptr<Texture> createTexture(const std::uint8_t* bgrPixels, glm::ivec2 size) override;
@@ -30,6 +34,11 @@ class OpenGLRenderer : public Renderer {
     std::shared_ptr<Texture> createTexture(const juce::Image::BitmapData& data) override;
     std::shared_ptr<Texture> createTexture(const void* rgbaPixels, glm::ivec2 size, int,
                                            TextureFormat format) override;
+
+    std::shared_ptr<Shader> createShaderFromSources(const std::string& vertexSource,
+                                                    const std::string& fragmentSource) override;
+    std::shared_ptr<Shader> createShaderFromLibrary(const std::string& vertexName,
+                                                    const std::string& fragmentName) override;
 };
 
 } // namespace quenlark::lumatrope

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "render/BlendProcessorImpl.h"
 #include "render/Fbo.h"
+#include "render/PolygonProcessorImpl.h"
 #include "render/RendererType.h"
+#include "render/Shader.h"
+#include "render/ShaderProcessorImpl.h"
 #include "render/Texture.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -32,6 +36,10 @@ class Renderer {
     virtual void endFrame() = 0;
     virtual RendererType getType() const = 0;
 
+    virtual std::unique_ptr<ShaderProcessorImpl> createShaderProcessor(std::shared_ptr<Shader> shader) = 0;
+    virtual std::unique_ptr<BlendProcessorImpl> createBlendProcessor(BlendProcessorMode mode) = 0;
+    virtual std::unique_ptr<PolygonProcessorImpl> createPolygonProcessor() = 0;
+
     virtual std::shared_ptr<Fbo> createFbo(glm::ivec2 size, TextureFormat format) = 0;
     // The engine's working buffer: 32-bit float RGBA, clamped, linear.
     virtual std::shared_ptr<Fbo> createFbo(glm::ivec2 size) = 0;
@@ -45,6 +53,12 @@ class Renderer {
     // 8-bit R, G, B, A pixels, bottom row first. The int is not read.
     virtual std::shared_ptr<Texture> createTexture(const void* rgbaPixels, glm::ivec2 size, int,
                                                    TextureFormat format) = 0;
+
+    // Both throw std::runtime_error when the shader cannot be built.
+    virtual std::shared_ptr<Shader> createShaderFromSources(const std::string& vertexSource,
+                                                            const std::string& fragmentSource) = 0;
+    virtual std::shared_ptr<Shader> createShaderFromLibrary(const std::string& vertexName,
+                                                            const std::string& fragmentName) = 0;
 };
 
 } // namespace quenlark::lumatrope
