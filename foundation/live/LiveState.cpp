@@ -96,14 +96,15 @@ void LiveState::setMasterTrack(uint64_t id) {
     masterTrack->setType(TrackTypeMaster);
 }
 
-uint64_t LiveState::findArbiter(const Chain& chain) {
-    OverflowProtector guard(&chain, Chain::walkDepthLimit);
-    if (guard.hasOverflowed())
-        return 0; // racks nested in a loop by a faulty peer
+uint64_t LiveState::findArbiter(const Chain& chain, std::unordered_set<const Chain*>& searched) {
+    // Each chain is searched once: a chain met again (a rack that holds itself, or a rack
+    // listing one chain many times, as only a faulty peer sends) has nothing new to offer.
+    if (!searched.insert(&chain).second)
+        return 0;
     for (const auto& device : chain.getDevices()) {
         if (device->getIsRack()) {
             for (const auto& rackChain : device->getChains())
-                if (const uint64_t found = findArbiter(*rackChain))
+                if (const uint64_t found = findArbiter(*rackChain, searched))
                     return found;
         } else if (device->isActive() && device->isClassKnown()) {
             return device->getId();
@@ -113,9 +114,10 @@ uint64_t LiveState::findArbiter(const Chain& chain) {
 }
 
 void LiveState::updateArbiter() {
+    std::unordered_set<const Chain*> searched;
     uint64_t found = 0;
     for (const auto& track : trackList)
-        if ((found = findArbiter(*track->getChain())) != 0)
+        if ((found = findArbiter(*track->getChain(), searched)) != 0)
             break;
     if (found == arbiterId)
         return;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace quenlark::foundation::live {
@@ -78,8 +79,8 @@ class LiveState {
     static std::vector<std::shared_ptr<T>> liveObjects(const IdMap<T>& map);
     template <typename T>
     std::shared_ptr<T> getOrCreateWithId(IdMap<T>& map, uint64_t id);
-    // The arbiter found in a chain, or 0.
-    static uint64_t findArbiter(const Chain& chain);
+    // The arbiter found in a chain not searched before, or 0.
+    static uint64_t findArbiter(const Chain& chain, std::unordered_set<const Chain*>& searched);
 
     std::shared_ptr<Track> masterTrack;
     IdMap<Track> tracks;

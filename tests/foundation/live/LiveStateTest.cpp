@@ -271,6 +271,22 @@ TEST_F(DeviceSet, TheArbiterSearchGoesDepthFirstThroughRacksAndSurvivesLoops) {
     EXPECT_TRUE(rack->hasAudibleVideoDevices());
 }
 
+// A faulty peer's rack that lists one chain a hundred times, the chain holding the rack
+// again: a walk that went down every listed chain would never end.
+TEST_F(DeviceSet, TheArbiterSearchVisitsEachChainOnce) {
+    state.setTracks({1});
+    auto rack = device(30, true, false);
+    rack->setIsRack(true);
+    rack->setChains(state, std::vector<uint64_t>(100, 31));
+    state.getOrCreateChain(31)->setDevices(state, {30});
+    state.getOrCreateChain(1)->setDevices(state, {30});
+    EXPECT_EQ(state.getArbiterId(), 0u);
+    device(40, true, true);
+    state.getOrCreateChain(31)->setDevices(state, {30, 40});
+    EXPECT_EQ(state.getArbiterId(), 40u);
+    rack->setChains(state, {}); // the loop would hold itself alive
+}
+
 TEST_F(DeviceSet, VideoDevicesInChainsAndRacks) {
     auto rack = device(50, true, false, RoleNotSet);
     rack->setIsRack(true);
