@@ -12,6 +12,7 @@ namespace quenlark::foundation::live {
 namespace {
 
 constexpr double rejectionLogInterval = 60.0;
+constexpr std::size_t maxRememberedSenders = 256;
 constexpr double malformedLogInterval = 5.0;
 
 double monotonicSeconds() {
@@ -97,13 +98,27 @@ bool OscReceiver::isSenderAccepted(const std::string& senderIP) {
     if (local || (sender != 0 && sender == acceptedRemoteAddress.load()))
         return true;
     ++rejectedSenders;
-    const double now = monotonicSeconds();
-    auto [entry, isNew] = lastRejectionLog.try_emplace(senderIP, now);
-    if (isNew || now - entry->second >= rejectionLogInterval) {
-        entry->second = now;
+    if (isRejectionLogDue(senderIP, monotonicSeconds()))
         spdlog::warn("Ignoring OSC datagrams from {}: not an address Live is expected at", senderIP);
-    }
     return false;
+}
+
+bool OscReceiver::isRejectionLogDue(const std::string& senderIP, double now) {
+    if (const auto found = lastRejectionLog.find(senderIP); found != lastRejectionLog.end()) {
+        if (now - found->second < rejectionLogInterval)
+            return false;
+        found->second = now;
+        return true;
+    }
+    // Senders are remembered for a minute only, and only so many: a flood from ever new
+    // addresses must not grow the memory without end. Past that, new senders are only counted.
+    if (lastRejectionLog.size() >= maxRememberedSenders)
+        std::erase_if(lastRejectionLog,
+                      [now](const auto& entry) { return now - entry.second >= rejectionLogInterval; });
+    if (lastRejectionLog.size() >= maxRememberedSenders)
+        return false;
+    lastRejectionLog.emplace(senderIP, now);
+    return true;
 }
 
 void OscReceiver::reportMalformed(const std::string& reason) {

@@ -65,6 +65,8 @@ class OscReceiver {
   private:
     void run();
     bool isSenderAccepted(const std::string& senderIP);
+    // A refused sender is logged at most once a minute.
+    bool isRejectionLogDue(const std::string& senderIP, double now);
     void reportMalformed(const std::string& reason);
 
     UDPSocket socket{false, false};

@@ -6,6 +6,8 @@
 #include "tests/foundation/live/OscBytes.h"
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 
 using namespace quenlark::foundation::live;
 
@@ -220,6 +222,23 @@ TEST(OscReceiver, AcceptsLoopbackAndTheConfiguredRemoteHostOnly) {
     EXPECT_TRUE(accepted("192.0.2.7"));
     EXPECT_FALSE(accepted("192.0.2.8"));
     EXPECT_EQ(receiver.getRejectedSenderCount(), 2u);
+}
+
+TEST(OscReceiver, LogsARefusedSenderOnceAMinuteAndForgetsFloodsOfThem) {
+    auto log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(1024);
+    const auto previous = spdlog::default_logger();
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("refused senders", log));
+    OscReceiver receiver;
+    const auto bytes = OscBytes().str("/a").str(",");
+    for (const char* sender : {"192.0.2.7", "192.0.2.7", "192.0.2.8", "192.0.2.7"})
+        receiver.receiveDatagram(bytes.data(), bytes.size(), sender);
+    EXPECT_EQ(log->last_formatted().size(), 2u);
+    for (int host = 0; host < 1000; ++host)
+        receiver.receiveDatagram(bytes.data(), bytes.size(),
+                                 "198.51." + std::to_string(host / 250) + "." + std::to_string(host % 250));
+    spdlog::set_default_logger(previous);
+    EXPECT_EQ(receiver.getRejectedSenderCount(), 1004u);
+    EXPECT_LT(log->last_formatted().size(), 1002u) << "a flood is counted, not logged sender by sender";
 }
 
 TEST(OscText, FormatsMessagesAndArguments) {
