@@ -57,14 +57,15 @@ void params(DeviceRoute&, C c) {
 }
 
 void modulators(DeviceRoute&, C c) {
-    const auto modulator = device(c).getOrCreateModulator(c.symbolValue(0));
     const std::string setting = c.stringValue(1);
-    if (setting == "type") {
-        if (c.getValueCount() >= 3)
-            modulator->setType(c.symbolValue(2));
-        return;
-    }
-    modulator->getOrCreateParam(Symbol(setting))->setValues(parameterValues(c, 2), snapshot(c));
+    const bool isType = setting == "type";
+    if (isType && c.getValueCount() < 3)
+        return; // a type without its word changes nothing
+    const auto modulator = device(c).getOrCreateModulator(c.symbolValue(0));
+    if (isType)
+        modulator->setType(c.symbolValue(2));
+    else
+        modulator->getOrCreateParam(Symbol(setting))->setValues(parameterValues(c, 2), snapshot(c));
 }
 
 void role(DeviceRoute&, C c) {

@@ -337,6 +337,8 @@ TEST_F(RouteTest, AClassAnnouncementIsAnsweredEveryTime) {
 }
 
 TEST_F(RouteTest, AnUnknownModulatorTypeFails) {
+    apply(message("/quenlark/device", {f(0), f(0), i(4), s("modulators"), s("m"), s("type")}));
+    EXPECT_TRUE(state->getOrCreateDevice(4)->getModulators().empty()) << "a type without its word";
     apply(message("/quenlark/device", {f(0), f(0), i(4), s("modulators"), s("m"), s("attack"), f(0.2f)}));
     const auto modulator = state->getOrCreateDevice(4)->getOrCreateModulator("m"_sym);
     EXPECT_EQ(modulator->getParams().size(), 1u);
