@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -112,6 +113,11 @@ struct VersionCase {
     bool refreshes;
 };
 
+// Names the case by its version in the test list.
+void PrintTo(const VersionCase& versionCase, std::ostream* out) {
+    *out << "version \"" << versionCase.version << "\"";
+}
+
 class ConnectionVersionTest : public ConnectionTest, public ::testing::WithParamInterface<VersionCase> {};
 
 TEST_P(ConnectionVersionTest, TheControlSurfaceVersionDecidesRefreshAndStatus) {
@@ -129,7 +135,9 @@ TEST_P(ConnectionVersionTest, TheControlSurfaceVersionDecidesRefreshAndStatus) {
 INSTANTIATE_TEST_SUITE_P(
     Versions, ConnectionVersionTest,
     ::testing::Values(VersionCase{"2.4.0", ConnectionStatus::Connecting, true},
+                      VersionCase{"2.4", ConnectionStatus::Connecting, true},
                       VersionCase{"2.3.2", ConnectionStatus::Connecting, true},
+                      VersionCase{"2.3", ConnectionStatus::ControlSurfaceMismatch, false},
                       VersionCase{"2.3.1", ConnectionStatus::ControlSurfaceMismatch, false},
                       VersionCase{"3.0.0", ConnectionStatus::ControlSurfaceMismatch, false},
                       VersionCase{"", ConnectionStatus::ControlSurfaceMismatch, false},
@@ -157,16 +165,21 @@ TEST_F(ConnectionTest, AVersionThatComesLateStillGetsItsRefresh) {
 }
 
 TEST_F(ConnectionTest, ARefreshWithoutAnswerIsRequestedAgainAfterTenSeconds) {
+    const auto requests = [&] {
+        return std::count(link.diagnostics.begin(), link.diagnostics.end(),
+                          "Requesting refresh from control surface\n");
+    };
     requestRefreshFrom("2.3.2");
+    ASSERT_EQ(requests(), 1);
     ASSERT_TRUE(peer.waitForAddress("/quenlark/refresh"));
     peer.clearReceived();
     link.advance(9.9);
     link.tick();
-    peer.send(port(), PeerOutMessage("/quenlark/controlsurface").s("time").f(2.0f));
-    ASSERT_TRUE(link.tickUntil([&] { return link.connection->isControlSurfaceAlive(); }));
-    EXPECT_TRUE(peer.receivedWithAddress("/quenlark/refresh").empty());
+    EXPECT_EQ(requests(), 1) << "not within ten seconds";
     link.advance(0.2);
     link.tick();
+    EXPECT_EQ(requests(), 2);
+    EXPECT_TRUE(link.connection->isRefreshing());
     EXPECT_TRUE(peer.waitForAddress("/quenlark/refresh"));
 }
 
