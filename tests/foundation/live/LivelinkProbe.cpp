@@ -57,7 +57,9 @@ class Probe : private juce::Timer {
     ~Probe() override { Console::removeMessageListener(consoleListener); }
 
     void printMirror() const {
-        std::cout << testing::liveStateToJson(*connection.getLiveState()).dump(2) << std::endl;
+        // Names from the Live side need not be valid UTF-8: show such bytes, never fail on them.
+        const auto mirror = testing::liveStateToJson(*connection.getLiveState());
+        std::cout << mirror.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
     }
 
   private:
