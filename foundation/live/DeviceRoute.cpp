@@ -20,8 +20,6 @@ namespace {
 
 using C = const RouteContext&;
 
-constexpr std::int32_t buddyRole = 6;
-
 AbletonDeviceRepresentation& device(C context) {
     return *context.target.getOrCreateDevice(context.id);
 }
@@ -71,7 +69,7 @@ void modulators(DeviceRoute&, C c) {
 void role(DeviceRoute&, C c) {
     const std::string word = c.stringValue(0);
     if (word == "buddy")
-        device(c).setRole(buddyRole);
+        device(c).setRole(RoleBuddy);
     else if (const auto role = deviceRoleFromWord(word))
         device(c).setRole(*role);
     else if (word != "midi_effect")
@@ -124,11 +122,11 @@ const RouteFieldTable<DeviceRoute>& fields() {
         {"version", {1, [](DeviceRoute&, C c) { device(c).setVersion(c.intValue(0)); }}},
         {"time", {0, [](DeviceRoute&, C) {}}},
         {"path", {1, [](DeviceRoute&, C c) { device(c).setPath(juce::String(c.stringValue(0))); }}},
-        {"clear", {0, [](DeviceRoute&, C c) { device(c).setRole(0); }}},
+        {"clear", {0, [](DeviceRoute&, C c) { device(c).setRole(RoleNotSet); }}},
         {"delete",
          {0,
           [](DeviceRoute&, C c) {
-              device(c).setRole(0);
+              device(c).setRole(RoleNotSet);
               device(c).setClassKnown(false);
           }}},
         {"error", {2, error}},
@@ -142,13 +140,13 @@ const RouteFieldTable<DeviceRoute>& fields() {
 
 std::optional<std::int32_t> deviceRoleFromWord(const std::string& word) {
     if (word == "instrument")
-        return 2;
+        return RoleInstrument;
     if (word == "effect" || word == "audio_effect")
-        return 3;
+        return RoleEffect;
     if (word == "extender" || word == "properties")
-        return 4;
+        return RoleProperties;
     if (word == "monitor" || word == "status")
-        return 5;
+        return RoleStatus;
     return std::nullopt;
 }
 

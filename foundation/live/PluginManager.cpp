@@ -12,12 +12,8 @@ namespace quenlark::foundation {
 
 namespace {
 
-constexpr std::int32_t instrumentRole = 2;
-constexpr std::int32_t effectRole = 3;
-constexpr std::int32_t buddyRole = 6;
-
 bool isVideoRole(std::int32_t role) {
-    return role == instrumentRole || role == effectRole || role == buddyRole;
+    return role == live::RoleInstrument || role == live::RoleEffect || role == live::RoleBuddy;
 }
 
 } // namespace
@@ -70,7 +66,7 @@ void PluginManager::updateDevice(const DevicePointer& device, const live::Transp
         if (plugin == nullptr)
             return;
         plugin->clearSidechains();
-        if (device->getRole() == buddyRole)
+        if (device->getRole() == live::RoleBuddy)
             pairBuddy(plugin, liveState);
         driveDevice(*device, *plugin, state);
     } catch (const std::exception& error) {
