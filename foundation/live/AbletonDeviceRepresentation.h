@@ -56,7 +56,6 @@ class AbletonDeviceRepresentation {
     bool getIsDrumRack() const { return isDrumRack; }
     void setIsDrumRack(bool drumRack) { isDrumRack = drumRack; }
     bool hasClassChanged() const { return classChanged; }
-    void setClassChanged(bool changed) { classChanged = changed; }
     void clearClassChanged() { classChanged = false; }
     const juce::String& getPath() const { return path; }
     void setPath(const juce::String& devicePath) { path = devicePath; }

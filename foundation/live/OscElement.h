@@ -59,7 +59,6 @@ class OscMessage {
     const std::string& getAddress() const { return address != nullptr ? *address : noAddress(); }
     const std::vector<OscArgument>& getArguments() const { return arguments; }
     std::size_t size() const { return arguments.size(); }
-    bool isEmpty() const { return arguments.empty(); }
     // The argument at the index; past the end, an empty argument that holds no type.
     const OscArgument& operator[](std::size_t index) const;
 

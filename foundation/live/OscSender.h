@@ -18,10 +18,6 @@ class OscSender {
     // the socket wrote fewer bytes than the packet holds.
     bool send(const OscOutMessage& message);
 
-    const std::string& getHost() const { return host; }
-    int getPort() const { return port; }
-    bool hasTarget() const { return targetSet; }
-
   private:
     std::unique_ptr<AbstractSocket> socket;
     std::string host;

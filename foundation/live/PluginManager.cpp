@@ -78,7 +78,7 @@ void PluginManager::driveDevice(live::AbletonDeviceRepresentation& device, Plugi
                                 const live::TransportState& state) {
     if (device.hasClassChanged()) {
         plugin.reset();
-        device.setClassChanged(false);
+        device.clearClassChanged();
         if (delegate != nullptr)
             delegate->pluginReset(&plugin);
     }

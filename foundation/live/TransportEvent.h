@@ -14,7 +14,6 @@ class TransportEvent {
 
     const TransportState& getTime() const { return time; }
     bool hasPlayingTime() const { return playingTimeRecorded; }
-    const TransportState& getPlayingTime() const { return playingTime; }
 
     // Seconds since the event at `now`; records `now` as the playing time on the first call
     // that sees the transport playing.
