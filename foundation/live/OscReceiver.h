@@ -45,7 +45,8 @@ class OscReceiver {
     static std::unique_ptr<OscElement> parsePacket(const char* data, std::size_t size, bool isBundle);
 
     // The receive path after the socket: the sender check, decoding and queueing. The
-    // receive thread calls it for every datagram; tests may feed it directly.
+    // receive thread calls it for every datagram; tests may feed a receiver that was never
+    // started directly (the queue takes one producer only).
     void receiveDatagram(const char* data, std::size_t size, const std::string& senderIP);
 
     // Besides loopback senders, accept datagrams from this IPv4 address (dotted text);
