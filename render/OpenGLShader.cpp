@@ -127,7 +127,7 @@ std::shared_ptr<OpenGLUniform> OpenGLShader::findUniform(foundation::Symbol name
     auto found = uniforms.find(name);
     if (found != uniforms.end())
         return found->second;
-    if (reportedMissingNames.insert(name.toString()).second)
+    if (reportedMissingNames.insert(name).second)
         spdlog::error("Can't find uniform {}", name.toString());
     return nullptr;
 }

@@ -6,8 +6,8 @@
 #include <epoxy/gl.h>
 
 #include <memory>
-#include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace quenlark::lumatrope {
 
@@ -46,7 +46,7 @@ class OpenGLShader : public Shader {
     GLuint vertexShader = 0;
     GLuint fragmentShader = 0;
     GLuint program = 0;
-    std::set<std::string> reportedMissingNames;
+    std::unordered_set<foundation::Symbol> reportedMissingNames;
 };
 
 } // namespace quenlark::lumatrope
