@@ -27,21 +27,22 @@ GLint getLevelParameter(GLenum target, GLenum name) {
     return value;
 }
 
-// Sets an unpack parameter for one upload and puts the old value back afterwards.
-class ScopedUnpackParameter {
+// Describes the rows of one upload to GL, then puts GL's defaults back (rows of the
+// image's width, each starting on a multiple of 4 bytes), which the program keeps
+// between uploads.
+class ScopedUnpackLayout {
   public:
-    ScopedUnpackParameter(GLenum parameterName, GLint value) : name(parameterName) {
-        glGetIntegerv(name, &previous);
-        glPixelStorei(name, value);
+    ScopedUnpackLayout(int rowLength, int alignment) {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     }
-    ~ScopedUnpackParameter() { glPixelStorei(name, previous); }
+    ~ScopedUnpackLayout() {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
 
-    ScopedUnpackParameter(const ScopedUnpackParameter&) = delete;
-    ScopedUnpackParameter& operator=(const ScopedUnpackParameter&) = delete;
-
-  private:
-    GLenum name;
-    GLint previous = 0;
+    ScopedUnpackLayout(const ScopedUnpackLayout&) = delete;
+    ScopedUnpackLayout& operator=(const ScopedUnpackLayout&) = delete;
 };
 
 } // namespace
@@ -64,8 +65,7 @@ OpenGLTexture::OpenGLTexture(const void* pixels, GLenum pixelFormat, GLenum inte
     glBindTexture(target, id);
     applyFormat();
     {
-        const ScopedUnpackParameter rowLength(GL_UNPACK_ROW_LENGTH, unpackRowLength);
-        const ScopedUnpackParameter alignment(GL_UNPACK_ALIGNMENT, unpackAlignment);
+        const ScopedUnpackLayout layout(unpackRowLength, unpackAlignment);
         glTexImage2D(target, 0, static_cast<GLint>(internalFormat), width, height, 0, pixelFormat, pixelType,
                      pixels);
     }

@@ -15,7 +15,7 @@ class OpenGLTexture : public Texture {
     // An uploaded GL_TEXTURE_2D. `pixelFormat` and `pixelType` describe the source (bytes
     // unless said otherwise: the format's float32 chooses the storage only). Rows are
     // `unpackRowLength` pixels apart (0: `size.x`), each starting on a multiple of
-    // `unpackAlignment` bytes; both unpack settings are restored afterwards.
+    // `unpackAlignment` bytes; both unpack settings go back to GL's defaults afterwards.
     OpenGLTexture(const void* pixels, GLenum pixelFormat, GLenum internalFormat, glm::ivec2 size,
                   int unpackRowLength, TextureFormat format, int unpackAlignment = 1,
                   GLenum pixelType = GL_UNSIGNED_BYTE);
