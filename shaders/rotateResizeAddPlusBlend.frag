@@ -36,7 +36,7 @@ vec2 rotatedBounds(vec2 size, int turns) {
 }
 
 vec2 rotateResizeCoord() {
-    int turns = ((uQuarterTurns % 4) + 4) % 4;
+    int turns = uQuarterTurns & 3; // modulo 4 into 0..3; GLSL leaves % of a negative number undefined
     vec2 target = vec2(texDim0);
     vec2 original = vec2(uOriginalDim);
     vec2 c = texCoord0 - 0.5;
