@@ -389,6 +389,87 @@ INSTANTIATE_TEST_SUITE_P(ModesTurnsAndAspects, RotateResize, ::testing::ValuesIn
                                     (c.flip ? "_flipped" : "");
                          });
 
+// --- rotateResize over a base ----------------------------------------------------------
+
+struct RotateBlendCase {
+    const char* description;
+    bool addPlus;
+    Rgba8 base;
+    Rgba8 image;
+    float amount;
+};
+
+std::ostream& operator<<(std::ostream& stream, const RotateBlendCase& c) {
+    return stream << c.description;
+}
+
+class RotateResizeBlend : public UtilityShaders, public ::testing::WithParamInterface<RotateBlendCase> {};
+
+// A one-colour 4x2 image fitted a quarter turn into an 8x12 target: a 6x12 picture with a
+// free column on either side, composited over the base everywhere.
+TEST_P(RotateResizeBlend, CompositesTheMappedImageOverTheBase) {
+    const RotateBlendCase& c = GetParam();
+    const glm::ivec2 targetSize{8, 12}, imageSize{4, 2};
+    auto target = testing::makeFbo(targetSize, {0, 0, 0, 0}, true);
+    drawPass(c.addPlus ? shaderStagePairs::rotateResizeAddPlusBlend
+                       : shaderStagePairs::rotateResizeAlphaBlend,
+             target, [&](ShaderProcessor& pass) {
+                 pass.setTexture(Symbol("baseTex"), testing::makeTexture(targetSize, c.base, nearest));
+                 pass.setTexture(Symbol("blendTex"), testing::makeTexture(imageSize, c.image, nearest));
+                 pass.setUniform(Symbol("vuTexDim0"), targetSize);
+                 pass.setUniform(Symbol("uOriginalDim"), imageSize);
+                 pass.setUniform(Symbol("uStretchMode"), 0);
+                 pass.setUniform(Symbol("uQuarterTurns"), 1);
+                 pass.setUniform(Symbol("uFlip"), false);
+                 pass.setUniform(Symbol("uAmount"), c.amount);
+             });
+    const glm::vec4 base = toFloats(c.base);
+    const auto expectedFor = [&](glm::vec4 blend) {
+        return c.addPlus ? addPlus(base, blend, c.amount)
+                         : alphaPlus(base, glm::vec4(glm::vec3(blend), blend.a * c.amount));
+    };
+    const auto pixels = testing::readFloatPixels(target);
+    int covered = 0;
+    for (int y = 0; y < targetSize.y; ++y) {
+        for (int x = 0; x < targetSize.x; ++x) {
+            const bool inside = insideImage(rotateResizeCoord(
+                texCoordOf(x, y, targetSize), glm::vec2(targetSize), glm::vec2(imageSize), 0, 1, false));
+            covered += inside ? 1 : 0;
+            const glm::vec4 expected = expectedFor(inside ? toFloats(c.image) : glm::vec4(0.0f));
+            const glm::vec4 pixel = pixels[std::size_t(y * targetSize.x + x)];
+            for (int channel = 0; channel < 4; ++channel)
+                EXPECT_NEAR(pixel[channel], expected[channel], 1e-4)
+                    << "at (" << x << ", " << y << "), channel " << channel;
+        }
+    }
+    EXPECT_EQ(covered, 6 * 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RotateResizeBlend,
+    ::testing::Values(
+        RotateBlendCase{
+            "alpha: a translucent image at half amount", false, {0, 0, 255, 255}, {255, 0, 0, 200}, 0.5f},
+        RotateBlendCase{
+            "alpha: a transparent base averages outside", false, {255, 0, 0, 0}, {0, 255, 0, 255}, 1.0f},
+        RotateBlendCase{
+            "add-plus: opaque on opaque beyond one", true, {0, 0, 255, 255}, {255, 255, 0, 255}, 2.0f},
+        RotateBlendCase{"add-plus: over a transparent base", true, {0, 0, 0, 0}, {255, 0, 0, 128}, 0.5f}));
+
+// Pixel centres of a 9-pixel row lie at (x + 0.5) / 9: columns 0-2 below 0.33, 3-5 below 0.66.
+TEST_F(UtilityShaders, ThreeInputsSideBySideAndTheIsfFallbackBlack) {
+    const Rgba8 colours[] = {{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 64}};
+    auto target = testing::makeFbo({9, 2});
+    drawPass(shaderStagePairs::threeInputs, target, [&](ShaderProcessor& pass) {
+        for (int i = 0; i < 3; ++i)
+            pass.setTexture(Symbol("tex" + std::to_string(i)), testing::makeTexture({1, 1}, colours[i]));
+    });
+    expectPixels(target, [&](int x, int) { return colours[x / 3]; });
+
+    drawPass(shaderStagePairs::isfFallback, target, [](ShaderProcessor&) {});
+    expectPixels(target, [](int, int) { return Rgba8(0, 0, 0, 255); });
+}
+
 // Coverage worked out by hand for a 4x2 image in an 8x12 target.
 TEST_F(UtilityShaders, RotateResizeCoversWhatEachModePromises) {
     struct Coverage {
