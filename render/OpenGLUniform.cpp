@@ -99,15 +99,16 @@ void OpenGLUniform::stageFloats(const float* values, int count, int matrixColumn
         refuseShape(matrixColumns);
         return;
     }
+    std::byte converted[64];
     for (int i = 0; i < layout.components; ++i) {
         float value = i < count ? values[i] : 0.0f;
         std::int32_t integer = layout.kind == ComponentKind::Bool ? (value != 0.0f ? 1 : 0) : toInt32(value);
         if (layout.kind == ComponentKind::Float)
-            std::memcpy(staging.get() + i * 4, &value, 4);
+            std::memcpy(converted + i * 4, &value, 4);
         else
-            std::memcpy(staging.get() + i * 4, &integer, 4);
+            std::memcpy(converted + i * 4, &integer, 4);
     }
-    dirty = true;
+    store(converted, static_cast<std::size_t>(layout.components) * 4);
 }
 
 void OpenGLUniform::stageInts(const std::int32_t* values, int count) {
@@ -116,16 +117,26 @@ void OpenGLUniform::stageInts(const std::int32_t* values, int count) {
         refuseShape(0);
         return;
     }
+    std::byte converted[16];
     for (int i = 0; i < layout.components; ++i) {
         std::int32_t integer = i < count ? values[i] : 0;
         if (layout.kind == ComponentKind::Bool)
             integer = integer != 0 ? 1 : 0;
         auto value = static_cast<float>(integer);
         if (layout.kind == ComponentKind::Float)
-            std::memcpy(staging.get() + i * 4, &value, 4);
+            std::memcpy(converted + i * 4, &value, 4);
         else
-            std::memcpy(staging.get() + i * 4, &integer, 4);
+            std::memcpy(converted + i * 4, &integer, 4);
     }
+    store(converted, static_cast<std::size_t>(layout.components) * 4);
+}
+
+// The first value is always sent: the program's own value may come from an initialiser.
+void OpenGLUniform::store(const std::byte* converted, std::size_t size) {
+    if (staged && std::memcmp(staging.get(), converted, size) == 0)
+        return;
+    std::memcpy(staging.get(), converted, size);
+    staged = true;
     dirty = true;
 }
 

@@ -132,8 +132,27 @@ TEST_F(UniformValues, OnlyTheLastValueIsSentAndOnlyOnce) {
     EXPECT_EQ(floatsOf("f").x, 0.75f);
 
     glUniform1f(uniform("f")->getLocation(), 9.0f);
+    uniform("f")->set(0.75f);
+    EXPECT_FALSE(uniform("f")->isDirty());
     shader->uploadUniforms();
     EXPECT_EQ(floatsOf("f").x, 9.0f) << "an unchanged value was sent again";
+
+    uniform("f")->set(0.5f);
+    shader->uploadUniforms();
+    EXPECT_EQ(floatsOf("f").x, 0.5f);
+}
+
+TEST_F(ShaderBuild, FirstValueIsSentEvenWhenItEqualsTheStagingStart) {
+    OpenGLShader shader(
+        ShaderSources{plainVertex, fragmentWith("uniform float start = 2.0;", "vec4(start)")});
+    glUseProgram(shader.getProgram());
+    auto start = shader.findUniform(foundation::Symbol("start"));
+    ASSERT_NE(start, nullptr);
+    start->set(0.0f);
+    shader.uploadUniforms();
+    float value = -1.0f;
+    glGetUniformfv(shader.getProgram(), start->getLocation(), &value);
+    EXPECT_EQ(value, 0.0f);
 }
 
 TEST_F(UniformValues, OtherTypesConvertByTheUniformsType) {
