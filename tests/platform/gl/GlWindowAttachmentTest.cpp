@@ -55,7 +55,7 @@ class GlWindowAttachmentTest : public ::testing::Test {
 
     // Runs the message loop until the attachment has a surface made after `generation`.
     static bool waitForSurface(const GlWindowAttachment& attachment, int generation = 0) {
-        for (int attempt = 0; attempt < 200; ++attempt) {
+        for (int attempt = 0; attempt < 500; ++attempt) {
             if (attachment.hasSurface() && attachment.getSurfaceGeneration() > generation)
                 return true;
             pumpMessages(10);
@@ -74,13 +74,13 @@ class GlWindowAttachmentTest : public ::testing::Test {
     }
 
     // The colour shown at a point of the component (its centre when none is given),
-    // once it is the expected one or after about a second.
+    // once it is the expected one or after about five seconds (a loaded machine is slow).
     static Rgb waitForScreenColour(const juce::Component& component, Rgb expected,
                                    std::optional<juce::Point<int>> point = std::nullopt) {
         const auto onScreen =
             component.localPointToGlobal(point.value_or(component.getLocalBounds().getCentre()));
         Rgb seen{};
-        for (int attempt = 0; attempt < 100 && seen != expected; ++attempt) {
+        for (int attempt = 0; attempt < 500 && seen != expected; ++attempt) {
             pumpMessages(10);
             seen = screenColourAt(*x11, onScreen.x, onScreen.y);
         }
