@@ -67,7 +67,10 @@ void OpenGLPolygonProcessorImpl::draw(const std::shared_ptr<Fbo>& target,
     bool indexOutOfRange = std::any_of(indices.begin(), indices.end(),
                                        [&](std::uint32_t index) { return index >= vertices.size(); });
     if (indexOutOfRange) {
-        spdlog::error("Polygon not drawn: an index refers past its {} vertices", vertices.size());
+        // Once per pass: a caller that repeats the fault every frame would flood the log.
+        if (!outOfRangeReported)
+            spdlog::error("Polygon not drawn: an index refers past its {} vertices", vertices.size());
+        outOfRangeReported = true;
         return;
     }
     auto& frameBuffer = static_cast<OpenGLFbo&>(*target);

@@ -7,7 +7,8 @@ namespace quenlark::lumatrope {
 
 // A polygon pass on OpenGL: indexed triangles in one colour, added onto the target
 // (blend factors one and one, no clearing). Geometry is uploaded at every draw; the
-// pass unbinds what it bound and turns blending off afterwards. Needs a current context.
+// pass unbinds what it bound and turns blending off afterwards. Indices past the vertices
+// draw nothing and are logged once. Needs a current context.
 class OpenGLPolygonProcessorImpl : public PolygonProcessorImpl {
   public:
     OpenGLPolygonProcessorImpl();
@@ -30,6 +31,7 @@ class OpenGLPolygonProcessorImpl : public PolygonProcessorImpl {
     GLuint indexBuffer = 0;
     GLint colorLocation = -1;
     GLint positionLocation = -1;
+    bool outOfRangeReported = false;
 };
 
 } // namespace quenlark::lumatrope

@@ -133,6 +133,7 @@ TEST_F(Processors, PolygonAddsItsColourOnEachDraw) {
 
     testing::LogCapture log;
     polygon.draw(target, vertices, {0, 1, 4});
+    polygon.draw(target, vertices, {0, 1, 4});
     EXPECT_TRUE(nearColor(pixelAt(target, 0, 0), {128, 128, 128, 128})) << "an index past the vertices drew";
     EXPECT_EQ(log.count("Polygon not drawn: an index refers past its 4 vertices"), 1);
 }
