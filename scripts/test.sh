@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test headless: first the
 # whole suite (under a private X server for the window tests), then the tests marked
-# for it once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# for it once more under AddressSanitizer and UndefinedBehaviorSanitizer (the sanitizer
+# build registers only those).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -19,4 +20,4 @@ xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMATROPE_SANITIZE=ON
 cmake --build build-asan -j "$jobs" --target sanitizer_tests
-ctest --test-dir build-asan -L sanitize -j "$jobs" --timeout 900
+ctest --test-dir build-asan -j "$jobs" --timeout 900
