@@ -1,6 +1,8 @@
 // The utility passes of the shader library drawn on Mesa and compared, pixel by pixel,
 // with C++ versions of their formulas.
 #include "render/OpenGLFbo.h"
+#include "render/Renderer.h"
+#include "render/ShaderLibrary.h"
 #include "render/ShaderProcessor.h"
 #include "render/ShaderStagePairs.h"
 #include "tests/render/RenderTestSupport.h"
@@ -8,6 +10,7 @@
 #include <glm/common.hpp>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -100,6 +103,59 @@ TEST_F(UtilityShaders, Nv12ConvertsVideoRangeBt601) {
         EXPECT_TRUE(nearColor(testing::pixelAt(target, x, y), blocks[block].approximately, 3))
             << "block " << block;
     }
+}
+
+// --- pass2.vert ---------------------------------------------------------------------------
+
+// What "pass2.vert" hands its fragment stage for a target of that size, at a pixel centre:
+// {vuUv, absTexCoord0}, {texRatio, texScaler, texDim0.x}, {xAbsoluteRange, yAbsoluteRange}.
+std::array<glm::vec4, 3> pass2Reference(glm::ivec2 targetSize, int x, int y) {
+    const glm::vec2 size(targetSize);
+    const glm::vec2 absolute = texCoordOf(x, y, targetSize) * size;
+    const glm::vec2 ratio =
+        size.x > size.y ? glm::vec2(1.0f, size.x / size.y) : glm::vec2(size.y / size.x, 1.0f);
+    const glm::vec2 surplus = (glm::vec2(std::max(size.x, size.y)) - size) / 2.0f;
+    const glm::vec2 low = -surplus, high = size + surplus;
+    const glm::vec2 uv = (absolute - low) / (high - low) * 2.0f - 1.0f;
+    return {glm::vec4(uv, absolute), glm::vec4(ratio, std::min(size.x, size.y), size.x),
+            glm::vec4(low.x, high.x, low.y, high.y)};
+}
+
+TEST_F(UtilityShaders, Pass2DerivesPixelAndAspectValues) {
+    const std::string fragment =
+        "#version 150\n"
+        "in vec2 texCoord0;\nflat in ivec2 texDim0;\nin vec2 absTexCoord0;\n"
+        "in vec2 texRatio;\nin float texScaler;\nin vec2 xAbsoluteRange;\n"
+        "in vec2 yAbsoluteRange;\nin vec2 vuUv;\nuniform int uPart;\nout vec4 outColor;\n"
+        "void main() {\n"
+        "    if (uPart == 0) outColor = vec4(vuUv, absTexCoord0);\n"
+        "    else if (uPart == 1) outColor = vec4(texRatio, texScaler, float(texDim0.x));\n"
+        "    else outColor = vec4(xAbsoluteRange, yAbsoluteRange);\n"
+        "}\n";
+    ShaderProcessor pass(
+        Renderer::getInstance()->createShaderFromSources(ShaderLibrary::getSource("pass2.vert"), fragment));
+    for (const glm::ivec2 size : {glm::ivec2(8, 4), glm::ivec2(3, 6)}) {
+        auto target = testing::makeFbo(size, {0, 0, 0, 0}, true);
+        pass.setUniform(Symbol("vuTexDim0"), size);
+        for (int part = 0; part < 3; ++part) {
+            pass.setUniform(Symbol("uPart"), part);
+            pass.draw(target);
+            const auto pixels = testing::readFloatPixels(target);
+            for (int y = 0; y < size.y; ++y) {
+                for (int x = 0; x < size.x; ++x) {
+                    const glm::vec4 expected = pass2Reference(size, x, y)[std::size_t(part)];
+                    const glm::vec4 pixel = pixels[std::size_t(y * size.x + x)];
+                    for (int channel = 0; channel < 4; ++channel)
+                        EXPECT_NEAR(pixel[channel], expected[channel], 1e-4)
+                            << size.x << "x" << size.y << " part " << part << " at (" << x << ", " << y
+                            << ")";
+                }
+            }
+        }
+    }
+    // Worked by hand: the top-right pixel centre of an 8x4 target, in a square -1..1 frame
+    // spanning 8 pixels across and 2 pixels beyond the target above and below.
+    EXPECT_EQ(pass2Reference({8, 4}, 7, 3)[0], glm::vec4(0.875f, 0.375f, 7.5f, 3.5f));
 }
 
 // --- image shown at a drawing size ------------------------------------------------------
