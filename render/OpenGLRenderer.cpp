@@ -9,6 +9,8 @@
 #include "render/OpenGLShaderProcessorImpl.h"
 #include "render/OpenGLTexture.h"
 
+#include <stdexcept>
+
 namespace quenlark::lumatrope {
 
 namespace {
@@ -26,9 +28,12 @@ OpenGLRenderer::OpenGLRenderer(platform::gl::GlContext& context, const platform:
         context.makeCurrentWithoutSurface();
 }
 
+// An empty shader (or one of another renderer) is a caller's error, thrown, not a crash.
 std::unique_ptr<ShaderProcessorImpl> OpenGLRenderer::createShaderProcessor(std::shared_ptr<Shader> shader) {
-    return std::make_unique<OpenGLShaderProcessorImpl>(
-        std::dynamic_pointer_cast<OpenGLShader>(std::move(shader)));
+    auto openGLShader = std::dynamic_pointer_cast<OpenGLShader>(std::move(shader));
+    if (!openGLShader)
+        throw std::invalid_argument("A shader pass needs a built OpenGL shader");
+    return std::make_unique<OpenGLShaderProcessorImpl>(std::move(openGLShader));
 }
 
 std::unique_ptr<BlendProcessorImpl> OpenGLRenderer::createBlendProcessor(BlendProcessorMode mode) {

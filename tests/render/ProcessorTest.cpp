@@ -191,6 +191,10 @@ TEST_F(Processors, FailedShaderPassWritesTheConsoleErrorAndLeavesItsTargetAlone)
               "Please report this issue to support@quenlark.com.");
 }
 
+TEST_F(Processors, ShaderPassOverAnEmptyShaderThrows) {
+    EXPECT_THROW(ShaderProcessor(std::shared_ptr<Shader>()), std::invalid_argument);
+}
+
 TEST_F(Processors, BlendAndResizeCentresTheImageOverTheBase) {
     const Rgba8 blue{0, 0, 255, 255}, red{255, 0, 0, 255};
     auto target = makeFbo({6, 6}, blue);
