@@ -16,6 +16,16 @@ function(lumatrope_library name)
     lumatrope_warnings(${name})
 endfunction()
 
+# lumatrope_tool(<name> SOURCES ... LIBS ...)
+# A program built with the tests and run by hand (benchmarks, probes); not registered with CTest.
+function(lumatrope_tool name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    lumatrope_warnings(${name})
+endfunction()
+
 # lumatrope_test(<name> SOURCES ... LIBS ... [LABEL <label>] [SANITIZE] [SERIAL] [NO_GTEST_MAIN])
 # A GoogleTest executable registered with CTest. SANITIZE marks it for the sanitizer build,
 # which builds and registers only the tests so marked; SERIAL keeps its tests from running
