@@ -1,6 +1,6 @@
 #include "render/ShaderProcessor.h"
 
-#include "foundation/Console.h"
+#include "foundation/diagnostics/Console.h"
 #include "render/Renderer.h"
 
 #include <exception>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Symbol.h"
+#include "foundation/util/Symbol.h"
 #include "render/Uniform.h"
 
 #include <memory>

@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 bash scripts/install-deps.sh
+python3 scripts/check-layers.py
 
 jobs="$(nproc)"
 export CTEST_OUTPUT_ON_FAILURE=1

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "foundation/ObservableValue.h"
 #include "foundation/live/ConnectionStatus.h"
-#include "foundation/live/LiveSender.h"
-#include "foundation/live/OscOutMessage.h"
-#include "foundation/live/OscReceiver.h"
-#include "foundation/live/OscRoute.h"
-#include "foundation/live/OscSender.h"
+#include "foundation/live/model/LiveSender.h"
+#include "foundation/live/osc/OscOutMessage.h"
+#include "foundation/live/osc/OscReceiver.h"
+#include "foundation/live/osc/OscSender.h"
+#include "foundation/live/routes/HandshakeControl.h"
+#include "foundation/live/routes/OscRoute.h"
+#include "foundation/observable/ObservableValue.h"
 
 #include <cstdint>
 #include <memory>
@@ -44,7 +45,7 @@ struct ConnectionConfig {
 // Everything runs on the message thread, once per frame, in processIncomingOsc; only the
 // receiver's thread runs beside it. While it exists it is the process's LiveSender, through
 // which the mirrored set answers the Live side.
-class Connection : public live::LiveSender {
+class Connection : public live::LiveSender, public live::HandshakeControl {
   public:
     Connection();
     explicit Connection(const ConnectionConfig& config);
@@ -76,11 +77,11 @@ class Connection : public live::LiveSender {
     int getReceivePort() const { return receivePort; }
 
     void requestRefresh();
-    void resetLiveState();
+    void resetLiveState() override;
     bool isRefreshing() const { return refreshing; }
 
     void sendToControlSurface(const live::OscOutMessage& message);
-    void sendToDevices(const live::OscOutMessage& message);
+    void sendToDevices(const live::OscOutMessage& message) override;
     void sendToDevice(int deviceId, const std::string& field,
                       const std::vector<live::OscOutValue>& values) override;
     void sendToDevice(int deviceId, const std::string& field, int value);
@@ -91,13 +92,13 @@ class Connection : public live::LiveSender {
     std::uint64_t getRejectedSenderCount() const { return receiver.getRejectedSenderCount(); }
 
     // The handshake as the control surface and the devices drive it (their routes).
-    void controlSurfaceVersionReceived(const std::string& version) { controlSurfaceVersion = version; }
-    void controlSurfaceTimeReceived();
-    void refreshNeededReported() { refreshNeeded = true; }
-    // True when a refresh was running: the next frame switches to the refreshed set.
-    bool refreshDoneReceived();
-    // The control surface went away: empty mirror, and it counts as lost at once.
-    void controlSurfaceShutDown();
+    void controlSurfaceVersionReceived(const std::string& version) override {
+        controlSurfaceVersion = version;
+    }
+    void controlSurfaceTimeReceived() override;
+    void refreshNeededReported() override { refreshNeeded = true; }
+    bool refreshDoneReceived() override;
+    void controlSurfaceShutDown() override;
 
     static constexpr const char* requiredControlSurfaceVersion = "2.3.2";
     static constexpr double registrationInterval = 1.0;

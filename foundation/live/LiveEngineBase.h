@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/live/Connection.h"
-#include "foundation/live/PluginManager.h"
+#include "foundation/live/plugins/PluginManager.h"
 
 #include <cstdint>
 #include <vector>

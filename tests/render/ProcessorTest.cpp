@@ -1,10 +1,10 @@
-#include "foundation/Console.h"
+#include "foundation/diagnostics/Console.h"
 #include "render/BlendAndResizeProcessor.h"
 #include "render/BlendProcessor.h"
 #include "render/OpenGLBlendProcessorImpl.h"
 #include "render/PolygonProcessor.h"
 #include "render/ShaderProcessor.h"
-#include "tests/foundation/MessageLoop.h"
+#include "tests/foundation/support/MessageLoop.h"
 #include "tests/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The connection on the program's own ports. These tests run alone (they bind fixed ports).
 
 #include "foundation/live/Connection.h"
-#include "tests/foundation/live/ConnectionHarness.h"
-#include "tests/foundation/live/FakeLivePeer.h"
+#include "tests/foundation/live/support/ConnectionHarness.h"
+#include "tests/foundation/live/support/FakeLivePeer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "foundation/live/Connection.h"
 #include "foundation/live/LiveEngineBase.h"
-#include "foundation/live/LiveState.h"
-#include "tests/foundation/live/ConnectionHarness.h"
-#include "tests/foundation/live/FakeLivePeer.h"
-#include "tests/foundation/live/SpyPlugin.h"
+#include "foundation/live/model/LiveState.h"
+#include "tests/foundation/live/support/ConnectionHarness.h"
+#include "tests/foundation/live/support/FakeLivePeer.h"
+#include "tests/foundation/live/support/SpyPlugin.h"
 
 #include <gtest/gtest.h>
 

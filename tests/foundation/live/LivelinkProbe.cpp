@@ -5,13 +5,13 @@
 //
 //     livelink_probe [--seconds N]
 
-#include "foundation/Console.h"
-#include "foundation/StickyWeakPointerBase.h"
-#include "foundation/TimeSource.h"
+#include "foundation/diagnostics/Console.h"
 #include "foundation/live/Connection.h"
-#include "foundation/live/LiveState.h"
-#include "foundation/live/LiveStateChangedListener.h"
-#include "tests/foundation/live/LiveStateJson.h"
+#include "foundation/live/model/LiveState.h"
+#include "foundation/live/model/LiveStateChangedListener.h"
+#include "foundation/util/StickyWeakPointerBase.h"
+#include "foundation/util/TimeSource.h"
+#include "tests/foundation/live/support/LiveStateJson.h"
 
 #include <juce_events/juce_events.h>
 

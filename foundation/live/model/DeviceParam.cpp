@@ -1,0 +1,58 @@
+#include "foundation/live/model/DeviceParam.h"
+
+#include <cmath>
+#include <limits>
+
+namespace quenlark::foundation::live {
+
+namespace {
+
+int truncateToInt(float value) {
+    if (std::isnan(value))
+        return 0;
+    constexpr float lowest = static_cast<float>(std::numeric_limits<int>::min());
+    if (value <= lowest)
+        return std::numeric_limits<int>::min();
+    if (value >= -lowest)
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+int DeviceParam::getInt(std::size_t index, int defaultValue) const {
+    if (!hasValue(index))
+        return defaultValue;
+    const auto& value = values[index];
+    if (const auto* integer = std::get_if<int32_t>(&value))
+        return *integer;
+    if (const auto* real = std::get_if<float>(&value))
+        return truncateToInt(*real);
+    return 0;
+}
+
+float DeviceParam::getFloat(std::size_t index, float defaultValue) const {
+    if (!hasValue(index))
+        return defaultValue;
+    const auto& value = values[index];
+    if (const auto* real = std::get_if<float>(&value))
+        return *real;
+    if (const auto* integer = std::get_if<int32_t>(&value))
+        return static_cast<float>(*integer);
+    return 0.0f;
+}
+
+Symbol DeviceParam::getSymbol(std::size_t index, Symbol defaultValue) const {
+    if (!hasValue(index))
+        return defaultValue;
+    const auto* symbol = std::get_if<Symbol>(&values[index]);
+    return symbol != nullptr ? *symbol : Symbol();
+}
+
+void DeviceParam::setValues(std::vector<DeviceParamValue> newValues, const TransportState& state) {
+    values = std::move(newValues);
+    transportState = state;
+    notify();
+}
+
+} // namespace quenlark::foundation::live

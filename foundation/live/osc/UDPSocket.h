@@ -1,0 +1,62 @@
+#pragma once
+
+#include "foundation/live/osc/AbstractSocket.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+struct addrinfo;
+
+namespace quenlark::foundation::live {
+
+// A non-blocking IPv4 UDP socket. Waiting is explicit (waitUntilReady); reads and the
+// wait only try their lock, so they never block on it. write() remembers the last
+// address lookup (and, for a short while, the last failed one).
+class UDPSocket : public AbstractSocket {
+  public:
+    UDPSocket(bool broadcast, bool reuseAddress);
+    ~UDPSocket() override;
+
+    UDPSocket(const UDPSocket&) = delete;
+    UDPSocket& operator=(const UDPSocket&) = delete;
+
+    bool bindToPort(int port) override;
+    int waitUntilReady(bool forReading, int timeoutMs) override;
+    int read(char* buffer, int maxBytes, std::string& senderIP, int& senderPort) override;
+    int read(char* buffer, int maxBytes) override;
+    int write(const std::string& host, int port, const char* data, int size) override;
+    bool joinMulticast(const std::string& group) override;
+    bool leaveMulticast(const std::string& group) override;
+    bool setMulticastLoopbackEnabled(bool enabled) override;
+
+    bool isOpen() const { return handle.load() >= 0; }
+    bool isBound() const { return bound; }
+    // The number of host lookups write() has made so far.
+    int getLookupCount() const { return lookupCount; }
+
+    // A failed lookup is not repeated for the same host and port within this time.
+    static constexpr double negativeCacheSeconds = 10.0;
+
+  private:
+    int receive(char* buffer, int maxBytes, std::string* senderIP, int* senderPort);
+    bool lookUp(const std::string& host, int port);
+    void forgetCachedAddress();
+    bool setMembership(int option, const std::string& group);
+
+    std::atomic<int> handle{-1};
+    bool bound = false;
+    std::string cachedHost;
+    int cachedPort = -1;
+    addrinfo* cachedAddress = nullptr;
+    std::mutex lock;
+    int receiveBufferSize = 786896;
+    int sendBufferSize = 65536;
+
+    std::string failedHost;
+    int failedPort = -1;
+    double failedAt = 0.0;
+    int lookupCount = 0;
+};
+
+} // namespace quenlark::foundation::live

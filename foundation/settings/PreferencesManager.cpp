@@ -1,0 +1,146 @@
+#include "foundation/settings/PreferencesManager.h"
+
+#include "foundation/diagnostics/Console.h"
+#include "foundation/settings/SettingsFolder.h"
+#include "foundation/util/PathConversion.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <spdlog/spdlog.h>
+
+namespace quenlark::foundation {
+namespace {
+
+juce::PropertiesFile::Options optionsFor(const std::string& applicationName) {
+    juce::PropertiesFile::Options options;
+    options.applicationName = applicationName;
+    options.folderName = "Quenlark/" + applicationName;
+    options.filenameSuffix = "cfg";
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = 3000;
+    return options;
+}
+
+juce::String toJuce(const std::string& text) {
+    return juce::String::fromUTF8(text.c_str());
+}
+
+} // namespace
+
+PreferencesManager::PreferencesManager(const std::string& applicationName, const nlohmann::json& defaults)
+    : PreferencesManager(applicationName, defaults, defaultSettingsFolder(applicationName)) {}
+
+PreferencesManager::PreferencesManager(const std::string& applicationName, const nlohmann::json& defaults,
+                                       const std::filesystem::path& folder)
+    : settingsFolder(folder),
+      settings(std::make_unique<juce::PropertiesFile>(
+          juce::File(toJuceString(settingsFileIn(folder, applicationName))), optionsFor(applicationName))) {
+    if (!settings->isValidFile())
+        keepUnreadableFile();
+    writeMissingDefaults(defaults);
+}
+
+PreferencesManager::~PreferencesManager() {
+    for (const auto& [observable, binding] : bindings)
+        observable->removeObserver(this, &PreferencesManager::observableChanged);
+    save();
+}
+
+void PreferencesManager::observableChanged(Observable* observable, ObservableEvent event) {
+    if (event == ObservableEvent::Added)
+        return;
+    const auto binding = bindings.find(observable);
+    if (binding == bindings.end())
+        return;
+    const auto& [key, adapter] = binding->second;
+    settings->setValue(toJuce(key), toJuce(jsonToString(adapter->toJson())));
+    save();
+}
+
+nlohmann::json PreferencesManager::loadJson(const std::string& key, const nlohmann::json& current) const {
+    return nlohmann::json::parse(readText(key, current.dump()));
+}
+
+std::string PreferencesManager::jsonToString(const nlohmann::json& json) {
+    if (json.is_string())
+        return json.get<std::string>();
+    if (json.is_boolean())
+        return json.get<bool>() ? "1" : "0";
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void PreferencesManager::bind(const std::string& key, Observable& observable,
+                              std::shared_ptr<SerializableObservableBase> adapter) {
+    observable.removeObserver(this, &PreferencesManager::observableChanged);
+    bindings[&observable] = {key, std::move(adapter)};
+    observable.addObserver(this, &PreferencesManager::observableChanged);
+}
+
+void PreferencesManager::loadDocument(const std::string& key, ComplexObservable& observable,
+                                      SerializableObservableBase& adapter) {
+    const auto current = observable.getJson();
+    nlohmann::json stored;
+    try {
+        stored = loadJson(key, current);
+    } catch (const nlohmann::json::exception& error) {
+        const auto text = "The setting \"" + key + "\" could not be read and was reset: " + error.what();
+        spdlog::warn("{} (stored text: {})", text, readText(key, {}));
+        Console::write(ConsoleMessage(1, text));
+        stored = current;
+    }
+    adapter.fromJson(stored);
+}
+
+int PreferencesManager::readInteger(const std::string& key, int current) const {
+    return settings->getIntValue(toJuce(key), current);
+}
+
+std::string PreferencesManager::readText(const std::string& key, const std::string& current) const {
+    return settings->getValue(toJuce(key), toJuce(current)).toStdString();
+}
+
+void PreferencesManager::writeMissingDefaults(const nlohmann::json& defaults) {
+    for (const auto& [key, defaultValue] : defaults.items()) {
+        if (!settings->containsKey(toJuce(key))) {
+            settings->setValue(toJuce(key), toJuce(jsonToString(defaultValue)));
+        } else if (defaultValue.is_object() || defaultValue.is_array()) {
+            try {
+                auto merged = defaultValue;
+                merged.merge_patch(nlohmann::json::parse(readText(key, {})));
+                settings->setValue(toJuce(key), toJuce(jsonToString(merged)));
+            } catch (const nlohmann::json::exception& error) {
+                spdlog::warn("The stored setting \"{}\" is not JSON and was kept as it is: {}", key,
+                             error.what());
+            }
+        }
+    }
+}
+
+// A settings file that exists but cannot be read would be overwritten by the next save:
+// keep a copy of it first.
+void PreferencesManager::keepUnreadableFile() {
+    const auto file = settings->getFile();
+    const auto copy = file.getSiblingFile(file.getFileName() + ".unreadable");
+    const bool kept = file.copyFileTo(copy);
+    const auto text =
+        "The settings file " + file.getFullPathName().toStdString() +
+        " could not be read; the defaults are used" +
+        (kept ? " and the file was kept as " + copy.getFullPathName().toStdString() : std::string());
+    spdlog::error("{}", text);
+    Console::write(ConsoleMessage(2, text));
+}
+
+void PreferencesManager::save() {
+    if (settings->saveIfNeeded())
+        return;
+    const auto text =
+        "The settings could not be saved to " + settings->getFile().getFullPathName().toStdString();
+    spdlog::error("{}", text);
+    if (!saveFailureShown)
+        Console::write(ConsoleMessage(1, text));
+    saveFailureShown = true;
+}
+
+} // namespace quenlark::foundation

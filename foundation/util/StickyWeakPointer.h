@@ -1,0 +1,26 @@
+#pragma once
+
+#include "foundation/util/StickyWeakPointerBase.h"
+
+#include <memory>
+
+namespace quenlark::foundation {
+
+// Holds a new default-constructed T and keeps it for at least releaseDelaySeconds after the
+// last other holder let go; it is then released on the next frame tick and holds null.
+template <typename T>
+class StickyWeakPointer final : public StickyWeakPointerBase {
+  public:
+    StickyWeakPointer() : object(std::make_shared<T>()) {}
+
+    // The held object; null once released.
+    const std::shared_ptr<T>& get() const { return object; }
+
+    void release() override { object.reset(); }
+    bool isReferencedElsewhere() const override { return object.use_count() > 1; }
+
+  private:
+    std::shared_ptr<T> object;
+};
+
+} // namespace quenlark::foundation

@@ -1,0 +1,229 @@
+#include "foundation/settings/PreferencesManager.h"
+
+#include "foundation/diagnostics/Console.h"
+#include "foundation/diagnostics/Logging.h"
+#include "foundation/util/PathConversion.h"
+#include "tests/foundation/support/MessageLoop.h"
+#include "tests/foundation/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+#include <juce_data_structures/juce_data_structures.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <fstream>
+
+namespace quenlark::foundation {
+namespace {
+
+using nlohmann::json;
+
+enum class Resolution { SameAsWindow = 0, Custom = 1, FullHd = 2 };
+
+// Window state as one JSON document, as the output windows keep it.
+class WindowState : public ComplexObservable {
+  public:
+    json toJson() const override { return state; }
+    void fromJson(const json& document) override { state = document; }
+
+    json state = json::array({{{"x", 0}}});
+};
+
+class PreferencesManagerTest : public ::testing::Test {
+  protected:
+    std::filesystem::path settingsFile() const { return folder / "Lumatrope.cfg"; }
+
+    // What a fresh reader finds in the settings file on disk.
+    std::optional<std::string> stored(const std::string& key) const {
+        juce::PropertiesFile file(juce::File(toJuceString(settingsFile())), juce::PropertiesFile::Options());
+        if (!file.containsKey(key))
+            return std::nullopt;
+        return file.getValue(key).toStdString();
+    }
+
+    void store(const std::map<std::string, std::string>& values) const {
+        juce::PropertiesFile file(juce::File(toJuceString(settingsFile())), juce::PropertiesFile::Options());
+        for (const auto& [key, text] : values)
+            file.setValue(key, juce::String(text));
+        ASSERT_TRUE(file.save());
+    }
+
+    std::unique_ptr<PreferencesManager> open(const json& defaults = json::object()) const {
+        return std::make_unique<PreferencesManager>("Lumatrope", defaults, folder.path());
+    }
+
+    testing::MessageLoop loop;
+    testing::TemporaryFolder folder;
+};
+
+TEST_F(PreferencesManagerTest, StoresValuesAsText) {
+    EXPECT_EQ(PreferencesManager::jsonToString("127.0.0.1"), "127.0.0.1");
+    EXPECT_EQ(PreferencesManager::jsonToString(true), "1");
+    EXPECT_EQ(PreferencesManager::jsonToString(false), "0");
+    EXPECT_EQ(PreferencesManager::jsonToString(60), "60");
+    EXPECT_EQ(PreferencesManager::jsonToString(0.5), "0.5");
+    EXPECT_EQ(PreferencesManager::jsonToString(nullptr), "null");
+    EXPECT_EQ(PreferencesManager::jsonToString(json::parse(R"({"b": [1, 2], "a": "é"})")),
+              R"({"a":"é","b":[1,2]})");
+}
+
+TEST_F(PreferencesManagerTest, FirstStartWritesEveryDefaultInSortedOrderWithinTheSaveDelay) {
+    const auto manager = open({{"networkAddress", "127.0.0.1"},
+                               {"sameAsWindow", true},
+                               {"checkerboardBackground", false},
+                               {"targetFrameRate", 60},
+                               {"resolutionOption", "sameAsWindow"},
+                               {"layout", {{"a", 1}}}});
+    ASSERT_TRUE(loop.runUntil([&] { return std::filesystem::exists(settingsFile()); }));
+
+    EXPECT_EQ(stored("networkAddress"), "127.0.0.1");
+    EXPECT_EQ(stored("sameAsWindow"), "1");
+    EXPECT_EQ(stored("checkerboardBackground"), "0");
+    EXPECT_EQ(stored("targetFrameRate"), "60");
+    EXPECT_EQ(stored("resolutionOption"), "sameAsWindow");
+    EXPECT_EQ(stored("layout"), R"({"a":1})");
+
+    std::ifstream file(settingsFile());
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_LT(text.find("checkerboardBackground"), text.find("layout"));
+    EXPECT_LT(text.find("resolutionOption"), text.find("sameAsWindow"));
+    EXPECT_LT(text.find("sameAsWindow"), text.find("targetFrameRate"));
+}
+
+TEST_F(PreferencesManagerTest, ALaterStartKeepsStoredValuesAndAddsNewDefaults) {
+    store({{"targetFrameRate", "30"}, {"networkAddress", "10.0.0.2"}});
+    open({{"targetFrameRate", 60}, {"networkAddress", "127.0.0.1"}, {"showStatusFps", false}}).reset();
+
+    EXPECT_EQ(stored("targetFrameRate"), "30");
+    EXPECT_EQ(stored("networkAddress"), "10.0.0.2");
+    EXPECT_EQ(stored("showStatusFps"), "0");
+}
+
+TEST_F(PreferencesManagerTest, MergesStoredObjectsOntoObjectDefaults) {
+    store({{"layout", R"({"a":null,"c":3})"}, {"order", "5"}, {"broken", "{oops"}});
+    open({{"layout", {{"a", 1}, {"b", 2}}}, {"order", json::array({1, 2})}, {"broken", {{"a", 1}}}}).reset();
+
+    EXPECT_EQ(stored("layout"), R"({"b":2,"c":3})");
+    EXPECT_EQ(stored("order"), "5");
+    EXPECT_EQ(stored("broken"), "{oops");
+}
+
+TEST_F(PreferencesManagerTest, PersistLoadsTheStoredValueAndAlwaysNotifies) {
+    store({{"manualRenderHeight", "720"},
+           {"garbled", "abc"},
+           {"connectToRemoteIp", "1"},
+           {"showStatusFps", "0"},
+           {"networkAddress", "10.0.0.2"},
+           {"resolutionOption", "2"}});
+    ObservableValue<int> height(720);
+    ObservableValue<int> garbled(5);
+    ObservableValue<int> absent(7);
+    ObservableValue<bool> remote(false);
+    ObservableValue<bool> fps(true);
+    ObservableValue<std::string> address("127.0.0.1");
+    ObservableValue<Resolution> resolution(Resolution::SameAsWindow);
+    const auto manager = open();
+
+    int changes = 0;
+    height.addObserver(
+        [&](Observable*, ObservableEvent event) { changes += event == ObservableEvent::Changed; });
+    manager->persist("manualRenderHeight", height);
+    EXPECT_EQ(height.value, 720);
+    EXPECT_EQ(changes, 1);
+
+    manager->persist("garbled", garbled);
+    manager->persist("absent", absent);
+    manager->persist("connectToRemoteIp", remote);
+    manager->persist("showStatusFps", fps);
+    manager->persist("networkAddress", address);
+    manager->persist("resolutionOption", resolution);
+    EXPECT_EQ(garbled.value, 0);
+    EXPECT_EQ(absent.value, 7);
+    EXPECT_TRUE(remote.value);
+    EXPECT_FALSE(fps.value);
+    EXPECT_EQ(address.value, "10.0.0.2");
+    EXPECT_EQ(resolution.value, Resolution::FullHd);
+}
+
+TEST_F(PreferencesManagerTest, EveryChangeIsSavedAtOnce) {
+    ObservableValue<bool> statusItem;
+    const auto manager = open({{"showStatusItem", true}});
+    manager->persist("showStatusItem", statusItem);
+
+    statusItem.value = false;
+    statusItem.notify();
+    EXPECT_EQ(stored("showStatusItem"), "0");
+
+    const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(settingsFile(), before);
+    statusItem.notify();
+    EXPECT_EQ(std::filesystem::last_write_time(settingsFile()), before)
+        << "an unchanged value is not written";
+}
+
+TEST_F(PreferencesManagerTest, AfterDestructionNothingIsWritten) {
+    ObservableValue<int> rate(60);
+    auto manager = open({{"targetFrameRate", 60}});
+    manager->persist("targetFrameRate", rate);
+    manager->persist("targetFrameRate", rate);
+    manager.reset();
+
+    rate.value = 25;
+    rate.notify();
+    EXPECT_EQ(stored("targetFrameRate"), "60");
+}
+
+TEST_F(PreferencesManagerTest, WindowStateIsLoadedAndKeptWhenAbsentOrUnreadable) {
+    std::vector<ConsoleMessage> warnings;
+    const auto listener =
+        Console::addMessageListener([&](const ConsoleMessage& m) { warnings.push_back(m); });
+    {
+        WindowState windows;
+        open()->persist("windows", windows);
+        EXPECT_EQ(windows.state, json::array({{{"x", 0}}})) << "absent";
+    }
+    store({{"windows", R"([{"x":1},{"x":2}])"}});
+    {
+        WindowState windows;
+        const auto manager = open();
+        manager->persist("windows", windows);
+        EXPECT_EQ(windows.state, json::parse(R"([{"x":1},{"x":2}])"));
+        EXPECT_EQ(stored("windows"), R"([{"x":1},{"x":2}])");
+    }
+    store({{"windows", "[{\"x\":"}});
+    {
+        WindowState windows;
+        EXPECT_NO_THROW(open()->persist("windows", windows));
+        EXPECT_EQ(windows.state, json::array({{{"x", 0}}})) << "unreadable";
+    }
+    ASSERT_TRUE(loop.runUntil([&] { return !warnings.empty(); }));
+    EXPECT_EQ(warnings.front().level, 1);
+    EXPECT_NE(warnings.front().text.find("\"windows\""), std::string::npos);
+    Console::removeMessageListener(listener);
+}
+
+TEST_F(PreferencesManagerTest, AFailedSaveIsReported) {
+    auto log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("test", log));
+    std::ofstream(folder / "file") << "not a folder";
+    {
+        ObservableValue<int> rate;
+        PreferencesManager manager("Lumatrope", {{"targetFrameRate", 60}}, folder / "file");
+        manager.persist("targetFrameRate", rate);
+    }
+    const auto lines = log->last_formatted();
+    logging::shutdown();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("could not be saved"), std::string::npos) << lines.back();
+}
+
+TEST_F(PreferencesManagerTest, AnUnreadableSettingsFileIsKeptAside) {
+    std::ofstream(settingsFile()) << "\x01\x02 not a settings file";
+    open({{"targetFrameRate", 60}}).reset();
+
+    EXPECT_TRUE(std::filesystem::exists(folder / "Lumatrope.cfg.unreadable"));
+    EXPECT_EQ(stored("targetFrameRate"), "60");
+}
+
+} // namespace
+} // namespace quenlark::foundation
