@@ -1,6 +1,6 @@
 #include "engine/plugins/VideoPlugin.h"
 
-#include "engine/plugins/CurrentRenderer.h"
+#include "engine/plugins/EngineFbo.h"
 
 #include <cstdint>
 
@@ -24,11 +24,11 @@ SharedBuffers& shared() {
 
 // A new frame buffer is opaque black, which the placeholder keeps.
 std::shared_ptr<Fbo> makeOpaqueBlack(glm::ivec2 size) {
-    return currentRenderer().createFbo(size, engine8BitFormat);
+    return makeEngineFbo(size, false);
 }
 
 std::shared_ptr<Fbo> makeTransparentBlack(glm::ivec2 size) {
-    auto fbo = makeOpaqueBlack(size);
+    auto fbo = makeEngineFbo(size, false);
     fbo->clear();
     return fbo;
 }

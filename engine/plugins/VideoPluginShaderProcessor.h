@@ -17,6 +17,11 @@
 // parameter writes its value to its uniform when bound and on every change, staged for
 // the next draw. Its listeners live exactly as long as it does; they point at it, so it
 // is neither copied nor moved.
+//
+// The built-in shaders expect a plug-in to bind its input image with setInputTexture
+// ("tex0") and its pixel size to the ivec2 "vuTexDim0" on "pass2.vert", or to "texdim"
+// when a shader for "pass.vert" declares it; other uniforms are set before each draw,
+// which clears the target first.
 class VideoPluginShaderProcessor {
   public:
     using ParamPointer = std::shared_ptr<quenlark::foundation::live::DeviceParam>;
