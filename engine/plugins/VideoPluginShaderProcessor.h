@@ -3,7 +3,6 @@
 #include "engine/plugins/ParamConversion.h"
 #include "foundation/live/model/DeviceParam.h"
 #include "foundation/util/Symbol.h"
-#include "render/Shader.h"
 #include "render/ShaderProcessor.h"
 
 #include <cstdint>
