@@ -3,6 +3,7 @@
 #include "engine/blend/BlendPasses.h"
 #include "foundation/diagnostics/Console.h"
 #include "tests/engine/blend/BlendReference.h"
+#include "tests/engine/blend/ColourPairs.h"
 #include "tests/render/RenderTestSupport.h"
 
 #include <glm/common.hpp>
@@ -37,23 +38,8 @@ void addPassesFor(BlendPasses& passes, std::initializer_list<BlendMode> modes) {
 
 // --- every mode against its formula ----------------------------------------------------
 
-struct ColourPair {
-    const char* description;
-    Rgba8 base;
-    Rgba8 blend;
-};
-
-const ColourPair colourPairs[] = {
-    {"red over green (0 / 0 in blue)", {255, 0, 0, 255}, {0, 255, 0, 255}},
-    {"blue over green (negative linear red in an Oklab mix)", {0, 255, 0, 255}, {0, 0, 255, 255}},
-    {"white over black", {0, 0, 0, 255}, {255, 255, 255, 255}},
-    {"black over white", {255, 255, 255, 255}, {0, 0, 0, 255}},
-    {"half-transparent source", {51, 102, 153, 255}, {230, 25, 204, 128}},
-    {"half-transparent destination", {200, 150, 100, 128}, {30, 220, 90, 255}},
-    {"both transparent", {77, 180, 20, 0}, {140, 60, 250, 0}},
-    {"either side of the middle", {250, 128, 5, 255}, {127, 128, 200, 255}},
-};
-constexpr int pairCount = int(std::size(colourPairs));
+using testing::colourPairs;
+constexpr int pairCount = int(colourPairs.size());
 const float weights[] = {0.0f, 0.25f, 1.0f};
 constexpr int weightCount = int(std::size(weights));
 
@@ -80,7 +66,7 @@ TEST_F(BlendModesOnMesa, EveryModeFollowsItsFormulaWithoutNaN) {
     BlendPasses passes;
     passes.createBlendShaders();
     std::vector<Rgba8> basePixels, blendPixels;
-    for (const ColourPair& pair : colourPairs) {
+    for (const auto& pair : colourPairs) {
         basePixels.push_back(pair.base);
         blendPixels.push_back(pair.blend);
     }
