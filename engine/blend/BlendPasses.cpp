@@ -37,8 +37,6 @@ ShaderProcessor* BlendPasses::findPass(BlendMode mode) const {
 void BlendPasses::blend(const std::shared_ptr<Fbo>& source, const std::shared_ptr<Fbo>& destination,
                         float weight, BlendMode mode) {
     static const foundation::Symbol amount("amount"), baseTex("baseTex"), blendTex("blendTex");
-    if (!source || !destination)
-        return;
     if (needsResize(scratch, destination->getSize()))
         scratch = Renderer::getInstance()->createFbo(destination->getSize(),
                                                      TextureFormat{false, false, WrapMode::ClampToEdge, 1});
