@@ -7,8 +7,9 @@ vec3 RGBToHSL(vec3 color) {
     float lightness = (maxComponent + minComponent) / 2.0;
     if (delta == 0.0)
         return vec3(0.0, 0.0, lightness);
-    float saturation = lightness < 0.5 ? delta / (maxComponent + minComponent)
-                                       : delta / (2.0 - maxComponent - minComponent);
+    // Channels outside [0, 1] can make the divisor 0: such a colour counts as grey.
+    float divisor = lightness < 0.5 ? maxComponent + minComponent : 2.0 - maxComponent - minComponent;
+    float saturation = divisor == 0.0 ? 0.0 : delta / divisor;
     vec3 deltas = ((vec3(maxComponent) - color) / 6.0 + delta / 2.0) / delta;
     float hue;
     if (color.r == maxComponent)

@@ -12,11 +12,16 @@
 
 namespace quenlark::lumatrope::testing {
 
-void GlTest::SetUp() {
-    ASSERT_TRUE(platform::gl::GlTestContext::get().makeCurrent());
-    // Renderers live as long as the program, as an output window's do.
+bool makeHeadlessRendererCurrent() {
+    if (!platform::gl::GlTestContext::get().makeCurrent())
+        return false;
     if (Renderer::getInstance() == nullptr)
         new OpenGLRenderer(platform::gl::GlTestContext::get().getContext());
+    return true;
+}
+
+void GlTest::SetUp() {
+    ASSERT_TRUE(makeHeadlessRendererCurrent());
 }
 
 std::shared_ptr<Fbo> makeFbo(glm::ivec2 size, Rgba8 fill, bool float32) {

@@ -17,6 +17,10 @@ namespace quenlark::lumatrope::testing {
 
 using Rgba8 = glm::u8vec4;
 
+// Makes the headless test context current with a current renderer, made the first time and
+// kept as long as the program runs, as an output window's is. False without a GL context.
+bool makeHeadlessRendererCurrent();
+
 // A fixture that makes the headless test context current before each test, with a
 // current renderer.
 class GlTest : public ::testing::Test {

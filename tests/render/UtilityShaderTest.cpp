@@ -5,6 +5,7 @@
 #include "render/ShaderLibrary.h"
 #include "render/ShaderProcessor.h"
 #include "render/ShaderStagePairs.h"
+#include "tests/render/HslReference.h"
 #include "tests/render/RenderTestSupport.h"
 
 #include <glm/common.hpp>
@@ -160,51 +161,15 @@ TEST_F(UtilityShaders, Pass2DerivesPixelAndAspectValues) {
 
 // --- hsl.glsl ---------------------------------------------------------------------------
 
-glm::vec3 rgbToHslReference(glm::vec3 c) {
-    const float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b}), d = mx - mn;
-    const float l = (mx + mn) / 2.0f;
-    if (d == 0.0f)
-        return {0.0f, 0.0f, l};
-    const float saturation = l < 0.5f ? d / (mx + mn) : d / (2.0f - mx - mn);
-    const glm::vec3 deltas = ((glm::vec3(mx) - c) / 6.0f + d / 2.0f) / d;
-    float hue = c.r == mx   ? deltas.b - deltas.g
-                : c.g == mx ? 1.0f / 3.0f + deltas.r - deltas.b
-                            : 2.0f / 3.0f + deltas.g - deltas.r;
-    if (hue < 0.0f)
-        hue += 1.0f;
-    else if (hue > 1.0f)
-        hue -= 1.0f;
-    return {hue, saturation, l};
-}
-
-float hueToRgbReference(float f1, float f2, float h) {
-    if (h < 0.0f)
-        h += 1.0f;
-    else if (h > 1.0f)
-        h -= 1.0f;
-    if (6.0f * h < 1.0f)
-        return f1 + (f2 - f1) * 6.0f * h;
-    if (2.0f * h < 1.0f)
-        return f2;
-    if (3.0f * h < 2.0f)
-        return f1 + (f2 - f1) * (2.0f / 3.0f - h) * 6.0f;
-    return f1;
-}
-
-glm::vec3 hslToRgbReference(glm::vec3 hsl) {
-    if (hsl.y == 0.0f)
-        return glm::vec3(hsl.z);
-    const float f2 = hsl.z < 0.5f ? hsl.z * (1.0f + hsl.y) : (hsl.z + hsl.y) - hsl.y * hsl.z;
-    const float f1 = 2.0f * hsl.z - f2;
-    return {hueToRgbReference(f1, f2, hsl.x + 1.0f / 3.0f), hueToRgbReference(f1, f2, hsl.x),
-            hueToRgbReference(f1, f2, hsl.x - 1.0f / 3.0f)};
-}
-
-// Each texel read once as RGB into RGBToHSL and once as HSL into HSLToRGB.
+// Each texel read once as RGB into RGBToHSL and once as HSL into HSLToRGB. The last two
+// lie outside [0, 1], as float buffers allow, and make the saturation's divisor 0.
 TEST_F(UtilityShaders, HslFunctionsFollowTheirFormulas) {
-    const std::vector<Rgba8> texels{{255, 0, 0, 255},    {51, 102, 153, 255}, {128, 128, 128, 255},
-                                    {230, 25, 204, 255}, {0, 255, 128, 255},  {77, 77, 230, 255},
-                                    {20, 200, 60, 255},  {255, 255, 0, 255}};
+    const std::vector<glm::vec4> texels{{1.0f, 0.0f, 0.0f, 1.0f},    {0.2f, 0.4f, 0.6f, 1.0f},
+                                        {0.5f, 0.5f, 0.5f, 1.0f},    {0.9f, 0.1f, 0.8f, 1.0f},
+                                        {0.0f, 1.0f, 0.5f, 1.0f},    {0.3f, 0.3f, 0.9f, 1.0f},
+                                        {0.08f, 0.78f, 0.24f, 1.0f}, {1.0f, 1.0f, 0.0f, 1.0f},
+                                        {1.5f, 0.5f, 1.0f, 1.0f},    {0.5f, -0.5f, 0.0f, 1.0f}};
+    const glm::ivec2 size(int(texels.size()), 1);
     const std::string fragment = "#version 150\n#extension GL_GOOGLE_include_directive : enable\n"
                                  "#include \"hsl.glsl\"\nuniform sampler2D tex0;\nuniform bool uToRgb;\n"
                                  "in vec2 texCoord0;\nout vec4 outColor;\nvoid main() {\n"
@@ -212,23 +177,27 @@ TEST_F(UtilityShaders, HslFunctionsFollowTheirFormulas) {
                                  "    outColor = vec4(uToRgb ? HSLToRGB(c) : RGBToHSL(c), 1.0);\n}\n";
     ShaderProcessor pass(
         Renderer::getInstance()->createShaderFromSources(ShaderLibrary::getSource("pass.vert"), fragment));
-    pass.setInputTexture(testing::makeTexture({8, 1}, texels, nearest));
-    auto target = testing::makeFbo({8, 1}, {0, 0, 0, 0}, true);
+    pass.setInputTexture(std::make_shared<OpenGLTexture>(texels.data(), GL_RGBA, GL_RGBA32F, size, 0,
+                                                         TextureFormat{false, true, WrapMode::ClampToEdge, 0},
+                                                         1, GL_FLOAT));
+    auto target = testing::makeFbo(size, {0, 0, 0, 0}, true);
     for (const bool toRgb : {false, true}) {
         pass.setUniform(Symbol("uToRgb"), toRgb);
         pass.draw(target);
         const auto pixels = testing::readFloatPixels(target);
         for (std::size_t i = 0; i < texels.size(); ++i) {
-            const glm::vec3 input = glm::vec3(toFloats(texels[i]));
-            const glm::vec3 expected = toRgb ? hslToRgbReference(input) : rgbToHslReference(input);
+            const glm::vec3 input(texels[i]);
+            const glm::vec3 expected =
+                toRgb ? testing::hslToRgbReference(input) : testing::rgbToHslReference(input);
             for (int channel = 0; channel < 3; ++channel)
                 EXPECT_NEAR(pixels[i][channel], expected[channel], 1e-4)
                     << (toRgb ? "HSLToRGB" : "RGBToHSL") << " of texel " << i << ", channel " << channel;
         }
     }
     // Worked by hand: pure red is hue 0, full saturation, half lightness, and back.
-    EXPECT_EQ(rgbToHslReference({1.0f, 0.0f, 0.0f}), glm::vec3(0.0f, 1.0f, 0.5f));
-    const glm::vec3 red = hslToRgbReference({0.0f, 1.0f, 0.5f});
+    EXPECT_EQ(testing::rgbToHslReference({1.0f, 0.0f, 0.0f}), glm::vec3(0.0f, 1.0f, 0.5f));
+    EXPECT_EQ(testing::rgbToHslReference({1.5f, 0.5f, 1.0f}).y, 0.0f);
+    const glm::vec3 red = testing::hslToRgbReference({0.0f, 1.0f, 0.5f});
     EXPECT_NEAR(red.r, 1.0f, 1e-6);
     EXPECT_NEAR(red.g, 0.0f, 1e-6);
     EXPECT_NEAR(red.b, 0.0f, 1e-6);

@@ -1,0 +1,55 @@
+#include "engine/blend/BlendPasses.h"
+
+#include "render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quenlark::lumatrope {
+
+namespace {
+
+float usableWeight(float weight) {
+    return std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 0.0f;
+}
+
+} // namespace
+
+void BlendPasses::createBlendShaders() {
+    for (int value = 0; value < blendModeCount; ++value) {
+        const auto mode = BlendMode(value);
+        if (!passes.contains(mode))
+            addPass(mode, std::make_unique<ShaderProcessor>("pass.vert", blendModeShaderName(mode)));
+    }
+}
+
+bool BlendPasses::addPass(BlendMode mode, std::unique_ptr<ShaderProcessor> pass) {
+    if (!pass || !pass->canDraw())
+        return false;
+    return passes.try_emplace(mode, std::move(pass)).second;
+}
+
+ShaderProcessor* BlendPasses::findPass(BlendMode mode) const {
+    auto found = passes.find(mode);
+    return found == passes.end() ? nullptr : found->second.get();
+}
+
+void BlendPasses::blend(const std::shared_ptr<Fbo>& source, const std::shared_ptr<Fbo>& destination,
+                        float weight, BlendMode mode) {
+    static const foundation::Symbol amount("amount"), baseTex("baseTex"), blendTex("blendTex");
+    if (needsResize(scratch, destination->getSize()))
+        scratch = Renderer::getInstance()->createFbo(destination->getSize(),
+                                                     TextureFormat{false, false, WrapMode::ClampToEdge, 1});
+    ShaderProcessor* pass = findPass(mode);
+    if (pass == nullptr) {
+        source->blitTo(destination);
+        return;
+    }
+    pass->setUniform(amount, usableWeight(weight));
+    pass->setTexture(baseTex, destination->getColorTexture());
+    pass->setTexture(blendTex, source->getColorTexture());
+    pass->draw(scratch);
+    scratch->blitTo(destination);
+}
+
+} // namespace quenlark::lumatrope

@@ -1,0 +1,21 @@
+#version 150
+
+// The blend mode "Alpha".
+// Written by scripts/generate-blend-shaders.py: change the script, not this file.
+
+uniform sampler2D baseTex;
+uniform sampler2D blendTex;
+uniform float amount;
+
+in vec2 texCoord0;
+
+out vec4 outColor;
+
+void main() {
+    vec4 base = texture(baseTex, texCoord0);
+    vec4 blend = texture(blendTex, texCoord0);
+    float blendAlpha = amount * blend.a;
+    float total = blendAlpha + (1.0 - blendAlpha) * base.a;
+    float ratio = total == 0.0 ? 0.5 : blendAlpha / total;
+    outColor = vec4(mix(base.rgb, blend.rgb, ratio), clamp(total, 0.0, 1.0));
+}

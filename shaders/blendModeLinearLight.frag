@@ -1,0 +1,28 @@
+#version 150
+
+// The blend mode "Linear Light".
+// Written by scripts/generate-blend-shaders.py: change the script, not this file.
+
+uniform sampler2D baseTex;
+uniform sampler2D blendTex;
+uniform float amount;
+
+in vec2 texCoord0;
+
+out vec4 outColor;
+
+float linearLight(float base, float blend) {
+    return blend < 0.5 ? max(base + 2.0 * blend - 1.0, 0.0)
+                       : min(base + 2.0 * (blend - 0.5), 1.0);
+}
+
+vec3 blendColor(vec3 base, vec3 blend) {
+    return vec3(linearLight(base.r, blend.r), linearLight(base.g, blend.g), linearLight(base.b, blend.b));
+}
+
+void main() {
+    vec4 base = texture(baseTex, texCoord0);
+    vec4 blend = texture(blendTex, texCoord0);
+    vec3 result = blendColor(base.rgb, blend.rgb);
+    outColor = vec4(mix(base.rgb, result, amount * blend.a), base.a);
+}
