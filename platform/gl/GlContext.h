@@ -54,7 +54,6 @@ class GlContext {
     EGLDisplay getEglDisplay() const { return display; }
     EGLConfig getEglConfig() const { return config; }
     X11Display* getX11Display() const { return x11Display; }
-    GlErrorReporter& getReporter() const { return reporter; }
     // Reports a text the first time only.
     void reportOnce(const std::string& text);
 

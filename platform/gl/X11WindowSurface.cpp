@@ -27,7 +27,7 @@ X11WindowSurface::X11WindowSurface(GlContext& owningContext, unsigned long paren
                                          static_cast<EGLNativeWindowType>(window), nullptr);
     if (surface == EGL_NO_SURFACE) {
         destroyWindow();
-        context.getReporter().report(GlMessages::pixelFormatFailed);
+        context.reportOnce(GlMessages::pixelFormatFailed);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/gl/GlWindowAttachment.h"
 #include "platform/gl/GlContext.h"
 #include "platform/gl/X11Display.h"
+#include "platform/gl/X11WindowSurface.h"
 #include "tests/platform/gl/RecordingErrorReporter.h"
 #include "tests/platform/gl/WindowTestSupport.h"
 
@@ -10,6 +11,9 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <optional>
+
+// After the test framework, whose names Xlib's macros would replace.
+#include <X11/Xlib.h>
 
 namespace quenlark::platform::gl {
 namespace {
@@ -182,6 +186,49 @@ TEST_F(GlWindowAttachmentTest, WindowOfAFailedContextStaysAliveAndSilent) {
     EXPECT_FALSE(attachment.swapBuffers());
     window->setBounds(200, 100, 40, 40);
     EXPECT_EQ(failedReporter.reports.size(), 1u);
+}
+
+// A window whose surface cannot be made (here: no parent window) tells the user once, however
+// many windows fail.
+TEST_F(GlWindowAttachmentTest, PixelFormatFailureIsReportedOnce) {
+    auto failingReporter = std::make_shared<RecordingErrorReporter>();
+    auto windowContext = GlContext::createForWindows(*x11, *failingReporter);
+    X11WindowSurface first(*windowContext, 0, {0, 0}, {8, 8});
+    X11WindowSurface second(*windowContext, 0, {0, 0}, {8, 8});
+    EXPECT_FALSE(first.isValid());
+    EXPECT_FALSE(second.isValid());
+    EXPECT_EQ(failingReporter->reports, std::vector<std::string>{GlMessages::pixelFormatFailed});
+}
+
+int errorsBeforeTheTraps = 0;
+
+// A trap made inside another keeps the outer one's errors apart, the outer one traps again once
+// the inner one ends, and the handler from before the traps is back after both.
+TEST_F(GlWindowAttachmentTest, ErrorTrapsNest) {
+    const XErrorHandler earlier = XSetErrorHandler([](Display*, XErrorEvent*) {
+        ++errorsBeforeTheTraps;
+        return 0;
+    });
+    const auto failRequest = [] { XMapWindow(x11->get(), None); };
+    {
+        X11ErrorTrap outer(*x11);
+        failRequest();
+        {
+            X11ErrorTrap inner(*x11);
+            EXPECT_TRUE(inner.syncWithoutErrors()) << "the outer trap's error reached the inner one";
+            failRequest();
+            EXPECT_FALSE(inner.syncWithoutErrors());
+            EXPECT_TRUE(inner.syncWithoutErrors());
+        }
+        EXPECT_FALSE(outer.syncWithoutErrors()) << "the outer trap lost its error to the inner one";
+        failRequest();
+        EXPECT_FALSE(outer.syncWithoutErrors()) << "the outer trap stopped trapping";
+    }
+    EXPECT_EQ(errorsBeforeTheTraps, 0);
+    failRequest();
+    XSync(x11->get(), False);
+    EXPECT_EQ(errorsBeforeTheTraps, 1);
+    XSetErrorHandler(earlier);
 }
 
 } // namespace
