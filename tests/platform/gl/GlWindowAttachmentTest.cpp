@@ -43,6 +43,8 @@ class GlWindowAttachmentTest : public ::testing::Test {
     }
 
     void SetUp() override {
+        if (juceGui == nullptr && windowTestsMustRun())
+            FAIL() << "DISPLAY is not set under CI: the X server for the window tests did not start";
         if (juceGui == nullptr)
             GTEST_SKIP() << "DISPLAY is not set: the window tests need an X server";
         ASSERT_TRUE(context->isValid());
