@@ -492,46 +492,54 @@ std::shared_ptr<Fbo> drawRotated(const RotateSetting& setting, const std::vector
     return target;
 }
 
-class RotateResize : public UtilityShaders, public ::testing::WithParamInterface<RotateSetting> {};
+struct ImageAndMode {
+    glm::ivec2 image;
+    int stretchMode;
+};
 
-// Every texel has its own colour, so a texel in the wrong place shows.
-TEST_P(RotateResize, ShowsEachTexelWhereTheTurnedImageLies) {
-    const RotateSetting& setting = GetParam();
-    const auto pixels = testing::readPixels(drawRotated(setting, distinctTexels(setting.image)));
-    for (int y = 0; y < setting.target.y; ++y) {
-        for (int x = 0; x < setting.target.x; ++x) {
-            Rgba8 pixel = pixels[std::size_t(y * setting.target.x + x)];
-            auto acceptable = acceptableSamples(imageCoordShownAt(setting, x, y), setting.image);
-            EXPECT_NE(std::find(acceptable.begin(), acceptable.end(), pixel), acceptable.end())
-                << "at (" << x << ", " << y << ") got " << int(pixel.r) << ", " << int(pixel.g) << ", "
-                << int(pixel.b) << ", " << int(pixel.a);
-        }
-    }
+std::ostream& operator<<(std::ostream& stream, const ImageAndMode& c) {
+    return stream << nameOf(c.image) << ", mode " << c.stretchMode;
 }
 
-std::vector<RotateSetting> allRotateSettings() {
-    std::vector<RotateSetting> settings;
-    for (glm::ivec2 image : {glm::ivec2(4, 2), glm::ivec2(2, 4), glm::ivec2(3, 3)}) {
-        for (int mode : {0, 1, 2, 3}) {
-            for (int turns : {0, 1, 2, 3, -1, 5}) {
-                for (glm::ivec2 target : {glm::ivec2(8, 12), glm::ivec2(8, 8), glm::ivec2(12, 4)}) {
-                    for (bool flip : {false, true})
-                        settings.push_back({image, target, mode, turns, flip});
+class RotateResize : public UtilityShaders, public ::testing::WithParamInterface<ImageAndMode> {};
+
+// Every texel has its own colour, so a texel in the wrong place shows. Each image and mode
+// is drawn with every turn into every target, flipped and not.
+TEST_P(RotateResize, ShowsEachTexelWhereTheTurnedImageLies) {
+    const auto [image, stretchMode] = GetParam();
+    for (int turns : {0, 1, 2, 3, -1, 5}) {
+        for (glm::ivec2 target : {glm::ivec2(8, 12), glm::ivec2(8, 8), glm::ivec2(12, 4)}) {
+            for (bool flip : {false, true}) {
+                const RotateSetting setting{image, target, stretchMode, turns, flip};
+                SCOPED_TRACE(::testing::Message() << setting);
+                const auto pixels = testing::readPixels(drawRotated(setting, distinctTexels(image)));
+                for (int y = 0; y < target.y; ++y) {
+                    for (int x = 0; x < target.x; ++x) {
+                        Rgba8 pixel = pixels[std::size_t(y * target.x + x)];
+                        auto acceptable = acceptableSamples(imageCoordShownAt(setting, x, y), image);
+                        EXPECT_NE(std::find(acceptable.begin(), acceptable.end(), pixel), acceptable.end())
+                            << "at (" << x << ", " << y << ") got " << int(pixel.r) << ", " << int(pixel.g)
+                            << ", " << int(pixel.b) << ", " << int(pixel.a);
+                    }
                 }
             }
         }
     }
-    return settings;
 }
 
-INSTANTIATE_TEST_SUITE_P(ImagesModesTurnsAndTargets, RotateResize, ::testing::ValuesIn(allRotateSettings()),
-                         [](const ::testing::TestParamInfo<RotateSetting>& param) {
-                             const RotateSetting& s = param.param;
-                             return "image" + nameOf(s.image) + "_mode" + std::to_string(s.stretchMode) +
-                                    "_turns" +
-                                    (s.quarterTurns < 0 ? "Minus" + std::to_string(-s.quarterTurns)
-                                                        : std::to_string(s.quarterTurns)) +
-                                    "_into" + nameOf(s.target) + (s.flip ? "_flipped" : "");
+std::vector<ImageAndMode> everyImageAndMode() {
+    std::vector<ImageAndMode> cases;
+    for (glm::ivec2 image : {glm::ivec2(4, 2), glm::ivec2(2, 4), glm::ivec2(3, 3)}) {
+        for (int mode : {0, 1, 2, 3})
+            cases.push_back({image, mode});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(LandscapePortraitAndSquare, RotateResize, ::testing::ValuesIn(everyImageAndMode()),
+                         [](const ::testing::TestParamInfo<ImageAndMode>& param) {
+                             return "image" + nameOf(param.param.image) + "_mode" +
+                                    std::to_string(param.param.stretchMode);
                          });
 
 // --- rotateResize over a base ----------------------------------------------------------
