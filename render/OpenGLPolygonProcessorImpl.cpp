@@ -42,9 +42,11 @@ OpenGLPolygonProcessorImpl::OpenGLPolygonProcessorImpl()
 }
 
 OpenGLPolygonProcessorImpl::~OpenGLPolygonProcessorImpl() {
-    glDeleteBuffers(1, &indexBuffer);
-    glDeleteBuffers(1, &vertexBuffer);
-    glDeleteVertexArrays(1, &vertexArray);
+    contextHold.release([this] {
+        glDeleteBuffers(1, &indexBuffer);
+        glDeleteBuffers(1, &vertexBuffer);
+        glDeleteVertexArrays(1, &vertexArray);
+    });
 }
 
 void OpenGLPolygonProcessorImpl::uploadGeometry(const std::vector<glm::vec2>& vertices,

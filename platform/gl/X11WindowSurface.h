@@ -2,6 +2,8 @@
 
 #include "platform/gl/GlSurface.h"
 
+#include <memory>
+
 namespace quenlark::platform::gl {
 
 class GlContext;
@@ -11,7 +13,7 @@ class GlContext;
 // window surface on it. The child selects no input, so mouse and keys reach the parent.
 // A failed creation leaves the surface invalid and reports "Failed to set the OpenGL pixel
 // format." once for the context, however many surfaces fail; a surface of a failed context
-// stays silent.
+// stays silent. Holds its context.
 class X11WindowSurface : public GlSurface {
   public:
     X11WindowSurface(GlContext& context, unsigned long parentWindow, glm::ivec2 position, glm::ivec2 size);
@@ -33,7 +35,7 @@ class X11WindowSurface : public GlSurface {
     bool createWindow(unsigned long parentWindow, glm::ivec2 position);
     void destroyWindow();
 
-    GlContext& context;
+    std::shared_ptr<GlContext> context;
     glm::ivec2 size;
     unsigned long window = 0;
     unsigned long colormap = 0;
