@@ -34,11 +34,15 @@ void BlendAndResizeProcessor::draw(const std::shared_ptr<Fbo>& target, float bas
     static const foundation::Symbol uDrawSize("uDrawSize"), vuTexDim0("vuTexDim0"), uFlip("uFlip"),
         baseTex("baseTex"), blendTex("blendTex"), baseAmountName("baseAmount"),
         blendAmountName("blendAmount");
-    if (!texture || !pass.canDraw())
+    if (!texture || !target || !pass.canDraw())
         return;
     auto targetTexture = target->getColorTexture();
-    if (needsResize(intermediate, target->getSize()) || intermediate->isFloat32() != target->isFloat32())
-        intermediate = Renderer::getInstance()->createFbo(target->getSize(), targetTexture->getFormat());
+    if (needsResize(intermediate, target->getSize()) || intermediate->isFloat32() != target->isFloat32()) {
+        Renderer* renderer = Renderer::getInstance();
+        if (renderer == nullptr)
+            return;
+        intermediate = renderer->createFbo(target->getSize(), targetTexture->getFormat());
+    }
     pass.setUniform(uDrawSize, drawSize);
     pass.setUniform(vuTexDim0, target->getSize());
     pass.setUniform(uFlip, texture->getFormat().flipped);

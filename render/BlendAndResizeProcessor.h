@@ -9,7 +9,7 @@ namespace quenlark::lumatrope {
 // Blends a texture, shown at a drawing size and centred, over what a target holds: by
 // alpha-plus for mode 1, by add-plus for any other mode. Draws through an intermediate
 // frame buffer of the target's size and depth, then copies the result over the target.
-// An empty texture, or a shader that could not be built, draws nothing.
+// An empty texture or target, or a shader that could not be built, draws nothing.
 class BlendAndResizeProcessor {
   public:
     explicit BlendAndResizeProcessor(int mode);

@@ -5,10 +5,10 @@
 namespace quenlark::lumatrope {
 
 // Draws a texture into a rectangle of a target with one of three fixed blend functions
-// and an opacity. An empty texture draws nothing.
+// and an opacity. An empty texture or target draws nothing.
 class BlendProcessor {
   public:
-    // Made by the current renderer.
+    // Made by the current renderer. Without one, writes the error to the console and draws nothing.
     explicit BlendProcessor(BlendProcessorMode mode);
     ~BlendProcessor();
 

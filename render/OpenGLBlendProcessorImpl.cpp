@@ -57,11 +57,11 @@ GLint OpenGLBlendProcessorImpl::locationOf(const char* name) const {
 void OpenGLBlendProcessorImpl::draw(const std::shared_ptr<Fbo>& target,
                                     const std::shared_ptr<Texture>& texture, float opacity, glm::vec4 rect) {
     auto* glTexture = dynamic_cast<OpenGLTexture*>(texture.get());
-    if (glTexture == nullptr)
+    const auto* frameBuffer = dynamic_cast<const OpenGLFbo*>(target.get());
+    if (glTexture == nullptr || frameBuffer == nullptr)
         return;
-    auto& frameBuffer = static_cast<OpenGLFbo&>(*target);
-    glViewport(0, 0, frameBuffer.getWidth(), frameBuffer.getHeight());
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer.getId());
+    glViewport(0, 0, frameBuffer->getWidth(), frameBuffer->getHeight());
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer->getId());
     glEnable(GL_BLEND);
     GLenum destinationFactor = mode == BlendProcessorMode::Over ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE;
     glBlendFuncSeparate(GL_ONE, destinationFactor, GL_ONE, destinationFactor);
@@ -72,7 +72,7 @@ void OpenGLBlendProcessorImpl::draw(const std::shared_ptr<Fbo>& target,
     glUseProgram(shader->getProgram());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(glTexture->getTarget(), glTexture->getId());
-    sendMatrix(blendRectMatrix(rect, frameBuffer.getSize()));
+    sendMatrix(blendRectMatrix(rect, frameBuffer->getSize()));
     glUniform1i(tex0Location, 0);
     glUniform1f(opacityLocation, opacity);
     sendTexCoords(glTexture->getTexCoords());

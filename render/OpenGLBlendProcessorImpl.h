@@ -18,8 +18,8 @@ glm::mat4 blendRectMatrix(glm::vec4 rect, glm::ivec2 targetSize);
 // A blend pass on OpenGL: draws a texture, times the opacity, into a rectangle of the
 // target with GL blending (source factor one; destination factor one, or one minus
 // source alpha for Over); Replace clears the target first. The matrix and the texture
-// coordinates are sent only when they change. Blending is left on. An empty texture
-// draws nothing. Needs a current context.
+// coordinates are sent only when they change. Blending is left on. An empty texture or
+// target draws nothing. Needs a current context.
 class OpenGLBlendProcessorImpl : public BlendProcessorImpl {
   public:
     explicit OpenGLBlendProcessorImpl(BlendProcessorMode mode);

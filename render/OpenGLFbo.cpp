@@ -55,7 +55,7 @@ OpenGLFbo::OpenGLFbo(GLuint name, glm::ivec2 size, bool isNotOwned)
 
 OpenGLFbo::~OpenGLFbo() {
     if (id != 0 && !notOwned)
-        glDeleteFramebuffers(1, &id);
+        contextHold.release([this] { glDeleteFramebuffers(1, &id); });
 }
 
 void OpenGLFbo::blitTo(const std::shared_ptr<Fbo>& destination, glm::ivec4 sourceRect,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gl/GlContextHold.h"
 #include "render/Fbo.h"
 #include "render/OpenGLTexture.h"
 
@@ -35,6 +36,8 @@ class OpenGLFbo : public Fbo {
     GLuint getId() const { return id; }
 
   private:
+    // First, so that it ends last: the names are freed in the context that made them.
+    platform::gl::GlContextHold contextHold;
     GLuint id = 0;
     int32_t width = 0;
     int32_t height = 0;

@@ -42,9 +42,11 @@ OpenGLPolygonProcessorImpl::OpenGLPolygonProcessorImpl()
 }
 
 OpenGLPolygonProcessorImpl::~OpenGLPolygonProcessorImpl() {
-    glDeleteBuffers(1, &indexBuffer);
-    glDeleteBuffers(1, &vertexBuffer);
-    glDeleteVertexArrays(1, &vertexArray);
+    contextHold.release([this] {
+        glDeleteBuffers(1, &indexBuffer);
+        glDeleteBuffers(1, &vertexBuffer);
+        glDeleteVertexArrays(1, &vertexArray);
+    });
 }
 
 void OpenGLPolygonProcessorImpl::uploadGeometry(const std::vector<glm::vec2>& vertices,
@@ -64,6 +66,9 @@ void OpenGLPolygonProcessorImpl::uploadGeometry(const std::vector<glm::vec2>& ve
 void OpenGLPolygonProcessorImpl::draw(const std::shared_ptr<Fbo>& target,
                                       const std::vector<glm::vec2>& vertices,
                                       const std::vector<std::uint32_t>& indices) {
+    const auto* frameBuffer = dynamic_cast<const OpenGLFbo*>(target.get());
+    if (frameBuffer == nullptr)
+        return;
     bool indexOutOfRange = std::any_of(indices.begin(), indices.end(),
                                        [&](std::uint32_t index) { return index >= vertices.size(); });
     if (indexOutOfRange) {
@@ -73,10 +78,9 @@ void OpenGLPolygonProcessorImpl::draw(const std::shared_ptr<Fbo>& target,
         outOfRangeReported = true;
         return;
     }
-    auto& frameBuffer = static_cast<OpenGLFbo&>(*target);
-    glViewport(0, 0, frameBuffer.getWidth(), frameBuffer.getHeight());
+    glViewport(0, 0, frameBuffer->getWidth(), frameBuffer->getHeight());
     uploadGeometry(vertices, indices);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer.getId());
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer->getId());
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glUseProgram(shader->getProgram());

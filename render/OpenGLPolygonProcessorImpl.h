@@ -24,6 +24,8 @@ class OpenGLPolygonProcessorImpl : public PolygonProcessorImpl {
   private:
     void uploadGeometry(const std::vector<glm::vec2>& vertices, const std::vector<std::uint32_t>& indices);
 
+    // First, so that it ends last: the names are freed in the context that made them.
+    platform::gl::GlContextHold contextHold;
     glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
     std::shared_ptr<OpenGLShader> shader;
     GLuint vertexArray = 0;

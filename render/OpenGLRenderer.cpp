@@ -21,11 +21,12 @@ GLenum internalFormatFor(TextureFormat format) {
 
 } // namespace
 
-OpenGLRenderer::OpenGLRenderer(platform::gl::GlContext& context, const platform::gl::GlSurface* surface) {
+OpenGLRenderer::OpenGLRenderer(platform::gl::GlContext& glContext, const platform::gl::GlSurface* surface)
+    : context(glContext.shared_from_this()) {
     if (surface != nullptr)
-        context.makeCurrent(*surface);
+        context->makeCurrent(*surface);
     else
-        context.makeCurrentWithoutSurface();
+        context->makeCurrentWithoutSurface();
 }
 
 // An empty shader (or one of another renderer) is a caller's error, thrown, not a crash.

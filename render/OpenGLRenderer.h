@@ -11,8 +11,8 @@ namespace quenlark::lumatrope {
 
 // The renderer on OpenGL 3.2 core. Made by each output window once its context exists
 // (the one made last is current); it makes the context current on the window's surface,
-// or without a surface when none is given. Every object it makes is valid wherever the
-// program's one context is current.
+// or without a surface when none is given, and holds the context. Every object it makes is
+// valid wherever the program's one context is current, and holds it too.
 class OpenGLRenderer : public Renderer {
   public:
     explicit OpenGLRenderer(platform::gl::GlContext& context,
@@ -39,6 +39,9 @@ class OpenGLRenderer : public Renderer {
                                                     const std::string& fragmentSource) override;
     std::shared_ptr<Shader> createShaderFromLibrary(const std::string& vertexName,
                                                     const std::string& fragmentName) override;
+
+  private:
+    std::shared_ptr<platform::gl::GlContext> context;
 };
 
 } // namespace quenlark::lumatrope

@@ -65,7 +65,7 @@ OpenGLShader::OpenGLShader(const ShaderLibraryNames& names) : OpenGLShader(lookU
 
 OpenGLShader::~OpenGLShader() {
     if (program != 0)
-        glDeleteProgram(program);
+        contextHold.release([this] { glDeleteProgram(program); });
 }
 
 void OpenGLShader::build(const std::string& vertexSource, const std::string& fragmentSource) {

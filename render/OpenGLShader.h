@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gl/GlContextHold.h"
 #include "render/OpenGLUniform.h"
 #include "render/Shader.h"
 
@@ -42,6 +43,8 @@ class OpenGLShader : public Shader {
     void build(const std::string& vertexSource, const std::string& fragmentSource);
     void collectUniforms();
 
+    // First, so that it ends last: the names are freed in the context that made them.
+    platform::gl::GlContextHold contextHold;
     std::unordered_map<foundation::Symbol, std::shared_ptr<OpenGLUniform>> uniforms;
     GLuint vertexShader = 0;
     GLuint fragmentShader = 0;

@@ -19,9 +19,11 @@ OpenGLShaderProcessorImpl::OpenGLShaderProcessorImpl(std::shared_ptr<OpenGLShade
 }
 
 void OpenGLShaderProcessorImpl::draw(const std::shared_ptr<Fbo>& target) {
-    auto& frameBuffer = static_cast<OpenGLFbo&>(*target);
-    glViewport(0, 0, frameBuffer.getWidth(), frameBuffer.getHeight());
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer.getId());
+    const auto* frameBuffer = dynamic_cast<const OpenGLFbo*>(target.get());
+    if (frameBuffer == nullptr)
+        return;
+    glViewport(0, 0, frameBuffer->getWidth(), frameBuffer->getHeight());
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer->getId());
     glDisable(GL_BLEND);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);

@@ -11,7 +11,8 @@ namespace quenlark::lumatrope {
 // A full-screen pass on OpenGL: every draw sets the target's viewport and frame buffer,
 // turns blending off, clears to transparent black, binds the textures to units 0, 1, ...
 // (an empty texture binds none, so its sampler reads black), sends the changed uniforms
-// and draws the quad. Bindings are left as set. Needs a current context.
+// and draws the quad. Bindings are left as set. An empty target draws nothing. Needs a
+// current context.
 class OpenGLShaderProcessorImpl : public ShaderProcessorImpl {
   public:
     explicit OpenGLShaderProcessorImpl(std::shared_ptr<OpenGLShader> shader);

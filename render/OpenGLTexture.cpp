@@ -85,7 +85,7 @@ OpenGLTexture::OpenGLTexture(GLenum textureTarget, GLuint name, bool flipped, bo
 
 OpenGLTexture::~OpenGLTexture() {
     if (id != 0 && !notOwned)
-        glDeleteTextures(1, &id);
+        contextHold.release([this] { glDeleteTextures(1, &id); });
 }
 
 TexCoordRect OpenGLTexture::getTexCoords() const {

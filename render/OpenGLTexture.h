@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gl/GlContextHold.h"
 #include "render/Texture.h"
 
 #include <cstdint>
@@ -37,6 +38,8 @@ class OpenGLTexture : public Texture {
     void applyFormat() const;
     void readFormatBack();
 
+    // First, so that it ends last: the names are freed in the context that made them.
+    platform::gl::GlContextHold contextHold;
     GLuint id = 0;
     GLenum target = GL_TEXTURE_2D;
     int32_t width = 0;

@@ -8,7 +8,7 @@ namespace quenlark::lumatrope {
 // target holds.
 class PolygonProcessor {
   public:
-    // Made by the current renderer.
+    // Made by the current renderer. Without one, writes the error to the console and draws nothing.
     PolygonProcessor();
     ~PolygonProcessor();
 
@@ -17,7 +17,7 @@ class PolygonProcessor {
 
     void setColor(glm::vec4 color);
     // Vertices in normalised device coordinates (-1 to 1 across the target); every three
-    // indices make one triangle. An index past the vertices draws nothing.
+    // indices make one triangle. An index past the vertices, or an empty target, draws nothing.
     void draw(const std::shared_ptr<Fbo>& target, const std::vector<glm::vec2>& vertices,
               const std::vector<std::uint32_t>& indices);
 

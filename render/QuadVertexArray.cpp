@@ -35,9 +35,11 @@ QuadVertexArray::QuadVertexArray(GLuint program, const char* positionAttribute,
 }
 
 QuadVertexArray::~QuadVertexArray() {
-    glDeleteBuffers(1, &positionBuffer);
-    glDeleteBuffers(1, &texCoordBuffer);
-    glDeleteVertexArrays(1, &vertexArray);
+    contextHold.release([this] {
+        glDeleteBuffers(1, &positionBuffer);
+        glDeleteBuffers(1, &texCoordBuffer);
+        glDeleteVertexArrays(1, &vertexArray);
+    });
 }
 
 void QuadVertexArray::draw() const {

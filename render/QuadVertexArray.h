@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gl/GlContextHold.h"
+
 #include <epoxy/gl.h>
 
 namespace quenlark::lumatrope {
@@ -19,6 +21,8 @@ class QuadVertexArray {
     void draw() const;
 
   private:
+    // First, so that it ends last: the names are freed in the context that made them.
+    platform::gl::GlContextHold contextHold;
     GLuint vertexArray = 0;
     GLuint positionBuffer = 0;
     GLuint texCoordBuffer = 0;

@@ -1,10 +1,9 @@
 #include "render/ShaderProcessor.h"
 
-#include "foundation/diagnostics/Console.h"
+#include "render/PassCreation.h"
 #include "render/Renderer.h"
 
 #include <exception>
-#include <stdexcept>
 
 namespace quenlark::lumatrope {
 
@@ -12,10 +11,8 @@ namespace {
 
 std::unique_ptr<ShaderProcessorImpl> makeFromLibrary(const std::string& vertexName,
                                                      const std::string& fragmentName) {
-    Renderer* renderer = Renderer::getInstance();
-    if (renderer == nullptr)
-        throw std::runtime_error("no renderer exists yet");
-    return renderer->createShaderProcessor(renderer->createShaderFromLibrary(vertexName, fragmentName));
+    Renderer& renderer = rendererForPasses();
+    return renderer.createShaderProcessor(renderer.createShaderFromLibrary(vertexName, fragmentName));
 }
 
 } // namespace
@@ -24,16 +21,14 @@ ShaderProcessor::ShaderProcessor(const std::string& vertexName, const std::strin
     try {
         impl = makeFromLibrary(vertexName, fragmentName);
     } catch (const std::exception& error) {
-        foundation::Console::write(foundation::ConsoleMessage(
-            2, "Error creating shader " + vertexName + "/" + fragmentName + ":\n" + error.what() +
-                   ". Please report this issue to " + shaderErrorSupportAddress + "."));
+        writePassCreationError("shader " + vertexName + "/" + fragmentName, error);
         impl = std::make_unique<NoopShaderProcessorImpl>();
         built = false;
     }
 }
 
 ShaderProcessor::ShaderProcessor(std::shared_ptr<Shader> shader)
-    : impl(Renderer::getInstance()->createShaderProcessor(std::move(shader))) {}
+    : impl(rendererForPasses().createShaderProcessor(std::move(shader))) {}
 
 ShaderProcessor::~ShaderProcessor() = default;
 

@@ -9,9 +9,6 @@
 
 namespace quenlark::lumatrope {
 
-// Where users are asked to report a built-in shader that fails to build.
-inline constexpr const char* shaderErrorSupportAddress = "support@quenlark.com";
-
 // The value types a uniform can be set from.
 template <typename Value>
 concept UniformValue =
@@ -28,13 +25,15 @@ class ShaderProcessor {
     // cannot be built, writes the error to the console and becomes a pass that draws
     // nothing and accepts every call; it never throws.
     ShaderProcessor(const std::string& vertexName, const std::string& fragmentName);
-    // Over a built shader; throws what the renderer throws.
+    // Over a built shader; throws what the renderer throws, and std::runtime_error when
+    // there is no renderer.
     explicit ShaderProcessor(std::shared_ptr<Shader> shader);
     ~ShaderProcessor();
 
     ShaderProcessor(const ShaderProcessor&) = delete;
     ShaderProcessor& operator=(const ShaderProcessor&) = delete;
 
+    // An empty target draws nothing.
     void draw(const std::shared_ptr<Fbo>& target);
     // Binds the texture to the sampler "tex0".
     void setInputTexture(const std::shared_ptr<Texture>& texture);

@@ -54,14 +54,17 @@ vec2 rotateResizeCoord() {
             vec2 turnedOriginal = rotatedBounds(original, turns);
             scaler = min(target.x / turnedOriginal.x, target.y / turnedOriginal.y) * toOriginal;
         }
-        float longSide = max(originalRatio, targetRatio);
-        float shortSide = 1.0 / min(targetRatio / originalRatio, 1.0);
-        vec2 aspect = originalRatio > 1.0 ? vec2(longSide, shortSide) : vec2(shortSide, longSide);
-        c = rotateByQuarterTurns(c * aspect / scaler, turns);
-        if (originalRatio > 1.0)
+        if (originalRatio > 1.0) {
+            vec2 aspect = vec2(max(originalRatio, targetRatio), 1.0 / min(targetRatio / originalRatio, 1.0));
+            c = rotateByQuarterTurns(c * aspect / scaler, turns);
             c.x /= originalRatio;
-        else
-            c.y /= originalRatio;
+        } else {
+            // The landscape branch with the axes swapped, so portrait and square images
+            // keep their aspect too.
+            vec2 aspect = vec2(1.0 / min(originalRatio / targetRatio, 1.0), max(1.0 / originalRatio, 1.0 / targetRatio));
+            c = rotateByQuarterTurns(c * aspect / scaler, turns);
+            c.y *= originalRatio;
+        }
     } else if (uStretchMode == 2) {
         c = rotateByQuarterTurns(c, turns);
     } else {

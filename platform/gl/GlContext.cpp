@@ -18,28 +18,42 @@ bool hasClientExtension(std::string_view name) {
     return hasExtension(queryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), name);
 }
 
+// The context made current last; the message thread is the only one that makes any current.
+std::weak_ptr<GlContext> lastMadeCurrent;
+
 } // namespace
 
-std::unique_ptr<GlContext> GlContext::createHeadless(GlErrorReporter& reporter, GlContextRequest request) {
-    std::unique_ptr<GlContext> glContext(new GlContext(BackEnd::Headless, nullptr, reporter));
+std::shared_ptr<GlContext> GlContext::createHeadless(std::shared_ptr<GlErrorReporter> reporter,
+                                                     GlContextRequest request) {
+    std::shared_ptr<GlContext> glContext(new GlContext(BackEnd::Headless, nullptr, std::move(reporter)));
     glContext->setUp(request);
     return glContext;
 }
 
-std::unique_ptr<GlContext> GlContext::createForWindows(X11Display& x11Display, GlErrorReporter& reporter,
+std::shared_ptr<GlContext> GlContext::createForWindows(std::shared_ptr<X11Display> x11Display,
+                                                       std::shared_ptr<GlErrorReporter> reporter,
                                                        GlContextRequest request) {
-    std::unique_ptr<GlContext> glContext(new GlContext(BackEnd::Windows, &x11Display, reporter));
+    std::shared_ptr<GlContext> glContext(
+        new GlContext(BackEnd::Windows, std::move(x11Display), std::move(reporter)));
     glContext->setUp(request);
     return glContext;
 }
 
-GlContext::GlContext(BackEnd backEndToUse, X11Display* displayForWindows, GlErrorReporter& reporterToUse)
-    : backEnd(backEndToUse), x11Display(displayForWindows), reporter(reporterToUse) {}
+std::shared_ptr<GlContext> GlContext::getCurrent() {
+    auto context = lastMadeCurrent.lock();
+    return context != nullptr && context->isCurrent() ? context : nullptr;
+}
 
+GlContext::GlContext(BackEnd backEndToUse, std::shared_ptr<X11Display> displayForWindows,
+                     std::shared_ptr<GlErrorReporter> reporterToUse)
+    : backEnd(backEndToUse), x11Display(std::move(displayForWindows)), reporter(std::move(reporterToUse)) {}
+
+// Another context current on this thread stays current.
 GlContext::~GlContext() {
     if (display == EGL_NO_DISPLAY)
         return;
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (isCurrent())
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (fallbackPbuffer != EGL_NO_SURFACE)
         eglDestroySurface(display, fallbackPbuffer);
     if (context != EGL_NO_CONTEXT)
@@ -112,11 +126,8 @@ bool GlContext::createContext(GlContextRequest request) {
 bool GlContext::makeCurrent(const GlSurface& surface) {
     if (!isValid() || !surface.isValid())
         return false;
-    const EGLSurface eglSurface = surface.getEglSurface();
-    if (eglMakeCurrent(display, eglSurface, eglSurface, context) != EGL_TRUE) {
-        reportOnce(GlMessages::activationFailed);
+    if (!makeCurrentOn(surface.getEglSurface()))
         return false;
-    }
     if (surface.isOnScreen() && !surfacesWithInterval.contains(&surface))
         applySwapInterval(surface);
     return true;
@@ -133,16 +144,24 @@ bool GlContext::makeCurrentWithoutSurface() {
         }
         surface = fallbackPbuffer;
     }
+    return makeCurrentOn(surface);
+}
+
+bool GlContext::makeCurrentOn(EGLSurface surface) {
     if (eglMakeCurrent(display, surface, surface, context) != EGL_TRUE) {
         reportOnce(GlMessages::activationFailed);
         return false;
     }
+    lastMadeCurrent = weak_from_this();
     return true;
 }
 
+bool GlContext::isCurrent() const {
+    return isValid() && eglGetCurrentContext() == context;
+}
+
 bool GlContext::isCurrentOn(const GlSurface& surface) const {
-    return isValid() && surface.isValid() && eglGetCurrentContext() == context &&
-           eglGetCurrentSurface(EGL_DRAW) == surface.getEglSurface();
+    return isCurrent() && surface.isValid() && eglGetCurrentSurface(EGL_DRAW) == surface.getEglSurface();
 }
 
 bool GlContext::swapBuffers(const GlSurface& surface) {
@@ -164,7 +183,7 @@ void GlContext::forgetSurface(const GlSurface& surface) {
 
 void GlContext::reportOnce(const std::string& text) {
     if (reportedTexts.insert(text).second)
-        reporter.report(text);
+        reporter->report(text);
 }
 
 } // namespace quenlark::platform::gl

@@ -22,15 +22,21 @@ struct GlContextRequest {
 // The program's one GL context. Every output window has a surface of its own and the
 // context is made current on each in turn, so every GL object is valid in every window.
 // A context whose set-up failed has reported why, once, and refuses to become current:
-// its users then issue no GL calls. Message thread only.
-class GlContext {
+// its users then issue no GL calls. Shared: surfaces, renderers and every GL object hold
+// it (see GlContextHold), so it ends after the last of them, whatever order the program
+// tears them down in; it holds its X connection and its reporter in turn. Message thread
+// only.
+class GlContext : public std::enable_shared_from_this<GlContext> {
   public:
     // EGL on Mesa's surfaceless platform: needs no X server. Tests run on it.
-    static std::unique_ptr<GlContext> createHeadless(GlErrorReporter& reporter,
+    static std::shared_ptr<GlContext> createHeadless(std::shared_ptr<GlErrorReporter> reporter,
                                                      GlContextRequest request = {});
     // EGL on our own connection to the X server, for the output windows' surfaces.
-    static std::unique_ptr<GlContext> createForWindows(X11Display& display, GlErrorReporter& reporter,
+    static std::shared_ptr<GlContext> createForWindows(std::shared_ptr<X11Display> display,
+                                                       std::shared_ptr<GlErrorReporter> reporter,
                                                        GlContextRequest request = {});
+    // The context of ours current on this thread, if any.
+    static std::shared_ptr<GlContext> getCurrent();
     ~GlContext();
 
     GlContext(const GlContext&) = delete;
@@ -41,6 +47,7 @@ class GlContext {
     bool makeCurrent(const GlSurface& surface);
     // Current with no default frame buffer (surfaceless, or a private 1x1 pbuffer).
     bool makeCurrentWithoutSurface();
+    bool isCurrent() const;
     bool isCurrentOn(const GlSurface& surface) const;
     bool swapBuffers(const GlSurface& surface);
 
@@ -53,24 +60,25 @@ class GlContext {
 
     EGLDisplay getEglDisplay() const { return display; }
     EGLConfig getEglConfig() const { return config; }
-    X11Display* getX11Display() const { return x11Display; }
-    GlErrorReporter& getReporter() const { return reporter; }
+    X11Display* getX11Display() const { return x11Display.get(); }
     // Reports a text the first time only.
     void reportOnce(const std::string& text);
 
   private:
     enum class BackEnd { Headless, Windows };
-    GlContext(BackEnd backEnd, X11Display* x11Display, GlErrorReporter& reporter);
+    GlContext(BackEnd backEnd, std::shared_ptr<X11Display> x11Display,
+              std::shared_ptr<GlErrorReporter> reporter);
 
     void setUp(GlContextRequest request);
     EGLDisplay openDisplay() const;
     bool chooseConfig();
     bool createContext(GlContextRequest request);
     void applySwapInterval(const GlSurface& surface);
+    bool makeCurrentOn(EGLSurface surface);
 
     BackEnd backEnd;
-    X11Display* x11Display;
-    GlErrorReporter& reporter;
+    std::shared_ptr<X11Display> x11Display;
+    std::shared_ptr<GlErrorReporter> reporter;
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;
     EGLContext context = EGL_NO_CONTEXT;

@@ -18,7 +18,8 @@ unsigned long nativeWindowOf(const juce::ComponentPeer& peer) {
 } // namespace
 
 GlWindowAttachment::GlWindowAttachment(juce::Component& componentToCover, GlContext& glContext)
-    : juce::ComponentMovementWatcher(&componentToCover), component(componentToCover), context(glContext) {
+    : juce::ComponentMovementWatcher(&componentToCover), component(componentToCover),
+      context(glContext.shared_from_this()) {
     attachToPeer();
 }
 
@@ -29,11 +30,11 @@ GlWindowAttachment::~GlWindowAttachment() {
 bool GlWindowAttachment::makeCurrent() {
     if (component.getPeer() != attachedPeer)
         attachToPeer();
-    return hasSurface() && context.makeCurrent(*surface);
+    return hasSurface() && context->makeCurrent(*surface);
 }
 
 bool GlWindowAttachment::swapBuffers() {
-    return hasSurface() && context.swapBuffers(*surface);
+    return hasSurface() && context->swapBuffers(*surface);
 }
 
 glm::ivec2 GlWindowAttachment::getSurfaceSize() const {
@@ -66,7 +67,7 @@ void GlWindowAttachment::attachToPeer() {
     surface.reset();
     juce::ComponentPeer* peer = component.getPeer();
     attachedPeer = peer;
-    if (peer == nullptr || !context.isValid())
+    if (peer == nullptr || !context->isValid())
         return;
     const unsigned long parent = nativeWindowOf(*peer);
     if (!peerWindowExists(parent)) {
@@ -74,7 +75,7 @@ void GlWindowAttachment::attachToPeer() {
         return;
     }
     const auto bounds = boundsInPeerPixels();
-    surface = std::make_unique<X11WindowSurface>(context, parent, glm::ivec2(bounds.getX(), bounds.getY()),
+    surface = std::make_unique<X11WindowSurface>(*context, parent, glm::ivec2(bounds.getX(), bounds.getY()),
                                                  glm::ivec2(bounds.getWidth(), bounds.getHeight()));
     surface->setVisible(component.isShowing());
     ++surfaceGeneration;
@@ -82,7 +83,7 @@ void GlWindowAttachment::attachToPeer() {
 
 // The toolkit's connection may not have sent its window to the server yet.
 bool GlWindowAttachment::peerWindowExists(unsigned long window) const {
-    X11Display* x11 = context.getX11Display();
+    X11Display* x11 = context->getX11Display();
     if (x11 == nullptr || window == 0)
         return false;
     X11ErrorTrap trap(*x11);

@@ -12,7 +12,8 @@ class GlContext;
 // Gives a component a GL surface of its own covering it inside its window. Follows the
 // component: a new native window (full screen, title bar switch) gets a new surface on the
 // same context, moves and resizes move the surface, hiding hides it. Until the native
-// window exists on the X server the surface is made a little later. Message thread only.
+// window exists on the X server the surface is made a little later. Holds the context.
+// Message thread only.
 class GlWindowAttachment : private juce::ComponentMovementWatcher, private juce::Timer {
   public:
     GlWindowAttachment(juce::Component& component, GlContext& context);
@@ -38,7 +39,7 @@ class GlWindowAttachment : private juce::ComponentMovementWatcher, private juce:
     juce::Rectangle<int> boundsInPeerPixels() const;
 
     juce::Component& component;
-    GlContext& context;
+    std::shared_ptr<GlContext> context;
     const juce::ComponentPeer* attachedPeer = nullptr;
     std::unique_ptr<X11WindowSurface> surface;
     int surfaceGeneration = 0;

@@ -2,12 +2,14 @@
 
 #include "platform/gl/GlSurface.h"
 
+#include <memory>
+
 namespace quenlark::platform::gl {
 
 class GlContext;
 
 // An off-screen surface with a default frame buffer of its own, for work that needs
-// frame buffer 0 without a window.
+// frame buffer 0 without a window. Holds its context.
 class PbufferSurface : public GlSurface {
   public:
     PbufferSurface(GlContext& context, glm::ivec2 size);
@@ -21,7 +23,7 @@ class PbufferSurface : public GlSurface {
     bool isOnScreen() const override { return false; }
 
   private:
-    GlContext& context;
+    std::shared_ptr<GlContext> context;
     glm::ivec2 size;
     EGLSurface surface = EGL_NO_SURFACE;
 };

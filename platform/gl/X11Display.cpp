@@ -2,21 +2,29 @@
 
 #include <X11/Xlib.h>
 
+#include <vector>
+
 namespace quenlark::platform::gl {
 
 namespace {
 
-// The trap in force; traps are made and ended on the message thread only.
-Display* trappedDisplay = nullptr;
-int trappedErrors = 0;
-XErrorHandler previousHandler = nullptr;
+struct TrapInForce {
+    Display* display;
+    int errors;
+};
+
+// The traps in force, outermost first; made and ended on the message thread only.
+std::vector<TrapInForce> trapsInForce;
+XErrorHandler handlerBeforeTraps = nullptr;
 
 int trapHandler(Display* display, XErrorEvent* event) {
-    if (display == trappedDisplay) {
-        ++trappedErrors;
-        return 0;
+    for (auto trap = trapsInForce.rbegin(); trap != trapsInForce.rend(); ++trap) {
+        if (trap->display == display) {
+            ++trap->errors;
+            return 0;
+        }
     }
-    return previousHandler != nullptr ? previousHandler(display, event) : 0;
+    return handlerBeforeTraps != nullptr ? handlerBeforeTraps(display, event) : 0;
 }
 
 } // namespace
@@ -36,24 +44,26 @@ void X11Display::flush() const {
     XFlush(display);
 }
 
-X11ErrorTrap::X11ErrorTrap(const X11Display& trapped) : display(trapped) {
+// Errors of requests sent before the trap go to whatever was in force then.
+X11ErrorTrap::X11ErrorTrap(const X11Display& trapped) : display(trapped), depth(trapsInForce.size()) {
     XSync(display.get(), False);
-    trappedDisplay = display.get();
-    trappedErrors = 0;
-    previousHandler = XSetErrorHandler(trapHandler);
+    if (trapsInForce.empty())
+        handlerBeforeTraps = XSetErrorHandler(trapHandler);
+    trapsInForce.push_back({display.get(), 0});
 }
 
 X11ErrorTrap::~X11ErrorTrap() {
     XSync(display.get(), False);
-    XSetErrorHandler(previousHandler);
-    trappedDisplay = nullptr;
-    previousHandler = nullptr;
+    trapsInForce.resize(depth);
+    if (trapsInForce.empty())
+        XSetErrorHandler(handlerBeforeTraps);
 }
 
 bool X11ErrorTrap::syncWithoutErrors() {
     XSync(display.get(), False);
-    const bool clean = trappedErrors == 0;
-    trappedErrors = 0;
+    int& errors = trapsInForce[depth].errors;
+    const bool clean = errors == 0;
+    errors = 0;
     return clean;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 struct _XDisplay;
 
 namespace quenlark::platform::gl {
@@ -25,6 +27,8 @@ class X11Display {
 
 // Catches the X errors of one connection while it lives (Xlib's default handler would end
 // the process). Errors of other connections go to the handler that was installed before.
+// Traps nest: an error goes to the innermost trap of its connection, and the handler from
+// before the outermost trap is back when it ends. Message thread only.
 class X11ErrorTrap {
   public:
     explicit X11ErrorTrap(const X11Display& display);
@@ -38,6 +42,7 @@ class X11ErrorTrap {
 
   private:
     const X11Display& display;
+    std::size_t depth; // this trap's place among the traps in force
 };
 
 } // namespace quenlark::platform::gl

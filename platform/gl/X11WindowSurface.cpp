@@ -19,31 +19,31 @@ glm::ivec2 atLeastOnePixel(glm::ivec2 size) {
 
 X11WindowSurface::X11WindowSurface(GlContext& owningContext, unsigned long parentWindow, glm::ivec2 position,
                                    glm::ivec2 surfaceSize)
-    : context(owningContext), size(atLeastOnePixel(surfaceSize)) {
-    if (!context.isValid())
+    : context(owningContext.shared_from_this()), size(atLeastOnePixel(surfaceSize)) {
+    if (!context->isValid())
         return;
     if (createWindow(parentWindow, position))
-        surface = eglCreateWindowSurface(context.getEglDisplay(), context.getEglConfig(),
+        surface = eglCreateWindowSurface(context->getEglDisplay(), context->getEglConfig(),
                                          static_cast<EGLNativeWindowType>(window), nullptr);
     if (surface == EGL_NO_SURFACE) {
         destroyWindow();
-        context.getReporter().report(GlMessages::pixelFormatFailed);
+        context->reportOnce(GlMessages::pixelFormatFailed);
     }
 }
 
 X11WindowSurface::~X11WindowSurface() {
     if (surface != EGL_NO_SURFACE) {
-        context.forgetSurface(*this);
-        eglDestroySurface(context.getEglDisplay(), surface);
+        context->forgetSurface(*this);
+        eglDestroySurface(context->getEglDisplay(), surface);
     }
     destroyWindow();
 }
 
 bool X11WindowSurface::createWindow(unsigned long parentWindow, glm::ivec2 position) {
-    X11Display* x11 = context.getX11Display();
+    X11Display* x11 = context->getX11Display();
     EGLint visualId = 0;
     if (x11 == nullptr || parentWindow == 0 ||
-        eglGetConfigAttrib(context.getEglDisplay(), context.getEglConfig(), EGL_NATIVE_VISUAL_ID,
+        eglGetConfigAttrib(context->getEglDisplay(), context->getEglConfig(), EGL_NATIVE_VISUAL_ID,
                            &visualId) != EGL_TRUE)
         return false;
 
@@ -73,7 +73,7 @@ bool X11WindowSurface::createWindow(unsigned long parentWindow, glm::ivec2 posit
 }
 
 void X11WindowSurface::destroyWindow() {
-    X11Display* x11 = context.getX11Display();
+    X11Display* x11 = context->getX11Display();
     if (x11 == nullptr || (window == 0 && colormap == 0))
         return;
     // The parent may be gone already, and its children with it.
@@ -91,7 +91,7 @@ void X11WindowSurface::setBounds(glm::ivec2 position, glm::ivec2 newSize) {
     size = atLeastOnePixel(newSize);
     if (window == 0)
         return;
-    X11Display* x11 = context.getX11Display();
+    X11Display* x11 = context->getX11Display();
     XMoveResizeWindow(x11->get(), window, position.x, position.y, static_cast<unsigned>(size.x),
                       static_cast<unsigned>(size.y));
     x11->flush();
@@ -100,7 +100,7 @@ void X11WindowSurface::setBounds(glm::ivec2 position, glm::ivec2 newSize) {
 void X11WindowSurface::setVisible(bool shouldBeVisible) {
     if (window == 0)
         return;
-    X11Display* x11 = context.getX11Display();
+    X11Display* x11 = context->getX11Display();
     if (shouldBeVisible)
         XMapWindow(x11->get(), window);
     else

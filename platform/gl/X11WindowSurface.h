@@ -2,6 +2,8 @@
 
 #include "platform/gl/GlSurface.h"
 
+#include <memory>
+
 namespace quenlark::platform::gl {
 
 class GlContext;
@@ -9,8 +11,9 @@ class GlContext;
 // An output window's surface: a child X window inside the toolkit's window, made with the
 // visual of the context's config (X fixes a window's visual when it is made), and an EGL
 // window surface on it. The child selects no input, so mouse and keys reach the parent.
-// A failed creation reports "Failed to set the OpenGL pixel format." and leaves the
-// surface invalid; a surface of a failed context stays silent.
+// A failed creation leaves the surface invalid and reports "Failed to set the OpenGL pixel
+// format." once for the context, however many surfaces fail; a surface of a failed context
+// stays silent. Holds its context.
 class X11WindowSurface : public GlSurface {
   public:
     X11WindowSurface(GlContext& context, unsigned long parentWindow, glm::ivec2 position, glm::ivec2 size);
@@ -32,7 +35,7 @@ class X11WindowSurface : public GlSurface {
     bool createWindow(unsigned long parentWindow, glm::ivec2 position);
     void destroyWindow();
 
-    GlContext& context;
+    std::shared_ptr<GlContext> context;
     glm::ivec2 size;
     unsigned long window = 0;
     unsigned long colormap = 0;

@@ -3,11 +3,14 @@
 #include "render/BlendProcessor.h"
 #include "render/OpenGLBlendProcessorImpl.h"
 #include "render/PolygonProcessor.h"
+#include "render/Renderer.h"
 #include "render/ShaderProcessor.h"
 #include "tests/foundation/support/MessageLoop.h"
 #include "tests/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace quenlark::lumatrope {
 namespace {
@@ -166,13 +169,35 @@ TEST_F(Processors, ShaderPassListsItsActiveUniforms) {
     EXPECT_EQ(names.size(), 5u);
 }
 
-TEST_F(Processors, FailedShaderPassWritesTheConsoleErrorAndLeavesItsTargetAlone) {
-    foundation::testing::MessageLoop loop;
-    foundation::Console::forgetRecentMessages();
-    std::vector<foundation::ConsoleMessage> messages;
-    auto listener = foundation::Console::addMessageListener(
-        [&](const foundation::ConsoleMessage& message) { messages.push_back(message); });
+// Collects the console's messages while it lives.
+class ConsoleRecorder {
+  public:
+    ConsoleRecorder() {
+        foundation::Console::forgetRecentMessages();
+        listener = foundation::Console::addMessageListener(
+            [this](const foundation::ConsoleMessage& message) { messages.push_back(message); });
+    }
+    ~ConsoleRecorder() { foundation::Console::removeMessageListener(listener); }
 
+    // The texts of every message written so far.
+    std::vector<std::string> texts() {
+        EXPECT_TRUE(loop.runPending());
+        std::vector<std::string> result;
+        for (const auto& message : messages) {
+            EXPECT_EQ(message.level, 2) << message.text;
+            result.push_back(message.text);
+        }
+        return result;
+    }
+
+  private:
+    foundation::testing::MessageLoop loop;
+    std::vector<foundation::ConsoleMessage> messages;
+    foundation::Console::ListenerId listener;
+};
+
+TEST_F(Processors, FailedShaderPassWritesTheConsoleErrorAndLeavesItsTargetAlone) {
+    ConsoleRecorder console;
     ShaderProcessor pass("pass.vert", "nope.frag");
     EXPECT_FALSE(pass.canDraw());
     pass.setUniform(Symbol("uOpacity"), 0.5f);
@@ -181,14 +206,71 @@ TEST_F(Processors, FailedShaderPassWritesTheConsoleErrorAndLeavesItsTargetAlone)
     auto target = makeFbo({2, 2}, {10, 20, 30, 40});
     pass.draw(target);
     EXPECT_EQ(readPixels(target), std::vector<Rgba8>(4, Rgba8(10, 20, 30, 40)));
+    EXPECT_EQ(console.texts(),
+              std::vector<std::string>{"Error creating shader pass.vert/nope.frag:\nError finding "
+                                       "fragment shader nope.frag. Please report this issue to "
+                                       "support@quenlark.com."});
+}
 
-    ASSERT_TRUE(loop.runPending());
-    foundation::Console::removeMessageListener(listener);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].level, 2);
-    EXPECT_EQ(messages[0].text,
-              "Error creating shader pass.vert/nope.frag:\nError finding fragment shader nope.frag. "
-              "Please report this issue to support@quenlark.com.");
+// Every pass, as a draw into a target.
+struct PassDraw {
+    const char* name;
+    std::function<void(const std::shared_ptr<Fbo>&)> draw;
+};
+
+std::vector<PassDraw> everyPass() {
+    auto texture = makeTexture({2, 2}, Rgba8(255, 0, 0, 255));
+    auto shader = std::make_shared<ShaderProcessor>("pass.vert", "pass.frag");
+    shader->setInputTexture(texture);
+    auto blend = std::make_shared<BlendProcessor>(BlendProcessorMode::Over);
+    auto polygon = std::make_shared<PolygonProcessor>();
+    auto blendAndResize = std::make_shared<BlendAndResizeProcessor>(1);
+    return {
+        {"shader", [=](const std::shared_ptr<Fbo>& target) { shader->draw(target); }},
+        {"blend",
+         [=](const std::shared_ptr<Fbo>& target) {
+             blend->draw(target, texture, 1.0f, {0, 0, 2, 2});
+         }},
+        {"polygon",
+         [=](const std::shared_ptr<Fbo>& target) {
+             polygon->draw(target, {{-1, -1}, {3, -1}, {-1, 3}}, {0, 1, 2});
+         }},
+        {"blend and resize",
+         [=](const std::shared_ptr<Fbo>& target) {
+             blendAndResize->draw(target, texture, 1.0f, {2, 2});
+         }},
+    };
+}
+
+TEST_F(Processors, EveryPassDrawsNothingIntoAnEmptyTarget) {
+    for (const auto& pass : everyPass()) {
+        pass.draw(nullptr);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << pass.name;
+        auto target = makeFbo({2, 2}, {0, 0, 255, 255});
+        pass.draw(target);
+        EXPECT_NE(pixelAt(target, 0, 0), Rgba8(0, 0, 255, 255)) << pass.name << " drew nothing afterwards";
+    }
+}
+
+// Passes made before any output window exists: each says so on the console once and draws nothing.
+TEST_F(Processors, WithoutARendererEveryPassWritesTheConsoleErrorAndDrawsNothing) {
+    ConsoleRecorder console;
+    auto target = makeFbo({2, 2}, {1, 2, 3, 4});
+    delete Renderer::getInstance(); // the fixture makes a new one for the next test
+    ASSERT_EQ(Renderer::getInstance(), nullptr);
+
+    const auto passes = everyPass();
+    EXPECT_THROW(ShaderProcessor(std::shared_ptr<Shader>()), std::runtime_error);
+    for (const auto& pass : passes) {
+        pass.draw(target);
+        EXPECT_EQ(readPixels(target), std::vector<Rgba8>(4, Rgba8(1, 2, 3, 4))) << pass.name;
+    }
+    const std::string reason = ":\nno renderer exists yet. Please report this issue to support@quenlark.com.";
+    EXPECT_EQ(console.texts(),
+              (std::vector<std::string>{
+                  "Error creating shader pass.vert/pass.frag" + reason, "Error creating blend pass" + reason,
+                  "Error creating polygon pass" + reason,
+                  "Error creating shader pass2.vert/blendModeAlphaResize.frag" + reason}));
 }
 
 TEST_F(Processors, ShaderPassOverAnEmptyShaderThrows) {

@@ -348,59 +348,82 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- rotateResize ------------------------------------------------------------------------
 
-glm::vec2 rotateByQuarterTurns(glm::vec2 v, int turns) {
-    switch (turns) {
+// The picture the rotate pass promises, worked out in target pixels: the image turned
+// counter-clockwise (y up) by its quarter turns, then scaled about the target's centre:
+// fitted (the largest scale that keeps the turned image inside), filled (the smallest that
+// covers the target), stretched onto it axis by axis, or one target pixel per image pixel.
+// Flipping mirrors the picture top to bottom.
+
+int turnsIn0To3(int quarterTurns) {
+    return ((quarterTurns % 4) + 4) % 4;
+}
+
+glm::vec2 turnedSize(glm::vec2 size, int turns) {
+    return turns % 2 == 1 ? glm::vec2(size.y, size.x) : size;
+}
+
+// Target pixels per image pixel along each axis of the turned image.
+glm::vec2 displayScale(glm::vec2 image, glm::vec2 target, int stretchMode, int turns) {
+    const glm::vec2 perAxis = target / turnedSize(image, turns);
+    switch (stretchMode) {
+    case 0:
+        return glm::vec2(std::min(perAxis.x, perAxis.y));
     case 1:
-        return {v.y, -v.x};
+        return glm::vec2(std::max(perAxis.x, perAxis.y));
     case 2:
-        return -v;
-    case 3:
-        return {-v.y, v.x};
+        return perAxis;
     default:
-        return v;
+        return glm::vec2(1.0f);
     }
 }
 
-// Where the image is sampled for target coordinate t.
-glm::vec2 rotateResizeCoord(glm::vec2 t, glm::vec2 target, glm::vec2 original, int stretchMode,
-                            int quarterTurns, bool flip) {
-    int turns = ((quarterTurns % 4) + 4) % 4;
-    bool odd = turns % 2 == 1;
-    glm::vec2 c = t - 0.5f;
-    if (flip)
-        c.y = -c.y;
-    float originalRatio = original.x / original.y;
-    float targetRatio = target.x / target.y;
-    if (stretchMode == 0 || stretchMode == 1) {
-        float toOriginal = std::max(original.x / target.x, original.y / target.y);
-        glm::vec2 turnedTarget = odd ? glm::vec2(target.y, target.x) : target;
-        glm::vec2 turnedOriginal = odd ? glm::vec2(original.y, original.x) : original;
-        float scaler = stretchMode == 1
-                           ? std::max(turnedTarget.x / original.x, turnedTarget.y / original.y) * toOriginal
-                           : std::min(target.x / turnedOriginal.x, target.y / turnedOriginal.y) * toOriginal;
-        float longSide = std::max(originalRatio, targetRatio);
-        float shortSide = 1.0f / std::min(targetRatio / originalRatio, 1.0f);
-        glm::vec2 aspect =
-            originalRatio > 1.0f ? glm::vec2(longSide, shortSide) : glm::vec2(shortSide, longSide);
-        c = rotateByQuarterTurns(c * aspect / scaler, turns);
-        if (originalRatio > 1.0f)
-            c.x /= originalRatio;
-        else
-            c.y /= originalRatio;
-    } else if (stretchMode == 2) {
-        c = rotateByQuarterTurns(c, turns);
-    } else {
-        c *= target / original;
-        c.y /= originalRatio;
-        c = rotateByQuarterTurns(c, turns);
-        c.y *= originalRatio;
-    }
-    return c + 0.5f;
+// Undoes a counter-clockwise turn of the picture.
+glm::vec2 turnClockwise(glm::vec2 v, int turns) {
+    for (int turn = 0; turn < turns; ++turn)
+        v = {v.y, -v.x};
+    return v;
+}
+
+struct RotateSetting {
+    glm::ivec2 image;
+    glm::ivec2 target;
+    int stretchMode;
+    int quarterTurns;
+    bool flip = false;
+};
+
+std::string nameOf(glm::ivec2 size) {
+    return std::to_string(size.x) + "x" + std::to_string(size.y);
+}
+
+std::ostream& operator<<(std::ostream& stream, const RotateSetting& s) {
+    return stream << nameOf(s.image) << " into " << nameOf(s.target) << ", mode " << s.stretchMode
+                  << ", turns " << s.quarterTurns << (s.flip ? ", flipped" : "");
+}
+
+// The image coordinate (0 to 1 across the image) shown at the centre of target pixel (x, y).
+glm::vec2 imageCoordShownAt(const RotateSetting& setting, int x, int y) {
+    const int turns = turnsIn0To3(setting.quarterTurns);
+    glm::vec2 offset = glm::vec2(x, y) + 0.5f - glm::vec2(setting.target) / 2.0f;
+    if (setting.flip)
+        offset.y = -offset.y;
+    const glm::vec2 inTurnedImage = offset / displayScale(glm::vec2(setting.image), glm::vec2(setting.target),
+                                                          setting.stretchMode, turns);
+    return turnClockwise(inTurnedImage, turns) / glm::vec2(setting.image) + 0.5f;
 }
 
 // A distinct colour per texel.
 Rgba8 texelColour(int x, int y) {
     return {std::uint8_t(30 + 50 * x), std::uint8_t(30 + 50 * y), 200, 255};
+}
+
+std::vector<Rgba8> distinctTexels(glm::ivec2 size) {
+    std::vector<Rgba8> texels;
+    for (int y = 0; y < size.y; ++y) {
+        for (int x = 0; x < size.x; ++x)
+            texels.push_back(texelColour(x, y));
+    }
+    return texels;
 }
 
 // What nearest sampling may give at c: near a texel or image edge either side will do.
@@ -421,73 +444,71 @@ std::vector<Rgba8> acceptableSamples(glm::vec2 c, glm::ivec2 original) {
     return samples;
 }
 
-struct RotateCase {
+void setRotateUniforms(ShaderProcessor& pass, const RotateSetting& setting) {
+    pass.setUniform(Symbol("vuTexDim0"), setting.target);
+    pass.setUniform(Symbol("uOriginalDim"), setting.image);
+    pass.setUniform(Symbol("uStretchMode"), setting.stretchMode);
+    pass.setUniform(Symbol("uQuarterTurns"), setting.quarterTurns);
+    pass.setUniform(Symbol("uFlip"), setting.flip);
+}
+
+std::shared_ptr<Fbo> drawRotated(const RotateSetting& setting, const std::vector<Rgba8>& texels) {
+    auto target = testing::makeFbo(setting.target, {7, 7, 7, 7});
+    drawPass(shaderStagePairs::rotateResize, target, [&](ShaderProcessor& pass) {
+        pass.setTexture(Symbol("blendTex"), testing::makeTexture(setting.image, texels, nearest));
+        setRotateUniforms(pass, setting);
+    });
+    return target;
+}
+
+struct ImageAndMode {
+    glm::ivec2 image;
     int stretchMode;
-    int quarterTurns;
-    glm::ivec2 target;
-    bool flip;
 };
 
-class RotateResize : public UtilityShaders, public ::testing::WithParamInterface<RotateCase> {
-  protected:
-    static constexpr glm::ivec2 original{4, 2};
+std::ostream& operator<<(std::ostream& stream, const ImageAndMode& c) {
+    return stream << nameOf(c.image) << ", mode " << c.stretchMode;
+}
 
-    std::vector<Rgba8> draw() {
-        std::vector<Rgba8> texels;
-        for (int y = 0; y < original.y; ++y) {
-            for (int x = 0; x < original.x; ++x)
-                texels.push_back(texelColour(x, y));
-        }
-        auto target = testing::makeFbo(GetParam().target, {7, 7, 7, 7});
-        drawPass(shaderStagePairs::rotateResize, target, [&](ShaderProcessor& pass) {
-            pass.setTexture(Symbol("blendTex"), testing::makeTexture(original, texels, nearest));
-            pass.setUniform(Symbol("vuTexDim0"), GetParam().target);
-            pass.setUniform(Symbol("uOriginalDim"), original);
-            pass.setUniform(Symbol("uStretchMode"), GetParam().stretchMode);
-            pass.setUniform(Symbol("uQuarterTurns"), GetParam().quarterTurns);
-            pass.setUniform(Symbol("uFlip"), GetParam().flip);
-        });
-        return testing::readPixels(target);
-    }
-};
+class RotateResize : public UtilityShaders, public ::testing::WithParamInterface<ImageAndMode> {};
 
-TEST_P(RotateResize, MatchesTheMapping) {
-    const RotateCase& c = GetParam();
-    auto pixels = draw();
-    for (int y = 0; y < c.target.y; ++y) {
-        for (int x = 0; x < c.target.x; ++x) {
-            glm::vec2 source = rotateResizeCoord(texCoordOf(x, y, c.target), glm::vec2(c.target),
-                                                 glm::vec2(original), c.stretchMode, c.quarterTurns, c.flip);
-            Rgba8 pixel = pixels[std::size_t(y * c.target.x + x)];
-            auto acceptable = acceptableSamples(source, original);
-            EXPECT_NE(std::find(acceptable.begin(), acceptable.end(), pixel), acceptable.end())
-                << "at (" << x << ", " << y << ") got " << int(pixel.r) << ", " << int(pixel.g) << ", "
-                << int(pixel.b) << ", " << int(pixel.a);
+// Every texel has its own colour, so a texel in the wrong place shows. Each image and mode
+// is drawn with every turn into every target, flipped and not.
+TEST_P(RotateResize, ShowsEachTexelWhereTheTurnedImageLies) {
+    const auto [image, stretchMode] = GetParam();
+    for (int turns : {0, 1, 2, 3, -1, 5}) {
+        for (glm::ivec2 target : {glm::ivec2(8, 12), glm::ivec2(8, 8), glm::ivec2(12, 4)}) {
+            for (bool flip : {false, true}) {
+                const RotateSetting setting{image, target, stretchMode, turns, flip};
+                SCOPED_TRACE(::testing::Message() << setting);
+                const auto pixels = testing::readPixels(drawRotated(setting, distinctTexels(image)));
+                for (int y = 0; y < target.y; ++y) {
+                    for (int x = 0; x < target.x; ++x) {
+                        Rgba8 pixel = pixels[std::size_t(y * target.x + x)];
+                        auto acceptable = acceptableSamples(imageCoordShownAt(setting, x, y), image);
+                        EXPECT_NE(std::find(acceptable.begin(), acceptable.end(), pixel), acceptable.end())
+                            << "at (" << x << ", " << y << ") got " << int(pixel.r) << ", " << int(pixel.g)
+                            << ", " << int(pixel.b) << ", " << int(pixel.a);
+                    }
+                }
+            }
         }
     }
 }
 
-std::vector<RotateCase> allRotateCases() {
-    std::vector<RotateCase> cases;
-    for (int mode : {0, 1, 2, 3}) {
-        for (int turns : {0, 1, 2, 3, -1, 5}) {
-            for (glm::ivec2 target : {glm::ivec2(8, 12), glm::ivec2(8, 8), glm::ivec2(12, 4)}) {
-                for (bool flip : {false, true})
-                    cases.push_back({mode, turns, target, flip});
-            }
-        }
+std::vector<ImageAndMode> everyImageAndMode() {
+    std::vector<ImageAndMode> cases;
+    for (glm::ivec2 image : {glm::ivec2(4, 2), glm::ivec2(2, 4), glm::ivec2(3, 3)}) {
+        for (int mode : {0, 1, 2, 3})
+            cases.push_back({image, mode});
     }
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(ModesTurnsAndAspects, RotateResize, ::testing::ValuesIn(allRotateCases()),
-                         [](const ::testing::TestParamInfo<RotateCase>& param) {
-                             const RotateCase& c = param.param;
-                             return "mode" + std::to_string(c.stretchMode) + "_turns" +
-                                    (c.quarterTurns < 0 ? "Minus" + std::to_string(-c.quarterTurns)
-                                                        : std::to_string(c.quarterTurns)) +
-                                    "_" + std::to_string(c.target.x) + "x" + std::to_string(c.target.y) +
-                                    (c.flip ? "_flipped" : "");
+INSTANTIATE_TEST_SUITE_P(LandscapePortraitAndSquare, RotateResize, ::testing::ValuesIn(everyImageAndMode()),
+                         [](const ::testing::TestParamInfo<ImageAndMode>& param) {
+                             return "image" + nameOf(param.param.image) + "_mode" +
+                                    std::to_string(param.param.stretchMode);
                          });
 
 // --- rotateResize over a base ----------------------------------------------------------
@@ -506,44 +527,38 @@ std::ostream& operator<<(std::ostream& stream, const RotateBlendCase& c) {
 
 class RotateResizeBlend : public UtilityShaders, public ::testing::WithParamInterface<RotateBlendCase> {};
 
-// A one-colour 4x2 image fitted a quarter turn into an 8x12 target: a 6x12 picture with a
-// free column on either side, composited over the base everywhere.
+// One-colour landscape, portrait and square images fitted a quarter turn into an 8x12
+// target, composited over the base everywhere.
 TEST_P(RotateResizeBlend, CompositesTheMappedImageOverTheBase) {
     const RotateBlendCase& c = GetParam();
-    const glm::ivec2 targetSize{8, 12}, imageSize{4, 2};
-    auto target = testing::makeFbo(targetSize, {0, 0, 0, 0}, true);
-    drawPass(c.addPlus ? shaderStagePairs::rotateResizeAddPlusBlend
-                       : shaderStagePairs::rotateResizeAlphaBlend,
-             target, [&](ShaderProcessor& pass) {
-                 pass.setTexture(Symbol("baseTex"), testing::makeTexture(targetSize, c.base, nearest));
-                 pass.setTexture(Symbol("blendTex"), testing::makeTexture(imageSize, c.image, nearest));
-                 pass.setUniform(Symbol("vuTexDim0"), targetSize);
-                 pass.setUniform(Symbol("uOriginalDim"), imageSize);
-                 pass.setUniform(Symbol("uStretchMode"), 0);
-                 pass.setUniform(Symbol("uQuarterTurns"), 1);
-                 pass.setUniform(Symbol("uFlip"), false);
-                 pass.setUniform(Symbol("uAmount"), c.amount);
-             });
     const glm::vec4 base = toFloats(c.base);
     const auto expectedFor = [&](glm::vec4 blend) {
         return c.addPlus ? addPlus(base, blend, c.amount)
                          : alphaPlus(base, glm::vec4(glm::vec3(blend), blend.a * c.amount));
     };
-    const auto pixels = testing::readFloatPixels(target);
-    int covered = 0;
-    for (int y = 0; y < targetSize.y; ++y) {
-        for (int x = 0; x < targetSize.x; ++x) {
-            const bool inside = insideImage(rotateResizeCoord(
-                texCoordOf(x, y, targetSize), glm::vec2(targetSize), glm::vec2(imageSize), 0, 1, false));
-            covered += inside ? 1 : 0;
-            const glm::vec4 expected = expectedFor(inside ? toFloats(c.image) : glm::vec4(0.0f));
-            const glm::vec4 pixel = pixels[std::size_t(y * targetSize.x + x)];
-            for (int channel = 0; channel < 4; ++channel)
-                EXPECT_NEAR(pixel[channel], expected[channel], 1e-4)
-                    << "at (" << x << ", " << y << "), channel " << channel;
+    for (glm::ivec2 image : {glm::ivec2(4, 2), glm::ivec2(2, 4), glm::ivec2(3, 3)}) {
+        const RotateSetting setting{image, {8, 12}, 0, 1};
+        auto target = testing::makeFbo(setting.target, {0, 0, 0, 0}, true);
+        drawPass(
+            c.addPlus ? shaderStagePairs::rotateResizeAddPlusBlend : shaderStagePairs::rotateResizeAlphaBlend,
+            target, [&](ShaderProcessor& pass) {
+                pass.setTexture(Symbol("baseTex"), testing::makeTexture(setting.target, c.base, nearest));
+                pass.setTexture(Symbol("blendTex"), testing::makeTexture(image, c.image, nearest));
+                setRotateUniforms(pass, setting);
+                pass.setUniform(Symbol("uAmount"), c.amount);
+            });
+        const auto pixels = testing::readFloatPixels(target);
+        for (int y = 0; y < setting.target.y; ++y) {
+            for (int x = 0; x < setting.target.x; ++x) {
+                const bool inside = insideImage(imageCoordShownAt(setting, x, y));
+                const glm::vec4 expected = expectedFor(inside ? toFloats(c.image) : glm::vec4(0.0f));
+                const glm::vec4 pixel = pixels[std::size_t(y * setting.target.x + x)];
+                for (int channel = 0; channel < 4; ++channel)
+                    EXPECT_NEAR(pixel[channel], expected[channel], 1e-4)
+                        << nameOf(image) << " at (" << x << ", " << y << "), channel " << channel;
+            }
         }
     }
-    EXPECT_EQ(covered, 6 * 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -571,36 +586,52 @@ TEST_F(UtilityShaders, ThreeInputsSideBySideAndTheIsfFallbackBlack) {
     expectPixels(target, [](int, int) { return Rgba8(0, 0, 0, 255); });
 }
 
-// Coverage worked out by hand for a 4x2 image in an 8x12 target.
-TEST_F(UtilityShaders, RotateResizeCoversWhatEachModePromises) {
+// Worked out by hand: the pixels each setting covers, {x0, y0, x1, y1} with x1 and y1 past
+// the end, and the corner of that rectangle where the image's first texel (its lower left)
+// lands, turning counter-clockwise; filling crops it away.
+TEST_F(UtilityShaders, RotateResizeKeepsTheAspectOfEveryImage) {
+    enum Corner { LowerLeft, LowerRight, UpperRight, UpperLeft, CroppedAway };
     struct Coverage {
-        int stretchMode;
-        int quarterTurns;
-        int coveredPixels;
+        RotateSetting setting;
+        glm::ivec4 covered;
+        Corner firstTexel;
     };
     const Coverage expectations[] = {
-        {0, 0, 8 * 4},                  // fit: 8x4 across the middle
-        {0, 1, 6 * 12},                 // fit turned: 6x12, a column free on each side
-        {1, 0, 8 * 12},                 // fill covers
-        {1, 1, 8 * 12}, {2, 3, 8 * 12}, // stretch covers
-        {3, 0, 4 * 2},                  // native: the image's own pixels, centred
-        {3, 1, 2 * 4},
+        {{{4, 2}, {8, 12}, 0, 0}, {0, 4, 8, 8}, LowerLeft},   // fit: 8x4 across the middle
+        {{{4, 2}, {8, 12}, 0, 1}, {1, 0, 7, 12}, LowerRight}, // turned: 6x12, a column free each side
+        {{{2, 4}, {8, 8}, 0, 0}, {2, 0, 6, 8}, LowerLeft},    // portrait: 4x8, upright
+        {{{2, 4}, {8, 8}, 0, 1}, {0, 2, 8, 6}, LowerRight},   // portrait turned: 8x4
+        {{{9, 16}, {16, 9}, 0, 0}, {5, 0, 11, 9}, LowerLeft}, // 9x16 into 16x9: 5.06 wide
+        {{{9, 16}, {16, 9}, 0, 2}, {5, 0, 11, 9}, UpperRight},
+        {{{4, 8}, {16, 8}, 0, 1}, {0, 0, 16, 8}, LowerRight}, // turned, a portrait fits exactly
+        {{{4, 4}, {12, 4}, 0, 1}, {4, 0, 8, 4}, LowerRight},  // square: 4x4 in the middle
+        {{{4, 4}, {12, 4}, 0, 2}, {4, 0, 8, 4}, UpperRight},
+        {{{4, 2}, {8, 12}, 3, 0}, {2, 5, 6, 7}, LowerLeft}, // native: its own pixels, centred
+        {{{2, 4}, {8, 12}, 3, 1}, {2, 5, 6, 7}, LowerRight},
+        {{{2, 4}, {8, 12}, 1, 1}, {0, 0, 8, 12}, CroppedAway}, // fill and stretch cover
+        {{{4, 4}, {12, 4}, 1, 3}, {0, 0, 12, 4}, CroppedAway},
+        {{{4, 2}, {8, 12}, 2, 3}, {0, 0, 8, 12}, UpperLeft},
     };
-    std::vector<Rgba8> texels(8, Rgba8(255, 255, 255, 255));
-    for (const auto& expectation : expectations) {
-        auto target = testing::makeFbo({8, 12});
-        drawPass(shaderStagePairs::rotateResize, target, [&](ShaderProcessor& pass) {
-            pass.setTexture(Symbol("blendTex"), testing::makeTexture({4, 2}, texels, nearest));
-            pass.setUniform(Symbol("vuTexDim0"), glm::ivec2(8, 12));
-            pass.setUniform(Symbol("uOriginalDim"), glm::ivec2(4, 2));
-            pass.setUniform(Symbol("uStretchMode"), expectation.stretchMode);
-            pass.setUniform(Symbol("uQuarterTurns"), expectation.quarterTurns);
-            pass.setUniform(Symbol("uFlip"), false);
-        });
-        auto pixels = testing::readPixels(target);
-        auto covered = std::count_if(pixels.begin(), pixels.end(), [](Rgba8 p) { return p.a == 255; });
-        EXPECT_EQ(covered, expectation.coveredPixels)
-            << "mode " << expectation.stretchMode << ", turns " << expectation.quarterTurns;
+    const Rgba8 marker{255, 0, 0, 255}, white{255, 255, 255, 255};
+    for (const auto& [setting, covered, firstTexel] : expectations) {
+        std::vector<Rgba8> texels(std::size_t(setting.image.x * setting.image.y), white);
+        texels[0] = marker;
+        const auto pixels = testing::readPixels(drawRotated(setting, texels));
+        const auto at = [&](int x, int y) { return pixels[std::size_t(y * setting.target.x + x)]; };
+        for (int y = 0; y < setting.target.y; ++y) {
+            for (int x = 0; x < setting.target.x; ++x) {
+                const bool inside = x >= covered.x && y >= covered.y && x < covered.z && y < covered.w;
+                EXPECT_EQ(at(x, y).a, inside ? 255 : 0) << setting << " at (" << x << ", " << y << ")";
+            }
+        }
+        const std::array<glm::ivec2, 4> corners{
+            glm::ivec2(covered.x, covered.y), glm::ivec2(covered.z - 1, covered.y),
+            glm::ivec2(covered.z - 1, covered.w - 1), glm::ivec2(covered.x, covered.w - 1)};
+        for (int corner = 0; corner < 4; ++corner) {
+            const glm::ivec2 pixel = corners[std::size_t(corner)];
+            EXPECT_EQ(at(pixel.x, pixel.y), corner == firstTexel ? marker : white)
+                << setting << ", corner " << corner;
+        }
     }
 }
 

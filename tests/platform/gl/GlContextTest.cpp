@@ -52,14 +52,14 @@ TEST(GlContextTest, DestroyingTheCurrentSurfaceLeavesTheContextCurrentWithoutIt)
 }
 
 TEST(GlContextTest, FailedContextReportsOnceAndNeverBecomesCurrent) {
-    RecordingErrorReporter reporter;
+    auto reporter = std::make_shared<RecordingErrorReporter>();
     auto context = GlContext::createHeadless(reporter, {99, 0});
     EXPECT_FALSE(context->isValid());
     EXPECT_FALSE(context->makeCurrentWithoutSurface());
     PbufferSurface pbuffer(*context, {2, 2});
     EXPECT_FALSE(pbuffer.isValid());
     EXPECT_FALSE(context->makeCurrent(pbuffer));
-    EXPECT_EQ(reporter.reports, std::vector<std::string>{GlMessages::contextCreationFailed});
+    EXPECT_EQ(reporter->reports, std::vector<std::string>{GlMessages::contextCreationFailed});
     EXPECT_TRUE(GlTestContext::get().makeCurrent()); // the shared display outlives a failed context
 }
 

@@ -14,15 +14,15 @@ class GlTestContext {
     static GlTestContext& get();
 
     GlContext& getContext() { return *context; }
-    RecordingErrorReporter& getReporter() { return reporter; }
+    RecordingErrorReporter& getReporter() { return *reporter; }
     // Makes the context current without a surface; false when the context failed.
     bool makeCurrent();
 
   private:
     GlTestContext();
 
-    RecordingErrorReporter reporter;
-    std::unique_ptr<GlContext> context;
+    std::shared_ptr<RecordingErrorReporter> reporter = std::make_shared<RecordingErrorReporter>();
+    std::shared_ptr<GlContext> context;
 };
 
 } // namespace quenlark::platform::gl

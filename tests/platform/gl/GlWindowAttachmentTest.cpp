@@ -1,6 +1,8 @@
 #include "platform/gl/GlWindowAttachment.h"
 #include "platform/gl/GlContext.h"
+#include "platform/gl/GlContextHold.h"
 #include "platform/gl/X11Display.h"
+#include "platform/gl/X11WindowSurface.h"
 #include "tests/platform/gl/RecordingErrorReporter.h"
 #include "tests/platform/gl/WindowTestSupport.h"
 
@@ -10,6 +12,9 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <optional>
+
+// After the test framework, whose names Xlib's macros would replace.
+#include <X11/Xlib.h>
 
 namespace quenlark::platform::gl {
 namespace {
@@ -24,21 +29,21 @@ class GlWindowAttachmentTest : public ::testing::Test {
             return;
         ignoreXErrors();
         juceGui = new juce::ScopedJuceInitialiser_GUI();
-        x11 = new X11Display();
-        context = GlContext::createForWindows(*x11, reporter).release();
+        x11 = std::make_shared<X11Display>();
+        context = GlContext::createForWindows(x11, reporter);
         context->setSwapInterval(0);
     }
 
     static void TearDownTestSuite() {
-        delete context;
-        delete x11;
+        context.reset();
+        x11.reset();
         delete juceGui;
-        context = nullptr;
-        x11 = nullptr;
         juceGui = nullptr;
     }
 
     void SetUp() override {
+        if (juceGui == nullptr && windowTestsMustRun())
+            FAIL() << "DISPLAY is not set under CI: the X server for the window tests did not start";
         if (juceGui == nullptr)
             GTEST_SKIP() << "DISPLAY is not set: the window tests need an X server";
         ASSERT_TRUE(context->isValid());
@@ -88,9 +93,9 @@ class GlWindowAttachmentTest : public ::testing::Test {
     }
 
     static inline juce::ScopedJuceInitialiser_GUI* juceGui = nullptr;
-    static inline X11Display* x11 = nullptr;
-    static inline RecordingErrorReporter reporter;
-    static inline GlContext* context = nullptr;
+    static inline std::shared_ptr<X11Display> x11;
+    static inline auto reporter = std::make_shared<RecordingErrorReporter>();
+    static inline std::shared_ptr<GlContext> context;
 };
 
 TEST_F(GlWindowAttachmentTest, WindowSurfaceShowsTheClearedColourAfterASwap) {
@@ -106,8 +111,8 @@ TEST_F(GlWindowAttachmentTest, WindowSurfaceShowsTheClearedColourAfterASwap) {
     EXPECT_EQ(attachment.getSurfaceSize(), glm::ivec2(80, 60));
     clearAndSwap(attachment, 0.0f, 1.0f, 1.0f);
     EXPECT_EQ(waitForScreenColour(*window, {0, 255, 255}, juce::Point<int>(78, 58)), (Rgb{0, 255, 255}));
-    EXPECT_TRUE(reporter.reports.empty() ||
-                reporter.reports == std::vector<std::string>{GlMessages::extensionMissing});
+    EXPECT_TRUE(reporter->reports.empty() ||
+                reporter->reports == std::vector<std::string>{GlMessages::extensionMissing});
 }
 
 // One context for every window: a frame buffer made while one window is current is
@@ -166,13 +171,14 @@ TEST_F(GlWindowAttachmentTest, RecreatedNativeWindowGetsANewSurfaceAndKeepsTheCo
     clearAndSwap(attachment, 0.0f, 1.0f, 0.0f);
     EXPECT_EQ(waitForScreenColour(*window, {0, 255, 0}), (Rgb{0, 255, 0}));
     glDeleteTextures(1, &texture);
-    EXPECT_EQ(std::count(reporter.reports.begin(), reporter.reports.end(), GlMessages::activationFailed), 0);
+    EXPECT_EQ(std::count(reporter->reports.begin(), reporter->reports.end(), GlMessages::activationFailed),
+              0);
 }
 
 TEST_F(GlWindowAttachmentTest, WindowOfAFailedContextStaysAliveAndSilent) {
-    RecordingErrorReporter failedReporter;
-    auto failedContext = GlContext::createForWindows(*x11, failedReporter, {99, 0});
-    ASSERT_EQ(failedReporter.reports, std::vector<std::string>{GlMessages::contextCreationFailed});
+    auto failedReporter = std::make_shared<RecordingErrorReporter>();
+    auto failedContext = GlContext::createForWindows(x11, failedReporter, {99, 0});
+    ASSERT_EQ(failedReporter->reports, std::vector<std::string>{GlMessages::contextCreationFailed});
 
     auto window = openWindow({200, 100, 32, 32});
     GlWindowAttachment attachment(*window, *failedContext);
@@ -181,7 +187,84 @@ TEST_F(GlWindowAttachmentTest, WindowOfAFailedContextStaysAliveAndSilent) {
     EXPECT_FALSE(attachment.makeCurrent());
     EXPECT_FALSE(attachment.swapBuffers());
     window->setBounds(200, 100, 40, 40);
-    EXPECT_EQ(failedReporter.reports.size(), 1u);
+    EXPECT_EQ(failedReporter->reports.size(), 1u);
+}
+
+// The program lets go of its X connection and its context while a window and a texture
+// still use them: the connection and the context stay until the last user is gone, and the
+// context stays current without a surface once no window is left.
+TEST_F(GlWindowAttachmentTest, WindowAndObjectsOutlivingTheirContextsOwnerTearDownCleanly) {
+    auto ownDisplay = std::make_shared<X11Display>();
+    auto ownContext = GlContext::createForWindows(ownDisplay, std::make_shared<RecordingErrorReporter>());
+    ownContext->setSwapInterval(0);
+    auto window = openWindow({40, 160, 32, 32});
+    auto attachment = std::make_unique<GlWindowAttachment>(*window, *ownContext);
+    ASSERT_TRUE(waitForSurface(*attachment));
+    ASSERT_TRUE(attachment->makeCurrent());
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    auto textureHold = std::make_unique<GlContextHold>(); // what every GL object of the program holds
+    const std::weak_ptr<GlContext> watched = ownContext;
+    const std::weak_ptr<X11Display> watchedDisplay = ownDisplay;
+    ownContext.reset();
+    ownDisplay.reset();
+
+    attachment.reset();
+    ASSERT_FALSE(watched.expired());
+    EXPECT_TRUE(watched.lock()->isCurrent());
+    EXPECT_EQ(eglGetCurrentSurface(EGL_DRAW), EGL_NO_SURFACE);
+    textureHold->release([&] {
+        EXPECT_TRUE(glIsTexture(texture));
+        glDeleteTextures(1, &texture);
+    });
+    textureHold.reset();
+    EXPECT_TRUE(watched.expired());
+    EXPECT_TRUE(watchedDisplay.expired());
+    window.reset();
+}
+
+// A window whose surface cannot be made (here: no parent window) tells the user once, however
+// many windows fail.
+TEST_F(GlWindowAttachmentTest, PixelFormatFailureIsReportedOnce) {
+    auto failingReporter = std::make_shared<RecordingErrorReporter>();
+    auto windowContext = GlContext::createForWindows(x11, failingReporter);
+    X11WindowSurface first(*windowContext, 0, {0, 0}, {8, 8});
+    X11WindowSurface second(*windowContext, 0, {0, 0}, {8, 8});
+    EXPECT_FALSE(first.isValid());
+    EXPECT_FALSE(second.isValid());
+    EXPECT_EQ(failingReporter->reports, std::vector<std::string>{GlMessages::pixelFormatFailed});
+}
+
+int errorsBeforeTheTraps = 0;
+
+// A trap made inside another keeps the outer one's errors apart, the outer one traps again once
+// the inner one ends, and the handler from before the traps is back after both.
+TEST_F(GlWindowAttachmentTest, ErrorTrapsNest) {
+    const XErrorHandler earlier = XSetErrorHandler([](Display*, XErrorEvent*) {
+        ++errorsBeforeTheTraps;
+        return 0;
+    });
+    const auto failRequest = [] { XMapWindow(x11->get(), None); };
+    {
+        X11ErrorTrap outer(*x11);
+        failRequest();
+        {
+            X11ErrorTrap inner(*x11);
+            EXPECT_TRUE(inner.syncWithoutErrors()) << "the outer trap's error reached the inner one";
+            failRequest();
+            EXPECT_FALSE(inner.syncWithoutErrors());
+            EXPECT_TRUE(inner.syncWithoutErrors());
+        }
+        EXPECT_FALSE(outer.syncWithoutErrors()) << "the outer trap lost its error to the inner one";
+        failRequest();
+        EXPECT_FALSE(outer.syncWithoutErrors()) << "the outer trap stopped trapping";
+    }
+    EXPECT_EQ(errorsBeforeTheTraps, 0);
+    failRequest();
+    XSync(x11->get(), False);
+    EXPECT_EQ(errorsBeforeTheTraps, 1);
+    XSetErrorHandler(earlier);
 }
 
 } // namespace

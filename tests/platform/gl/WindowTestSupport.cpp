@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace juce {
@@ -13,6 +14,11 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 } // namespace juce
 
 namespace quenlark::platform::gl {
+
+bool windowTestsMustRun() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && *ci != '\0';
+}
 
 void pumpMessages(int milliseconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);

@@ -6,6 +6,10 @@
 
 namespace quenlark::platform::gl {
 
+// True when the CI environment variable is set: there a window test that finds no X server
+// fails instead of skipping, so a broken X server start cannot pass for green.
+bool windowTestsMustRun();
+
 // Runs the toolkit's message loop for about `milliseconds`, for tests that drive windows
 // and timers on the test's own thread.
 void pumpMessages(int milliseconds);
