@@ -158,6 +158,45 @@ TEST_F(RouteTest, ATempoThatIsNotAPositiveNumberChangesNothing) {
     EXPECT_EQ(link.listener.count("tempo"), 0);
 }
 
+// A time or beat that is not a finite number would poison the clock offset or the start
+// time, and with them every beat after: such a message changes nothing.
+TEST_F(RouteTest, TimesThatAreNotFiniteNumbersChangeNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    apply(message("/quenlark/controlsurface", {s("time"), f(1.0f)}));
+    apply(message("/quenlark/song", {f(0), f(3), s("time0"), f(2.0f)}));
+    const auto clip = state->getOrCreateClip(1);
+    clip->setStartTime(4.0f);
+    link.listener.calls.clear();
+    const double offset = transport().getClockOffset();
+    const double start = transport().getStartTime();
+
+    for (float bad : {nan, inf, -inf}) {
+        apply(message("/quenlark/controlsurface", {s("time"), f(bad)}));
+        apply(message("/quenlark/song", {f(0), f(0), s("time0"), f(bad)}));
+        apply(message("/quenlark/song", {f(0), f(bad), s("time0"), f(5.0f)}));
+        apply(message("/quenlark/song", {f(0), f(0), s("is_playing"), i(1), f(bad)}));
+        apply(message("/quenlark/song", {f(0), f(0), s("tempo"), f(60), f(bad)}));
+        apply(message("/quenlark/song", {f(0), f(bad), s("tempo"), f(60), f(5.0f)}));
+        apply(message("/quenlark/song", {f(0), f(0), s("loop"), i(1), f(bad)}));
+        apply(message("/quenlark/song", {f(0), f(0), s("transportjumpedback"), f(bad)}));
+        apply(message("/quenlark/song", {f(0), f(0), s("transportjumpedforward"), f(bad)}));
+    }
+    EXPECT_EQ(transport().getClockOffset(), offset);
+    EXPECT_EQ(transport().getStartTime(), start);
+    EXPECT_EQ(transport().getBeatAtStop(), 3.0f);
+    EXPECT_FALSE(transport().isPlaying());
+    EXPECT_FALSE(transport().getLoop());
+    EXPECT_EQ(transport().getTempo(), 120.0);
+    EXPECT_EQ(clip->getStartTime(), 4.0f);
+    EXPECT_TRUE(link.listener.calls.empty());
+    EXPECT_TRUE(link.connection->isControlSurfaceAlive()) << "the heartbeat still counts";
+
+    apply(message("/quenlark/song", {f(0), f(0), s("is_playing"), i(1), f(0.0f)}));
+    apply(message("/quenlark/song", {f(0), f(nan), s("is_playing"), i(0), f(0.0f)}));
+    EXPECT_TRUE(transport().isPlaying()) << "a stop at a beat that is no number";
+}
+
 TEST_F(RouteTest, JumpsReportTheOldStartThenMove) {
     apply(message("/quenlark/song", {f(0), f(0), s("transportjumpedback"), f(5.0f)}));
     apply(message("/quenlark/song", {f(0), f(0), s("transportjumpedforward"), f(6.0f)}));
