@@ -31,10 +31,17 @@ void time(ControlSurfaceRoute& route, C c) {
 }
 
 void refreshDone(ControlSurfaceRoute& route, C) {
-    if (route.getConnection().refreshDoneReceived())
+    switch (route.getConnection().refreshDoneReceived()) {
+    case HandshakeControl::RefreshDone::Finishing:
         writeDiagnostic("Refresh done. Waiting until next frame to finalize.\n");
-    else
+        break;
+    case HandshakeControl::RefreshDone::Superseded:
+        writeDiagnostic("Refresh done for an earlier request. Waiting for the latest one.\n");
+        break;
+    case HandshakeControl::RefreshDone::NotRefreshing:
         writeDiagnostic("Received control surface refresh done while not refreshing.\n");
+        break;
+    }
 }
 
 void shutdown(ControlSurfaceRoute& route, C c) {
