@@ -198,10 +198,18 @@ TEST_F(RouteTest, TimesThatAreNotFiniteNumbersChangeNothing) {
 }
 
 TEST_F(RouteTest, JumpsReportTheOldStartThenMove) {
-    apply(message("/quenlark/song", {f(0), f(0), s("transportjumpedback"), f(5.0f)}));
-    apply(message("/quenlark/song", {f(0), f(0), s("transportjumpedforward"), f(6.0f)}));
-    EXPECT_EQ(link.listener.count("jumped"), 2);
-    EXPECT_EQ(transport().getStartTime(), 6.0);
+    link.listener.observe = [this] { return std::to_string(transport().getStartTime()); };
+    apply(message("/quenlark/song", {f(0), f(0), s("is_playing"), i(1), f(990.0f)}));
+    apply(message("/quenlark/song", {f(0), f(0), s("transportjumpedback"), f(995.0f)}));
+    apply(message("/quenlark/song", {f(0), f(0), s("transportjumpedforward"), f(998.0f)}));
+    ASSERT_EQ(link.listener.count("jumped"), 2);
+    const auto& back = link.listener.calls[1];
+    const auto& forward = link.listener.calls[2];
+    EXPECT_EQ(back.observed, std::to_string(990.0)) << "told before the start moves";
+    EXPECT_NEAR(back.state.getBeat(), (link.now - 0.01 - 990.0) * 2.0, 1e-4) << "the beat before the jump";
+    EXPECT_EQ(forward.observed, std::to_string(995.0));
+    EXPECT_NEAR(forward.state.getBeat(), (link.now - 0.01 - 995.0) * 2.0, 1e-4);
+    EXPECT_EQ(transport().getStartTime(), 998.0);
 }
 
 TEST_F(RouteTest, TracksTakeEveryField) {
