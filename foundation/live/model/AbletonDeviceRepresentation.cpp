@@ -10,8 +10,32 @@
 
 namespace quenlark::foundation::live {
 
+AbletonDeviceRepresentation::~AbletonDeviceRepresentation() {
+    unlistChains();
+}
+
+std::vector<std::shared_ptr<Chain>> AbletonDeviceRepresentation::getChains() const {
+    std::vector<std::shared_ptr<Chain>> listed;
+    listed.reserve(chains.size());
+    for (const auto& chain : chains)
+        if (auto held = chain.lock())
+            listed.push_back(std::move(held));
+    return listed;
+}
+
 void AbletonDeviceRepresentation::setChains(LiveState& state, const std::vector<uint64_t>& ids) {
-    chains = objectsForIds(ids, [&](uint64_t chainId) { return state.getOrCreateChain(chainId); });
+    unlistChains();
+    chains = objectsForIds(ids, [&](uint64_t chainId) {
+        auto chain = state.getOrCreateChain(chainId);
+        chain->addRackListing();
+        return std::weak_ptr<Chain>(chain);
+    });
+}
+
+void AbletonDeviceRepresentation::unlistChains() {
+    for (const auto& chain : getChains())
+        chain->removeRackListing();
+    chains.clear();
 }
 
 void AbletonDeviceRepresentation::setClass(Symbol newClassName) {
@@ -58,7 +82,7 @@ void AbletonDeviceRepresentation::clearNoteBuffer() {
 }
 
 bool AbletonDeviceRepresentation::hasAudibleVideoDevices() const {
-    for (const auto& chain : chains) {
+    for (const auto& chain : getChains()) {
         const bool audible = (!chain->getMute() || chain->getSolo()) && !chain->getMutedViaSolo();
         if (!audible)
             continue;

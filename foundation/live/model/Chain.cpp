@@ -56,7 +56,7 @@ bool Chain::hasVideoDevices() const {
 bool Chain::anyDeviceIsVideo() const {
     for (const auto& device : devices) {
         if (device->getIsRack()) {
-            const auto& chains = device->getChains();
+            const auto chains = device->getChains();
             if (std::any_of(chains.begin(), chains.end(),
                             [](const auto& chain) { return chain->hasVideoDevices(); }))
                 return true;

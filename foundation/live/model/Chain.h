@@ -30,6 +30,12 @@ class Chain {
     // The devices of the ids, in order, up to the first id 0; then the arbiter is updated.
     void setDevices(LiveState& state, const std::vector<uint64_t>& ids);
 
+    // How many listings of racks name this chain. A listed chain stays in the set even
+    // though no rack owns it.
+    void addRackListing() { ++rackListings; }
+    void removeRackListing() { --rackListings; }
+    bool isListedElsewhere() const { return rackListings > 0; }
+
     bool getMute() const { return mute; }
     void setMute(bool on) { mute = on; }
     bool getSolo() const { return solo; }
@@ -66,6 +72,7 @@ class Chain {
     bool mutedViaSolo = false;
     std::shared_ptr<AbletonDeviceRepresentation> usedPropertiesDevice;
     int32_t propertiesDeviceCount = -1;
+    int rackListings = 0;
     float volume = 1.0f;
 };
 

@@ -284,7 +284,50 @@ TEST_F(DeviceSet, TheArbiterSearchVisitsEachChainOnce) {
     device(40, true, true);
     state.getOrCreateChain(31)->setDevices(state, {30, 40});
     EXPECT_EQ(state.getArbiterId(), 40u);
-    rack->setChains(state, {}); // the loop would hold itself alive
+}
+
+// A rack listing the chain that holds it, directly or through another rack, as a faulty
+// peer can send: nothing of it may outlive the set.
+TEST(LiveState, ASetWithARackListingItsOwnChainIsFreedWhole) {
+    std::vector<std::weak_ptr<void>> parts;
+    {
+        auto state = std::make_shared<LiveState>();
+        state->setTracks({1});
+        state->getOrCreateChain(1)->setDevices(*state, {12});
+        const auto rack = state->getOrCreateDevice(12);
+        rack->setIsRack(true);
+        rack->setChains(*state, {1, 2});
+        state->getOrCreateChain(2)->setDevices(*state, {13});
+        const auto inner = state->getOrCreateDevice(13);
+        inner->setIsRack(true);
+        inner->setChains(*state, {1});
+        state->updateArbiter();
+        parts = {state->getTrack(1), state->getOrCreateChain(1), state->getOrCreateChain(2), rack, inner};
+    }
+    for (std::size_t part = 0; part < parts.size(); ++part)
+        EXPECT_TRUE(parts[part].expired()) << "part " << part;
+}
+
+TEST(LiveState, ARackKeepsTheChainsItListsUntilItGoes) {
+    double now = 1000.0;
+    ScopedTimeSource time([&] { return now; });
+    LiveState state;
+    state.setTracks({1});
+    state.getOrCreateChain(1)->setDevices(state, {5});
+    state.getOrCreateDevice(5)->setChains(state, {20});
+    const auto tickFor = [&](double seconds) {
+        for (const double end = now + seconds; now < end; now += 0.5)
+            StickyWeakPointerBase::update(now);
+    };
+    tickFor(5.0);
+    ASSERT_NE(state.getChains().at(20).get(), nullptr) << "listed by a rack of the set";
+    EXPECT_EQ(state.getOrCreateDevice(5)->getChains().size(), 1u);
+
+    state.getOrCreateChain(1)->setDevices(state, {});
+    tickFor(5.0);
+    EXPECT_EQ(state.getDevices().at(5).get(), nullptr) << "the rack left the set";
+    tickFor(5.0);
+    EXPECT_EQ(state.getChains().at(20).get(), nullptr) << "and its chain after it";
 }
 
 TEST_F(DeviceSet, VideoDevicesInChainsAndRacks) {
