@@ -4,6 +4,7 @@
 #include "foundation/live/model/IdList.h"
 #include "foundation/live/model/LiveSender.h"
 #include "foundation/live/model/LiveState.h"
+#include "foundation/live/model/WalkLimits.h"
 #include "foundation/live/osc/LinkDiagnostics.h"
 
 #include <algorithm>
@@ -86,10 +87,8 @@ bool AbletonDeviceRepresentation::hasAudibleVideoDevices() const {
         const bool audible = (!chain->getMute() || chain->getSolo()) && !chain->getMutedViaSolo();
         if (!audible)
             continue;
-        HasVideoDevicesOverflowProtector guard(chain.get(), Chain::walkDepthLimit);
-        if (guard.hasOverflowed())
-            return true;
-        if (chain->anyDeviceIsVideo())
+        HasVideoDevicesOverflowProtector guard(chain.get(), walkRevisitLimit);
+        if (guard.hasOverflowed() || chain->anyDeviceIsVideo(1))
             return true;
     }
     return false;

@@ -20,9 +20,6 @@ class HasVideoDevicesOverflowProtector : public OverflowProtector {
 // A device chain: a track's chain (it has the track's id) or one chain of a rack.
 class Chain {
   public:
-    // How deep the walks through racks and groups may nest.
-    static constexpr uint64_t walkDepthLimit = 5;
-
     uint64_t getId() const { return id; }
     void setId(uint64_t chainId) { id = chainId; }
 
@@ -59,10 +56,11 @@ class Chain {
     void updatePropertiesDeviceUse();
 
     // True when the chain, or a rack in it, holds an instrument or an effect. Mute and solo
-    // are not considered. A walk nested too deeply answers true.
-    bool hasVideoDevices() const;
+    // are not considered. A walk nested too deeply answers true. `depth` is how many racks
+    // the walk has already passed.
+    bool hasVideoDevices(int depth = 0) const;
     // The device loop of hasVideoDevices, without its guard.
-    bool anyDeviceIsVideo() const;
+    bool anyDeviceIsVideo(int depth = 0) const;
 
   private:
     uint64_t id = 0;

@@ -79,8 +79,8 @@ class LiveState {
     static std::vector<std::shared_ptr<T>> liveObjects(const IdMap<T>& map);
     template <typename T>
     std::shared_ptr<T> getOrCreateWithId(IdMap<T>& map, uint64_t id);
-    // The arbiter found in a chain not searched before, or 0.
-    static uint64_t findArbiter(const Chain& chain, std::unordered_set<const Chain*>& searched);
+    // The arbiter found in a chain not searched before, or 0; `depth` racks deep.
+    static uint64_t findArbiter(const Chain& chain, std::unordered_set<const Chain*>& searched, int depth);
 
     std::shared_ptr<Track> masterTrack;
     IdMap<Track> tracks;

@@ -3,6 +3,7 @@
 #include "foundation/util/TimeSource.h"
 
 #include "tests/foundation/live/support/RecordingSender.h"
+#include "tests/foundation/live/support/SmallStack.h"
 
 #include <gtest/gtest.h>
 
@@ -306,6 +307,69 @@ TEST(LiveState, ASetWithARackListingItsOwnChainIsFreedWhole) {
     }
     for (std::size_t part = 0; part < parts.size(); ++part)
         EXPECT_TRUE(parts[part].expired()) << "part " << part;
+}
+
+// Racks and groups nested far deeper than any real set, as a faulty peer can send them:
+// every walk ends within its depth bound and on a small stack.
+namespace {
+constexpr uint64_t pastBelief = 20000;
+}
+
+TEST(LiveState, WalksThroughRacksNestedPastBeliefStopAtTheirDepthBound) {
+    quenlark::foundation::testing::runOnSmallStack([] {
+        LiveState state;
+        state.setTracks({1});
+        // Chain 1 holds rack 2, whose chain 3 holds rack 4, and so on down.
+        for (uint64_t level = 0; level < pastBelief; ++level) {
+            const auto rack = state.getOrCreateDevice(2 * level + 2);
+            rack->setIsRack(true);
+            rack->setChains(state, {2 * level + 3});
+            state.getOrCreateChain(2 * level + 1)->setDevices(state, {2 * level + 2});
+        }
+        const auto bottom = state.getOrCreateDevice(1);
+        bottom->setActive(true);
+        bottom->setClass("blur"_sym);
+        state.getOrCreateChain(2 * pastBelief + 1)->setDevices(state, {1});
+        EXPECT_EQ(state.getArbiterId(), 0u) << "the branch past the bound offers nothing";
+        EXPECT_TRUE(state.getOrCreateChain(1)->hasVideoDevices()) << "past the bound counts as video";
+        EXPECT_TRUE(state.getOrCreateDevice(2)->hasAudibleVideoDevices());
+    });
+}
+
+TEST(LiveState, WalksThroughGroupsNestedPastBeliefStopAtTheirDepthBound) {
+    quenlark::foundation::testing::runOnSmallStack([] {
+        LiveState state;
+        // Track k goes out into group k + 1.
+        for (uint64_t id = 1; id <= pastBelief; ++id) {
+            const auto track = state.getOrCreateTrack(id);
+            track->setType(TrackTypeGroup);
+            track->setOutputRouting(static_cast<int64_t>(id + 1), 0);
+        }
+        const auto first = state.getOrCreateTrack(1);
+        first->setVolume(0.5f);
+        first->setCrossfadeAssign(0);
+        EXPECT_FLOAT_EQ(first->getEffectiveVolume(state), 0.5f);
+        EXPECT_FLOAT_EQ(first->getCrossfadeGain(0, state), 1.0f);
+    });
+}
+
+TEST(LiveState, AGroupNestedPastBeliefIsStillSilencedByTheOutermostGroup) {
+    quenlark::foundation::testing::runOnSmallStack([] {
+        LiveState state;
+        std::vector<uint64_t> ids;
+        for (uint64_t id = 1; id <= pastBelief; ++id) {
+            const auto track = state.getOrCreateTrack(id);
+            track->setType(TrackTypeGroup);
+            track->setIsGrouped(id > 1);
+            track->setOutputRouting(static_cast<int64_t>(id - 1), Track::feedsGroupRoutingType);
+            ids.push_back(id);
+        }
+        state.setTracks(ids);
+        const auto innermost = state.getOrCreateTrack(pastBelief);
+        EXPECT_FALSE(innermost->isMutedByGroup(nullptr, state));
+        state.getOrCreateTrack(1)->setMute(true);
+        EXPECT_TRUE(innermost->isMutedByGroup(nullptr, state));
+    });
 }
 
 TEST(LiveState, ARackKeepsTheChainsItListsUntilItGoes) {
