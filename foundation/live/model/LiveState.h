@@ -19,7 +19,9 @@ namespace quenlark::foundation::live {
 // The mirror of the Live set: every track, clip, clip slot, chain and device the Live side
 // has reported, by id, and the song transport. Objects are made on first mention and are
 // never deleted by a message; each map keeps its objects through sticky pointers, which
-// release them a while after nobody else holds them. Message thread only.
+// release them a while after nobody else holds them (a rack's chains count as held while
+// the rack lists them). Ownership runs one way only, from tracks to chains to devices, so
+// whatever a peer sends, dropping the set frees all of it. Message thread only.
 class LiveState {
   public:
     template <typename T>
