@@ -86,6 +86,7 @@ void Connection::buildRoutes() {
     routes.push_back(std::make_unique<live::NativeDeviceRoute>());
     routes.push_back(std::make_unique<live::ChainRoute>());
     routes.push_back(std::make_unique<live::ControlSurfaceRoute>(*this));
+    controlSurfaceRoute = routes.back().get();
     routes.push_back(std::make_unique<live::SongRoute>());
 }
 
@@ -118,7 +119,9 @@ void Connection::setHost(const std::string& newHost) {
     if (receivePort != -1)
         sendShutdown();
     changeStatus(ConnectionStatus::NotConnected);
+    // A refresh, even one complete but not yet switched to, came from the old host.
     refreshing = false;
+    refreshDone = false;
     if (newHost != host) {
         // Whatever was heard so far came from the control surface at the old host.
         lastControlSurfaceTime = lostControlSurfaceTime;
@@ -133,12 +136,12 @@ void Connection::setHost(const std::string& newHost) {
 }
 
 void Connection::processIncomingOsc(LiveStateChangedListener* listener) {
+    tickTime = currentTimeSeconds();
     finishRefresh(listener);
     receiver.dispatchAll([this, listener](const live::OscElement& element) { dispatch(element, listener); });
-    const double now = currentTimeSeconds();
-    registerWithControlSurface(now);
-    triggerRefresh(now);
-    updateStatus(now);
+    registerWithControlSurface(tickTime);
+    triggerRefresh(tickTime);
+    updateStatus(tickTime);
 }
 
 void Connection::finishRefresh(LiveStateChangedListener* listener) {
@@ -159,13 +162,23 @@ void Connection::dispatch(const live::OscElement& element, LiveStateChangedListe
     try {
         if (!element.isMessage())
             throw std::runtime_error("OSC bundles are not supported");
-        const live::OscMessage& message = element.getMessage();
-        std::shared_ptr<live::LiveState>& target = refreshing ? refreshLiveState : liveState;
-        for (const auto& route : routes)
-            if (route->matches(message.getAddress()))
-                route->handle(target, listener, message);
+        apply(element.getMessage(), listener);
     } catch (const std::exception& error) {
         live::writeDiagnostic(std::string("OSC Error: ") + error.what());
+    }
+}
+
+void Connection::apply(const live::OscMessage& message, LiveStateChangedListener* listener) {
+    for (const auto& route : routes) {
+        if (!route->matches(message.getAddress()))
+            continue;
+        if (refreshing && route.get() != controlSurfaceRoute) {
+            // Part of the set: the refresh is still coming. The control surface's own
+            // messages (its heartbeat above all) say nothing about the refresh.
+            lastRefreshActivityTime = tickTime;
+            refreshAnswerUnderWay = true;
+        }
+        route->handle(refreshing ? refreshLiveState : liveState, listener, message);
     }
 }
 
@@ -177,9 +190,9 @@ void Connection::registerWithControlSurface(double now) {
 }
 
 void Connection::triggerRefresh(double now) {
-    if (refreshing && !refreshDone && now - lastRefreshRequestTime > refreshRetryInterval &&
+    if (refreshing && !refreshDone && now - lastRefreshActivityTime > refreshRetryInterval &&
         isControlSurfaceAlive() && isControlSurfaceVersionCompatible()) {
-        // The control surface never finished the last refresh: ask again.
+        // Nothing of the refresh came for a while: ask again.
         requestRefresh();
         return;
     }
@@ -201,10 +214,14 @@ void Connection::triggerRefresh(double now) {
 void Connection::requestRefresh() {
     if (!controlSurfaceTargetSet)
         return;
+    // An answer under way may still finish after this request; its "refreshdone" then
+    // ends a pass that began before the new buffer did, and must not complete the refresh.
+    refreshPassesAwaited = refreshing && !refreshDone && refreshAnswerUnderWay ? 2 : 1;
+    refreshAnswerUnderWay = false;
     refreshing = true;
     refreshDone = false;
     refreshLiveState = std::make_shared<live::LiveState>();
-    lastRefreshRequestTime = currentTimeSeconds();
+    lastRefreshActivityTime = currentTimeSeconds();
     live::writeDiagnostic("Requesting refresh from control surface\n");
     changeStatus(ConnectionStatus::Connecting);
     sendToControlSurface(live::OscOutMessage("/quenlark/refresh").add(1));
@@ -257,11 +274,16 @@ void Connection::controlSurfaceTimeReceived() {
     lastControlSurfaceTime = currentTimeSeconds();
 }
 
-bool Connection::refreshDoneReceived() {
+live::HandshakeControl::RefreshDone Connection::refreshDoneReceived() {
     if (!refreshing)
-        return false;
+        return RefreshDone::NotRefreshing;
+    if (refreshPassesAwaited > 1) {
+        --refreshPassesAwaited;
+        refreshAnswerUnderWay = false;
+        return RefreshDone::Superseded;
+    }
     refreshDone = true;
-    return true;
+    return RefreshDone::Finishing;
 }
 
 void Connection::controlSurfaceShutDown() {

@@ -97,7 +97,7 @@ class Connection : public live::LiveSender, public live::HandshakeControl {
     }
     void controlSurfaceTimeReceived() override;
     void refreshNeededReported() override { refreshNeeded = true; }
-    bool refreshDoneReceived() override;
+    RefreshDone refreshDoneReceived() override;
     void controlSurfaceShutDown() override;
 
     static constexpr const char* requiredControlSurfaceVersion = "2.3.2";
@@ -105,6 +105,7 @@ class Connection : public live::LiveSender, public live::HandshakeControl {
     static constexpr double statusInterval = 1.0;
     static constexpr double controlSurfaceTimeout = 15.0;
     static constexpr double refreshDelay = 0.1;
+    // A refresh that gets nothing of the set for this long is requested again.
     static constexpr double refreshRetryInterval = 10.0;
     static constexpr double lostControlSurfaceTime = -1000.0;
 
@@ -113,6 +114,7 @@ class Connection : public live::LiveSender, public live::HandshakeControl {
     void buildRoutes();
     void finishRefresh(LiveStateChangedListener* listener);
     void dispatch(const live::OscElement& element, LiveStateChangedListener* listener);
+    void apply(const live::OscMessage& message, LiveStateChangedListener* listener);
     void registerWithControlSurface(double now);
     void triggerRefresh(double now);
     void updateStatus(double now);
@@ -136,14 +138,23 @@ class Connection : public live::LiveSender, public live::HandshakeControl {
     bool refreshing = false;
     bool refreshNeeded = true;
     bool refreshDone = false;
+    // How many "refreshdone"s must still come before the refresh buffer is complete: two
+    // while the answer to a request that was asked again may still finish.
+    int refreshPassesAwaited = 0;
+    // Whether part of the set came into the refresh buffer since the latest request (or
+    // since the end of an earlier answer).
+    bool refreshAnswerUnderWay = false;
     std::vector<std::unique_ptr<live::OscRoute>> routes;
+    const live::OscRoute* controlSurfaceRoute = nullptr;
     std::string host;
     std::string announcedHost;
     ObservableValue<ConnectionStatus> connectionStatus{ConnectionStatus::NotConnected};
 
     double lastRegistrationTime = 0.0;
     double refreshNeedFirstSeen = 0.0;
-    double lastRefreshRequestTime = 0.0;
+    // The latest request, or the latest part of the set that came in answer to it.
+    double lastRefreshActivityTime = 0.0;
+    double tickTime = 0.0;
     double lastStatusUpdateTime = 0.0;
 };
 

@@ -6,8 +6,8 @@ namespace quenlark::foundation {
 
 namespace {
 
-// Counts of live guards per key. Entries stay once made, and their addresses never move.
-// Never destroyed, so guards in other statics' destructors stay safe.
+// Counts of live guards per key; a key's entry lives exactly as long as a guard on it
+// does. Never destroyed, so guards in other statics' destructors stay safe.
 std::unordered_map<const void*, std::uint64_t>& liveGuardsByKey() {
     static auto* counts = new std::unordered_map<const void*, std::uint64_t>();
     return *counts;
@@ -16,12 +16,17 @@ std::unordered_map<const void*, std::uint64_t>& liveGuardsByKey() {
 } // namespace
 
 OverflowProtector::OverflowProtector(const void* key, std::uint64_t guardLimit)
-    : limit(guardLimit), liveGuards(&liveGuardsByKey()[key]) {
+    : limit(guardLimit), guardedKey(key), liveGuards(&liveGuardsByKey()[key]) {
     ++*liveGuards;
 }
 
 OverflowProtector::~OverflowProtector() {
-    --*liveGuards;
+    if (--*liveGuards == 0)
+        liveGuardsByKey().erase(guardedKey);
+}
+
+std::size_t OverflowProtector::getGuardedKeyCount() {
+    return liveGuardsByKey().size();
 }
 
 } // namespace quenlark::foundation

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace quenlark::foundation {
@@ -19,8 +20,12 @@ class OverflowProtector {
 
     bool hasOverflowed() const { return *liveGuards > limit; }
 
+    // The keys that have a guard alive on them.
+    static std::size_t getGuardedKeyCount();
+
   private:
     std::uint64_t limit;
+    const void* guardedKey;
     std::uint64_t* liveGuards; // the key's count in the process-wide table
 };
 

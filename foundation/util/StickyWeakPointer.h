@@ -7,7 +7,9 @@
 namespace quenlark::foundation {
 
 // Holds a new default-constructed T and keeps it for at least releaseDelaySeconds after the
-// last other holder let go; it is then released on the next frame tick and holds null.
+// last other holder let go; it is then released on the next frame tick and holds null. A T
+// with isListedElsewhere() counts as held while that says so: others may list it without
+// owning it.
 template <typename T>
 class StickyWeakPointer final : public StickyWeakPointerBase {
   public:
@@ -17,7 +19,13 @@ class StickyWeakPointer final : public StickyWeakPointerBase {
     const std::shared_ptr<T>& get() const { return object; }
 
     void release() override { object.reset(); }
-    bool isReferencedElsewhere() const override { return object.use_count() > 1; }
+    bool isReferencedElsewhere() const override {
+        if (object.use_count() > 1)
+            return true;
+        if constexpr (requires(const T& held) { held.isListedElsewhere(); })
+            return object != nullptr && object->isListedElsewhere();
+        return false;
+    }
 
   private:
     std::shared_ptr<T> object;

@@ -4,14 +4,39 @@
 #include "foundation/live/model/IdList.h"
 #include "foundation/live/model/LiveSender.h"
 #include "foundation/live/model/LiveState.h"
+#include "foundation/live/model/WalkLimits.h"
 #include "foundation/live/osc/LinkDiagnostics.h"
 
 #include <algorithm>
 
 namespace quenlark::foundation::live {
 
+AbletonDeviceRepresentation::~AbletonDeviceRepresentation() {
+    unlistChains();
+}
+
+std::vector<std::shared_ptr<Chain>> AbletonDeviceRepresentation::getChains() const {
+    std::vector<std::shared_ptr<Chain>> listed;
+    listed.reserve(chains.size());
+    for (const auto& chain : chains)
+        if (auto held = chain.lock())
+            listed.push_back(std::move(held));
+    return listed;
+}
+
 void AbletonDeviceRepresentation::setChains(LiveState& state, const std::vector<uint64_t>& ids) {
-    chains = objectsForIds(ids, [&](uint64_t chainId) { return state.getOrCreateChain(chainId); });
+    unlistChains();
+    chains = objectsForIds(ids, [&](uint64_t chainId) {
+        auto chain = state.getOrCreateChain(chainId);
+        chain->addRackListing();
+        return std::weak_ptr<Chain>(chain);
+    });
+}
+
+void AbletonDeviceRepresentation::unlistChains() {
+    for (const auto& chain : getChains())
+        chain->removeRackListing();
+    chains.clear();
 }
 
 void AbletonDeviceRepresentation::setClass(Symbol newClassName) {
@@ -58,14 +83,12 @@ void AbletonDeviceRepresentation::clearNoteBuffer() {
 }
 
 bool AbletonDeviceRepresentation::hasAudibleVideoDevices() const {
-    for (const auto& chain : chains) {
+    for (const auto& chain : getChains()) {
         const bool audible = (!chain->getMute() || chain->getSolo()) && !chain->getMutedViaSolo();
         if (!audible)
             continue;
-        HasVideoDevicesOverflowProtector guard(chain.get(), Chain::walkDepthLimit);
-        if (guard.hasOverflowed())
-            return true;
-        if (chain->anyDeviceIsVideo())
+        HasVideoDevicesOverflowProtector guard(chain.get(), walkRevisitLimit);
+        if (guard.hasOverflowed() || chain->anyDeviceIsVideo(1))
             return true;
     }
     return false;

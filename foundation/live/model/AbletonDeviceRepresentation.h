@@ -36,6 +36,11 @@ class AbletonDeviceRepresentation {
   public:
     static constexpr std::size_t maxBufferedNotes = 0x100000;
 
+    AbletonDeviceRepresentation() = default;
+    ~AbletonDeviceRepresentation();
+    AbletonDeviceRepresentation(const AbletonDeviceRepresentation&) = delete;
+    AbletonDeviceRepresentation& operator=(const AbletonDeviceRepresentation&) = delete;
+
     uint64_t getId() const { return id; }
     void setId(uint64_t deviceId) { id = deviceId; }
     int32_t getAppId() const { return appId; }
@@ -60,8 +65,11 @@ class AbletonDeviceRepresentation {
     const juce::String& getPath() const { return path; }
     void setPath(const juce::String& devicePath) { path = devicePath; }
 
-    const std::vector<std::shared_ptr<Chain>>& getChains() const { return chains; }
-    // A rack's chains, in order, up to the first id 0.
+    // A rack's chains that still exist, in order.
+    std::vector<std::shared_ptr<Chain>> getChains() const;
+    // A rack's chains, in order, up to the first id 0. The rack lists them without owning
+    // them (a chain owns its devices, so a faulty peer could close a loop of owners); a
+    // listed chain is kept in the set for as long as the rack lists it.
     void setChains(LiveState& state, const std::vector<uint64_t>& ids);
 
     // Marks the class as received; a different class replaces the old one and empties the
@@ -94,7 +102,9 @@ class AbletonDeviceRepresentation {
     void send(const std::string& field, const std::vector<OscOutValue>& values) const;
 
   private:
-    std::vector<std::shared_ptr<Chain>> chains;
+    void unlistChains();
+
+    std::vector<std::weak_ptr<Chain>> chains;
     uint64_t id = 0;
     int32_t appId = -1;
     int32_t role = RoleNotSet;

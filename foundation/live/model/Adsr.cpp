@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace quenlark::foundation {
 
@@ -123,16 +124,97 @@ void Adsr::endStage(double x) {
     }
 }
 
+namespace {
+
+// The first tick (index) whose time is after `seconds`, or at or after it when `inclusive`.
+double firstTickFrom(double seconds, bool inclusive) {
+    if (seconds < 0.0)
+        return 0.0;
+    if (seconds > Adsr::maxElapsedSeconds)
+        return std::numeric_limits<double>::infinity();
+    double index = std::floor(seconds * Adsr::ticksPerSecond);
+    while (index > 0.0 && (inclusive ? (index - 1.0) / Adsr::ticksPerSecond >= seconds
+                                     : (index - 1.0) / Adsr::ticksPerSecond > seconds))
+        index -= 1.0;
+    while (inclusive ? index / Adsr::ticksPerSecond < seconds : index / Adsr::ticksPerSecond <= seconds)
+        index += 1.0;
+    return index;
+}
+
+// Rounds up, but a value within rounding of a whole number counts as that number: a stage
+// whose steps add up to exactly 1 ends on the tick they do.
+double ceilOfCount(double count) {
+    const double nearest = std::round(count);
+    return std::abs(count - nearest) <= 1e-9 * std::max(1.0, nearest) ? nearest : std::ceil(count);
+}
+
+// The progress after the first step of a stage.
+double enteredProgress(double step) {
+    return std::min(1.0, step);
+}
+
+} // namespace
+
+double Adsr::ticksToFill(double from, double step) {
+    if (from >= 1.0)
+        return 0.0;
+    if (std::isnan(step))
+        return 1.0; // the step's min() gives 1
+    if (step <= 0.0)
+        return std::numeric_limits<double>::infinity();
+    return std::max(1.0, ceilOfCount((1.0 - from) / step));
+}
+
+double Adsr::stageTicks(int forStage) const {
+    const double step = stepOf(forStage);
+    return 1.0 + ticksToFill(enteredProgress(step), step);
+}
+
 bool Adsr::advanceTo(double x) {
-    const auto first = static_cast<int64_t>(std::floor(lastElapsed * ticksPerSecond));
-    const auto end = static_cast<int64_t>(std::floor(x * ticksPerSecond));
-    for (int64_t index = first; index < end; ++index) {
-        tick(static_cast<double>(index) / ticksPerSecond);
+    x = std::min(x, maxElapsedSeconds);
+    double index = std::floor(lastElapsed * ticksPerSecond);
+    const double end = std::floor(x * ticksPerSecond);
+    while (index < end) {
+        index += runSpan(index, end);
         if (finished)
             return false;
     }
     lastElapsed = x;
     return true;
+}
+
+double Adsr::runSpan(double index, double end) {
+    const double x = index / ticksPerSecond;
+    const bool releasePending = released && stage != Release && triggerMode != OneShot;
+    const double limit = releasePending && std::isfinite(releaseTime)
+                             ? std::min(end, std::max(index + 1.0, firstTickFrom(releaseTime, false)))
+                             : end;
+    if ((releasePending && x > releaseTime) || progress >= 1.0 || stage == Sustain) {
+        const int before = stage;
+        tick(x);
+        if (stage == Sustain && before == Sustain && triggerMode == Gated)
+            return limit - index; // a held sustain stays as it is until the release
+        if (before == Release && stage == Attack)
+            return 1.0 + skipWholeLoops(index + 1.0, end);
+        return 1.0;
+    }
+    // Within a stage: its steps add up in closed form until it is full.
+    const double step = stepOf(stage);
+    const double toFill = ticksToFill(progress, step);
+    const double span = std::min(toFill, limit - index);
+    progress = span == toFill ? 1.0 : std::min(1.0, progress + span * step);
+    return span;
+}
+
+double Adsr::skipWholeLoops(double index, double end) const {
+    // A looping envelope just began its attack again: whole loops before the end, and
+    // before the note-off can end one, change nothing.
+    const double loop = stageTicks(Attack) + stageTicks(Decay) + stageTicks(Release);
+    const double limit =
+        released && std::isfinite(releaseTime) ? std::min(end, firstTickFrom(releaseTime, true)) : end;
+    if (!std::isfinite(loop) || limit <= index)
+        return 0.0;
+    return std::floor((limit - index) / loop) * loop;
 }
 
 double Adsr::process(const live::TransportState& now) {

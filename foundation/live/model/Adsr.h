@@ -23,6 +23,9 @@ class Adsr {
     // 0 gated (sustain until note-off), 1 one-shot (note-off ignored), 2 looping until note-off.
     enum TriggerMode { Gated = 0, OneShot = 1, Looping = 2 };
     static constexpr double ticksPerSecond = 240.0;
+    // Elapsed times are taken up to this (over 30,000 years), where tick counts are still
+    // exact in a double.
+    static constexpr double maxElapsedSeconds = 1e12;
 
     void setAttack(double time);
     void setDecay(double time);
@@ -64,7 +67,17 @@ class Adsr {
     double stageValue() const;
     double curve(double from, double to, double skew) const;
     // Runs the steps from the last elapsed time up to x; false when the envelope finished.
+    // Stretches of steps that only add up run in closed form, so a long catch-up is cheap.
     bool advanceTo(double x);
+    // Runs the ticks from `index` on that behave alike (at least one, ending before `end`),
+    // as tick() one by one would; returns how many.
+    double runSpan(double index, double end);
+    // The ticks of whole attack-decay-release loops from `index` that end before `end` and
+    // before the release.
+    double skipWholeLoops(double index, double end) const;
+    // The steps that take a stage from `from` to full, and the ticks a stage lasts.
+    static double ticksToFill(double from, double step);
+    double stageTicks(int forStage) const;
     void tick(double x);
     void endStage(double x);
 

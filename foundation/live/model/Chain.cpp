@@ -3,6 +3,7 @@
 #include "foundation/live/model/AbletonDeviceRepresentation.h"
 #include "foundation/live/model/IdList.h"
 #include "foundation/live/model/LiveState.h"
+#include "foundation/live/model/WalkLimits.h"
 
 #include <algorithm>
 
@@ -48,17 +49,17 @@ void Chain::updatePropertiesDeviceUse() {
     usedPropertiesDevice = first;
 }
 
-bool Chain::hasVideoDevices() const {
-    HasVideoDevicesOverflowProtector guard(this, walkDepthLimit);
-    return guard.hasOverflowed() || anyDeviceIsVideo();
+bool Chain::hasVideoDevices(int depth) const {
+    HasVideoDevicesOverflowProtector guard(this, walkRevisitLimit);
+    return guard.hasOverflowed() || depth > walkDepthLimit || anyDeviceIsVideo(depth);
 }
 
-bool Chain::anyDeviceIsVideo() const {
+bool Chain::anyDeviceIsVideo(int depth) const {
     for (const auto& device : devices) {
         if (device->getIsRack()) {
-            const auto& chains = device->getChains();
+            const auto chains = device->getChains();
             if (std::any_of(chains.begin(), chains.end(),
-                            [](const auto& chain) { return chain->hasVideoDevices(); }))
+                            [depth](const auto& chain) { return chain->hasVideoDevices(depth + 1); }))
                 return true;
         } else if (device->getRole() == RoleInstrument || device->getRole() == RoleEffect) {
             return true;

@@ -20,15 +20,18 @@ class HasVideoDevicesOverflowProtector : public OverflowProtector {
 // A device chain: a track's chain (it has the track's id) or one chain of a rack.
 class Chain {
   public:
-    // How deep the walks through racks and groups may nest.
-    static constexpr uint64_t walkDepthLimit = 5;
-
     uint64_t getId() const { return id; }
     void setId(uint64_t chainId) { id = chainId; }
 
     const std::vector<std::shared_ptr<AbletonDeviceRepresentation>>& getDevices() const { return devices; }
     // The devices of the ids, in order, up to the first id 0; then the arbiter is updated.
     void setDevices(LiveState& state, const std::vector<uint64_t>& ids);
+
+    // How many listings of racks name this chain. A listed chain stays in the set even
+    // though no rack owns it.
+    void addRackListing() { ++rackListings; }
+    void removeRackListing() { --rackListings; }
+    bool isListedElsewhere() const { return rackListings > 0; }
 
     bool getMute() const { return mute; }
     void setMute(bool on) { mute = on; }
@@ -53,10 +56,11 @@ class Chain {
     void updatePropertiesDeviceUse();
 
     // True when the chain, or a rack in it, holds an instrument or an effect. Mute and solo
-    // are not considered. A walk nested too deeply answers true.
-    bool hasVideoDevices() const;
+    // are not considered. A walk nested too deeply answers true. `depth` is how many racks
+    // the walk has already passed.
+    bool hasVideoDevices(int depth = 0) const;
     // The device loop of hasVideoDevices, without its guard.
-    bool anyDeviceIsVideo() const;
+    bool anyDeviceIsVideo(int depth = 0) const;
 
   private:
     uint64_t id = 0;
@@ -66,6 +70,7 @@ class Chain {
     bool mutedViaSolo = false;
     std::shared_ptr<AbletonDeviceRepresentation> usedPropertiesDevice;
     int32_t propertiesDeviceCount = -1;
+    int rackListings = 0;
     float volume = 1.0f;
 };
 

@@ -2,6 +2,7 @@
 
 #include "foundation/live/model/IdList.h"
 #include "foundation/live/model/LiveSender.h"
+#include "foundation/live/model/WalkLimits.h"
 
 namespace quenlark::foundation::live {
 
@@ -96,15 +97,16 @@ void LiveState::setMasterTrack(uint64_t id) {
     masterTrack->setType(TrackTypeMaster);
 }
 
-uint64_t LiveState::findArbiter(const Chain& chain, std::unordered_set<const Chain*>& searched) {
+uint64_t LiveState::findArbiter(const Chain& chain, std::unordered_set<const Chain*>& searched, int depth) {
     // Each chain is searched once: a chain met again (a rack that holds itself, or a rack
     // listing one chain many times, as only a faulty peer sends) has nothing new to offer.
-    if (!searched.insert(&chain).second)
+    // Racks nested deeper than any real set nests offer nothing either.
+    if (depth > walkDepthLimit || !searched.insert(&chain).second)
         return 0;
     for (const auto& device : chain.getDevices()) {
         if (device->getIsRack()) {
             for (const auto& rackChain : device->getChains())
-                if (const uint64_t found = findArbiter(*rackChain, searched))
+                if (const uint64_t found = findArbiter(*rackChain, searched, depth + 1))
                     return found;
         } else if (device->isActive() && device->isClassKnown()) {
             return device->getId();
@@ -117,7 +119,7 @@ void LiveState::updateArbiter() {
     std::unordered_set<const Chain*> searched;
     uint64_t found = 0;
     for (const auto& track : trackList)
-        if ((found = findArbiter(*track->getChain(), searched)) != 0)
+        if ((found = findArbiter(*track->getChain(), searched, 0)) != 0)
             break;
     if (found == arbiterId)
         return;

@@ -19,7 +19,9 @@ namespace quenlark::foundation::live {
 // The mirror of the Live set: every track, clip, clip slot, chain and device the Live side
 // has reported, by id, and the song transport. Objects are made on first mention and are
 // never deleted by a message; each map keeps its objects through sticky pointers, which
-// release them a while after nobody else holds them. Message thread only.
+// release them a while after nobody else holds them (a rack's chains count as held while
+// the rack lists them). Ownership runs one way only, from tracks to chains to devices, so
+// whatever a peer sends, dropping the set frees all of it. Message thread only.
 class LiveState {
   public:
     template <typename T>
@@ -79,8 +81,8 @@ class LiveState {
     static std::vector<std::shared_ptr<T>> liveObjects(const IdMap<T>& map);
     template <typename T>
     std::shared_ptr<T> getOrCreateWithId(IdMap<T>& map, uint64_t id);
-    // The arbiter found in a chain not searched before, or 0.
-    static uint64_t findArbiter(const Chain& chain, std::unordered_set<const Chain*>& searched);
+    // The arbiter found in a chain not searched before, or 0; `depth` racks deep.
+    static uint64_t findArbiter(const Chain& chain, std::unordered_set<const Chain*>& searched, int depth);
 
     std::shared_ptr<Track> masterTrack;
     IdMap<Track> tracks;

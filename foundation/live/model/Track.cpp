@@ -3,9 +3,11 @@
 #include "foundation/live/model/Chain.h"
 #include "foundation/live/model/IdList.h"
 #include "foundation/live/model/LiveState.h"
+#include "foundation/live/model/WalkLimits.h"
 #include "foundation/util/OverflowProtector.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace quenlark::foundation::live {
 
@@ -57,55 +59,59 @@ float Track::crossfadeGain(int curveMode, int assign, float position) {
 }
 
 float Track::getCrossfadeGain(int curveMode, const LiveState& state) const {
-    OverflowProtector guard(this, Chain::walkDepthLimit);
-    if (guard.hasOverflowed())
-        return 1.0f; // a routing loop sent by a faulty peer
+    return crossfadeGainThroughGroups(curveMode, state, 0);
+}
+
+float Track::crossfadeGainThroughGroups(int curveMode, const LiveState& state, int depth) const {
+    OverflowProtector guard(this, walkRevisitLimit);
+    if (guard.hasOverflowed() || depth > walkDepthLimit)
+        return 1.0f; // a routing loop, or groups nested past belief, sent by a faulty peer
     const auto& master = state.getMasterTrack();
     float gain = crossfadeGain(curveMode, crossfadeAssign, master != nullptr ? master->crossfader : 0.0f);
     if (const auto group = getOutputGroup(state))
-        gain *= group->getCrossfadeGain(curveMode, state);
+        gain *= group->crossfadeGainThroughGroups(curveMode, state, depth + 1);
     return gain;
 }
 
 float Track::getEffectiveVolume(const LiveState& state) const {
-    OverflowProtector guard(this, Chain::walkDepthLimit);
-    if (guard.hasOverflowed())
-        return 1.0f; // a routing loop sent by a faulty peer
+    return effectiveVolumeThroughGroups(state, 0);
+}
+
+float Track::effectiveVolumeThroughGroups(const LiveState& state, int depth) const {
+    OverflowProtector guard(this, walkRevisitLimit);
+    if (guard.hasOverflowed() || depth > walkDepthLimit)
+        return 1.0f; // a routing loop, or groups nested past belief, sent by a faulty peer
     const auto group = getOutputGroup(state);
-    return group != nullptr ? volume * group->getEffectiveVolume(state) : volume;
+    return group != nullptr ? volume * group->effectiveVolumeThroughGroups(state, depth + 1) : volume;
 }
 
 bool Track::isMutedByGroup(const Track* destination, const LiveState& state) const {
-    if (!isGrouped)
+    const auto& tracks = state.getTrackList();
+    auto position =
+        std::find_if(tracks.begin(), tracks.end(), [this](const auto& track) { return track.get() == this; });
+    if (position == tracks.end())
         return false;
-    const auto group = getEnclosingGroup(state);
-    if (group == nullptr || outputRoutingType != feedsGroupRoutingType)
-        return false;
-    if (group->mute && !group->solo)
-        return true;
-    if (group->mutedViaSolo && (destination == nullptr || !destination->solo))
-        return true;
-    // The group lies earlier in the list than this track, so the walk ends.
-    return group->isMutedByGroup(destination, state);
+    // Out through the enclosing groups, each earlier in the list than the last: one pass
+    // back through the list, however deeply the groups nest.
+    for (const Track* member = this; member->isGrouped;) {
+        const auto reversed = std::find_if(std::make_reverse_iterator(position), tracks.rend(),
+                                           [](const auto& track) { return track->type == TrackTypeGroup; });
+        if (reversed == tracks.rend() || member->outputRoutingType != feedsGroupRoutingType)
+            return false;
+        position = std::prev(reversed.base());
+        const Track& group = **position;
+        if (group.mute && !group.solo)
+            return true;
+        if (group.mutedViaSolo && (destination == nullptr || !destination->solo))
+            return true;
+        member = &group;
+    }
+    return false;
 }
 
 std::shared_ptr<Track> Track::getOutputGroup(const LiveState& state) const {
     auto track = state.getTrack(static_cast<uint64_t>(outputRoutingTrack));
     return track != nullptr && track->type == TrackTypeGroup ? track : nullptr;
-}
-
-std::shared_ptr<Track> Track::getEnclosingGroup(const LiveState& state) const {
-    const auto& tracks = state.getTrackList();
-    auto position =
-        std::find_if(tracks.begin(), tracks.end(), [this](const auto& track) { return track.get() == this; });
-    if (position == tracks.end())
-        return nullptr;
-    while (position != tracks.begin()) {
-        --position;
-        if ((*position)->type == TrackTypeGroup)
-            return *position;
-    }
-    return nullptr;
 }
 
 } // namespace quenlark::foundation::live

@@ -113,8 +113,9 @@ class Track {
   private:
     // The group track this track's output goes to, or null.
     std::shared_ptr<Track> getOutputGroup(const LiveState& state) const;
-    // The nearest group track before this one in the track list, or null.
-    std::shared_ptr<Track> getEnclosingGroup(const LiveState& state) const;
+    // getCrossfadeGain and getEffectiveVolume for a track `depth` groups down the walk.
+    float crossfadeGainThroughGroups(int curveMode, const LiveState& state, int depth) const;
+    float effectiveVolumeThroughGroups(const LiveState& state, int depth) const;
 
     std::vector<std::shared_ptr<ClipSlot>> clipSlots;
     std::vector<std::shared_ptr<Clip>> arrangementClips;

@@ -35,7 +35,9 @@ void PluginManager::registerFactory(const PluginIdentifier& identifier, Factory 
 void PluginManager::update(const live::TransportState& state, live::LiveState& liveState) {
     removeStalePlugins(liveState);
     for (const auto& chain : liveState.getLiveChains()) {
-        for (const auto& device : chain->getDevices())
+        // Copies, here and below: a plug-in may change the set it is handed while it runs.
+        const auto devices = chain->getDevices();
+        for (const auto& device : devices)
             updateDevice(device, state, liveState);
         chain->updatePropertiesDeviceUse();
     }
@@ -82,14 +84,16 @@ void PluginManager::driveDevice(live::AbletonDeviceRepresentation& device, Plugi
         if (delegate != nullptr)
             delegate->pluginReset(&plugin);
     }
-    for (const auto& [key, modulator] : device.getModulators())
+    const auto modulators = device.getModulators();
+    for (const auto& [key, modulator] : modulators)
         plugin.modulatorChanged(key, modulator);
     // The buffer is emptied even when the plug-in throws, so a faulty plug-in cannot let
     // notes pile up.
     const auto notes = device.getNoteBuffer();
     device.clearNoteBuffer();
     plugin.processNotes(state, notes);
-    for (const auto& parameter : device.getParams())
+    const auto parameters = device.getParams();
+    for (const auto& parameter : parameters)
         plugin.parameterChanged(parameter->getName(), parameter);
     plugin.update(state);
 }

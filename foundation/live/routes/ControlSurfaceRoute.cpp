@@ -7,6 +7,8 @@
 #include "foundation/live/osc/LinkDiagnostics.h"
 #include "foundation/live/routes/RouteContext.h"
 
+#include <cmath>
+
 namespace quenlark::foundation::live {
 
 namespace {
@@ -19,16 +21,27 @@ void version(ControlSurfaceRoute& route, C c) {
         value.isInt32() ? "1.0." + std::to_string(value.getInt32()) : value.getString());
 }
 
+// The heartbeat counts however the clock reads; a clock that is not a finite number would
+// poison the offset between the clocks, and is left out of it.
 void time(ControlSurfaceRoute& route, C c) {
     route.getConnection().controlSurfaceTimeReceived();
-    c.target.getTransport().addClockOffsetSample(c.floatValue(0));
+    const float liveTime = c.floatValue(0);
+    if (std::isfinite(liveTime))
+        c.target.getTransport().addClockOffsetSample(liveTime);
 }
 
 void refreshDone(ControlSurfaceRoute& route, C) {
-    if (route.getConnection().refreshDoneReceived())
+    switch (route.getConnection().refreshDoneReceived()) {
+    case HandshakeControl::RefreshDone::Finishing:
         writeDiagnostic("Refresh done. Waiting until next frame to finalize.\n");
-    else
+        break;
+    case HandshakeControl::RefreshDone::Superseded:
+        writeDiagnostic("Refresh done for an earlier request. Waiting for the latest one.\n");
+        break;
+    case HandshakeControl::RefreshDone::NotRefreshing:
         writeDiagnostic("Received control surface refresh done while not refreshing.\n");
+        break;
+    }
 }
 
 void shutdown(ControlSurfaceRoute& route, C c) {

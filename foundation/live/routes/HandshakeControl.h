@@ -17,8 +17,12 @@ class HandshakeControl {
     virtual void controlSurfaceVersionReceived(const std::string& version) = 0;
     virtual void controlSurfaceTimeReceived() = 0;
     virtual void refreshNeededReported() = 0;
-    // True when a refresh was running: the next frame switches to the refreshed set.
-    virtual bool refreshDoneReceived() = 0;
+    enum class RefreshDone {
+        Finishing,     // the refresh is complete: the next frame switches to the refreshed set
+        Superseded,    // it ends the answer to an earlier request; the latest one is still coming
+        NotRefreshing, // no refresh was running
+    };
+    virtual RefreshDone refreshDoneReceived() = 0;
     // The control surface went away: empty mirror, and it counts as lost at once.
     virtual void controlSurfaceShutDown() = 0;
     virtual void resetLiveState() = 0;

@@ -7,16 +7,24 @@
 #include "foundation/live/routes/RouteContext.h"
 
 #include <cmath>
+#include <optional>
 
 namespace quenlark::foundation::live {
 
 namespace {
 
-// A Live-side time (the time of beat 0) as a time of the application's clock.
-double localTime(const RouteContext& context, std::size_t index) {
+// A Live-side time (the time of beat 0) as a time of the application's clock; none when the
+// peer sent a time that is not a finite number, which would poison every beat after it.
+std::optional<double> localTime(const RouteContext& context, std::size_t index) {
     const OscArgument& time = context.value(index);
     const double liveTime = time.isInt32() ? time.getInt32() : time.getFloat32();
+    if (!std::isfinite(liveTime))
+        return std::nullopt;
     return context.target.getTransport().toLocalTime(liveTime);
+}
+
+bool hasFiniteBeat(const RouteContext& context) {
+    return std::isfinite(context.beat);
 }
 
 void setPlaying(SongRoute&, const RouteContext& context) {
@@ -24,10 +32,15 @@ void setPlaying(SongRoute&, const RouteContext& context) {
     const bool playing = context.intValue(0) == 1;
     if (playing != transport.isPlaying()) {
         if (playing) {
-            transport.setStartTime(localTime(context, 1));
+            const auto start = localTime(context, 1);
+            if (!start)
+                return;
+            transport.setStartTime(*start);
             if (context.listener != nullptr)
                 context.listener->transportStarted(transport.getTransportState());
         } else {
+            if (!hasFiniteBeat(context))
+                return;
             if (context.listener != nullptr)
                 context.listener->transportStopped(transport.getTransportState());
             transport.setBeatAtStop(context.beat);
@@ -49,22 +62,45 @@ void keepUnwarpedClipsInPlace(LiveState& state, double beat, double oldTempo, do
 
 void setTempo(SongRoute&, const RouteContext& context) {
     const double tempo = context.floatValue(0);
+    const auto start = localTime(context, 1);
     // A tempo that is not a positive number would poison every beat computed from it.
-    if (!std::isfinite(tempo) || tempo <= 0.0)
+    if (!std::isfinite(tempo) || tempo <= 0.0 || !start || !hasFiniteBeat(context))
         return;
     Transport& transport = context.target.getTransport();
     keepUnwarpedClipsInPlace(context.target, context.beat, transport.getTempo(), tempo);
     transport.setTempo(tempo);
-    transport.setStartTime(localTime(context, 1));
+    transport.setStartTime(*start);
     if (context.listener != nullptr)
         context.listener->tempoChanged(transport.getTransportState());
 }
 
+void setTimeOfBeatZero(SongRoute&, const RouteContext& context) {
+    const auto start = localTime(context, 0);
+    if (!start || !hasFiniteBeat(context))
+        return;
+    Transport& transport = context.target.getTransport();
+    transport.setStartTime(*start);
+    if (!transport.isPlaying())
+        transport.setBeatAtStop(context.beat);
+}
+
+void setLoop(SongRoute&, const RouteContext& context) {
+    const auto start = localTime(context, 1);
+    if (!start)
+        return;
+    Transport& transport = context.target.getTransport();
+    transport.setLoop(context.flagValue(0));
+    transport.setStartTime(*start);
+}
+
 void jump(SongRoute&, const RouteContext& context) {
+    const auto start = localTime(context, 0);
+    if (!start)
+        return;
     Transport& transport = context.target.getTransport();
     if (context.listener != nullptr)
         context.listener->transportJumped(transport.getTransportState());
-    transport.setStartTime(localTime(context, 0));
+    transport.setStartTime(*start);
 }
 
 const RouteFieldTable<SongRoute>& fields() {
@@ -74,14 +110,7 @@ const RouteFieldTable<SongRoute>& fields() {
          {0, [](SongRoute&, const RouteContext& c) { c.target.setReturnTracks(c.idList()); }}},
         {"master_track",
          {1, [](SongRoute&, const RouteContext& c) { c.target.setMasterTrack(toId(c.value(0))); }}},
-        {"time0",
-         {1,
-          [](SongRoute&, const RouteContext& c) {
-              Transport& transport = c.target.getTransport();
-              transport.setStartTime(localTime(c, 0));
-              if (!transport.isPlaying())
-                  transport.setBeatAtStop(c.beat);
-          }}},
+        {"time0", {1, setTimeOfBeatZero}},
         {"signature",
          {2,
           [](SongRoute&, const RouteContext& c) {
@@ -94,13 +123,7 @@ const RouteFieldTable<SongRoute>& fields() {
           }}},
         {"is_playing", {2, setPlaying}},
         {"tempo", {2, setTempo}},
-        {"loop",
-         {2,
-          [](SongRoute&, const RouteContext& c) {
-              Transport& transport = c.target.getTransport();
-              transport.setLoop(c.flagValue(0));
-              transport.setStartTime(localTime(c, 1));
-          }}},
+        {"loop", {2, setLoop}},
         {"transportjumpedback", {1, jump}},
         {"transportjumpedforward", {1, jump}},
     };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <sstream>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -47,8 +48,32 @@ class ConnectionTest : public ::testing::Test {
         ASSERT_EQ(link.connection->getStatus(), ConnectionStatus::Connected);
     }
 
+    // Sends the message and waits until the connection has applied it.
+    void sendAndApply(const PeerOutMessage& part) {
+        peer.send(port(), part);
+        const std::string marker = "applied " + std::to_string(++markers);
+        peer.send(port(), PeerOutMessage("/quenlark/controlsurface").s("log").s(marker));
+        ASSERT_TRUE(link.tickUntil([&] { return link.sawDiagnostic(marker); }));
+    }
+
+    long refreshRequests() const {
+        return std::count(link.diagnostics.begin(), link.diagnostics.end(),
+                          "Requesting refresh from control surface\n");
+    }
+
+    // Has the listener note which mirror is current while it is called.
+    void observeMirror() {
+        link.listener.observe = [this] { return mirrorName(link.connection->getLiveState().get()); };
+    }
+    static std::string mirrorName(const live::LiveState* state) {
+        std::ostringstream name;
+        name << state;
+        return name.str();
+    }
+
     FakeLivePeer peer;
     ConnectionHarness link;
+    int markers = 0;
 };
 
 TEST_F(ConnectionTest, WithoutPeerTheControlSurfaceIsLostAndRegistrationGoesOutOnceASecond) {
@@ -86,6 +111,7 @@ TEST_F(ConnectionTest, HandshakeRefreshesSwapsOnTheNextTickAndAnnouncesOnce) {
     EXPECT_EQ(refresh->intAt(0), 1);
 
     const auto before = link.connection->getLiveState();
+    observeMirror();
     peer.send(port(), PeerOutMessage("/quenlark/song").f(0).f(0).s("tracks").i(3).i(4));
     peer.send(port(), PeerOutMessage("/quenlark/controlsurface").s("refreshdone"));
     ASSERT_TRUE(link.tickUntil(
@@ -94,7 +120,8 @@ TEST_F(ConnectionTest, HandshakeRefreshesSwapsOnTheNextTickAndAnnouncesOnce) {
     EXPECT_EQ(link.listener.count("reset"), 0);
 
     link.tick();
-    EXPECT_EQ(link.listener.count("reset"), 1);
+    ASSERT_EQ(link.listener.count("reset"), 1);
+    EXPECT_EQ(link.listener.calls.back().observed, mirrorName(before.get())) << "told before the switch";
     EXPECT_NE(link.connection->getLiveState(), before);
     EXPECT_EQ(link.connection->getLiveState()->getTrackList().size(), 2u);
     EXPECT_TRUE(link.sawDiagnostic("Refresh complete. Switching to livestate "));
@@ -165,10 +192,7 @@ TEST_F(ConnectionTest, AVersionThatComesLateStillGetsItsRefresh) {
 }
 
 TEST_F(ConnectionTest, ARefreshWithoutAnswerIsRequestedAgainAfterTenSeconds) {
-    const auto requests = [&] {
-        return std::count(link.diagnostics.begin(), link.diagnostics.end(),
-                          "Requesting refresh from control surface\n");
-    };
+    const auto requests = [&] { return refreshRequests(); };
     requestRefreshFrom("2.3.2");
     ASSERT_EQ(requests(), 1);
     ASSERT_TRUE(peer.waitForAddress("/quenlark/refresh"));
@@ -181,6 +205,60 @@ TEST_F(ConnectionTest, ARefreshWithoutAnswerIsRequestedAgainAfterTenSeconds) {
     EXPECT_EQ(requests(), 2);
     EXPECT_TRUE(link.connection->isRefreshing());
     EXPECT_TRUE(peer.waitForAddress("/quenlark/refresh"));
+
+    // The first request was lost: the one answer there is completes the refresh.
+    peer.send(port(), PeerOutMessage("/quenlark/song").f(0).f(0).s("tracks").i(3));
+    peer.send(port(), PeerOutMessage("/quenlark/controlsurface").s("refreshdone"));
+    ASSERT_TRUE(link.tickUntil([&] { return !link.connection->isRefreshing(); }));
+    EXPECT_EQ(link.connection->getLiveState()->getTrackList().size(), 1u);
+}
+
+TEST_F(ConnectionTest, ARefreshThatIsStillComingIsNotRequestedAgain) {
+    requestRefreshFrom("2.3.2");
+    link.advance(6.0);
+    sendAndApply(PeerOutMessage("/quenlark/song").f(0).f(0).s("tracks").i(3));
+    link.advance(6.0);
+    sendAndApply(PeerOutMessage("/quenlark/controlsurface").s("time").f(30.0f));
+    link.tick();
+    EXPECT_EQ(refreshRequests(), 1) << "twelve seconds since the request, six since the set last came";
+    link.advance(4.1);
+    link.tick();
+    EXPECT_EQ(refreshRequests(), 2) << "the heartbeat does not count as part of the set";
+}
+
+TEST_F(ConnectionTest, TheRefreshDoneOfARequestAskedAgainDoesNotSwitch) {
+    requestRefreshFrom("2.3.2");
+    sendAndApply(PeerOutMessage("/quenlark/song").f(0).f(0).s("tracks").i(3).i(4));
+    link.advance(10.1);
+    link.tick();
+    ASSERT_EQ(refreshRequests(), 2);
+
+    // The first answer finishes late; its first part went into the buffer asked again for.
+    sendAndApply(PeerOutMessage("/quenlark/track").f(0).f(0).i(4).s("name").s("Late"));
+    peer.send(port(), PeerOutMessage("/quenlark/controlsurface").s("refreshdone"));
+    ASSERT_TRUE(link.tickUntil([&] { return link.sawDiagnostic("Refresh done for an earlier request."); }));
+    link.tick();
+    EXPECT_TRUE(link.connection->isRefreshing());
+    EXPECT_EQ(link.listener.count("reset"), 0);
+
+    // The answer to the latest request.
+    peer.send(port(), PeerOutMessage("/quenlark/song").f(0).f(0).s("tracks").i(3).i(4));
+    peer.send(port(), PeerOutMessage("/quenlark/controlsurface").s("refreshdone"));
+    ASSERT_TRUE(link.tickUntil([&] { return !link.connection->isRefreshing(); }));
+    EXPECT_EQ(link.listener.count("reset"), 1);
+    EXPECT_EQ(link.connection->getLiveState()->getTrackList().size(), 2u);
+}
+
+TEST_F(ConnectionTest, ARefreshDoneFromTheOldHostIsNotSwitchedToAfterAHostChange) {
+    requestRefreshFrom("2.3.2");
+    peer.send(port(), PeerOutMessage("/quenlark/song").f(0).f(0).s("tracks").i(3));
+    peer.send(port(), PeerOutMessage("/quenlark/controlsurface").s("refreshdone"));
+    ASSERT_TRUE(link.tickUntil([&] { return link.sawDiagnostic("Refresh done."); }));
+    const auto current = link.connection->getLiveState();
+    link.connection->setHost("127.0.0.2");
+    link.tick();
+    EXPECT_EQ(link.connection->getLiveState(), current);
+    EXPECT_EQ(link.listener.count("reset"), 0);
 }
 
 TEST_F(ConnectionTest, ANewRefreshRequestForgetsAnUnfinishedSwap) {
@@ -204,11 +282,15 @@ TEST_F(ConnectionTest, RefreshDoneWhileNotRefreshingChangesNothing) {
 
 TEST_F(ConnectionTest, ControlSurfaceShutdownEmptiesTheMirrorAndLosesTheControlSurface) {
     connect();
-    ASSERT_FALSE(link.connection->getLiveState()->getTrackList().empty());
+    const auto connected = link.connection->getLiveState();
+    ASSERT_FALSE(connected->getTrackList().empty());
     const int resetsBefore = link.listener.count("reset");
+    observeMirror();
     peer.send(port(), PeerOutMessage("/quenlark/controlsurface").s("shutdown"));
     ASSERT_TRUE(link.tickUntil([&] { return link.connection->getLiveState()->getTrackList().empty(); }));
-    EXPECT_EQ(link.listener.count("reset"), resetsBefore + 1);
+    ASSERT_EQ(link.listener.count("reset"), resetsBefore + 1);
+    EXPECT_EQ(link.listener.calls.back().observed, mirrorName(link.connection->getLiveState().get()))
+        << "told once the mirror is empty";
     EXPECT_FALSE(link.connection->isControlSurfaceAlive());
     link.advance(1.1);
     link.tick();

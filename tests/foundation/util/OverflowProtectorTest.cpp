@@ -43,4 +43,19 @@ TEST(OverflowProtector, KeysAreCountedApart) {
     EXPECT_FALSE(other.hasOverflowed());
 }
 
+TEST(OverflowProtector, KeepsNoEntryForAKeyOnceItsLastGuardIsGone) {
+    const std::size_t before = OverflowProtector::getGuardedKeyCount();
+    std::vector<int> walked(1000);
+    for (const int& object : walked) {
+        const OverflowProtector outer(&object, 5);
+        const OverflowProtector inner(&object, 5);
+    }
+    EXPECT_EQ(OverflowProtector::getGuardedKeyCount(), before);
+    {
+        const OverflowProtector guard(&walked[0], 5);
+        EXPECT_EQ(OverflowProtector::getGuardedKeyCount(), before + 1);
+    }
+    EXPECT_EQ(OverflowProtector::getGuardedKeyCount(), before);
+}
+
 } // namespace

@@ -144,6 +144,82 @@ TEST(Adsr, ATempoOfZeroKeepsTheTimeScale) {
     EXPECT_NEAR(value, 0.5, 0.01) << "still one beat at 120";
 }
 
+// Attack, decay and release of 0.1 s (24 ticks each), sustain 0.6, final level 0.25.
+Adsr envelopeIn(int mode) {
+    Adsr adsr;
+    adsr.setTimeInSeconds(true);
+    adsr.setTriggerMode(mode);
+    adsr.setAttack(0.1);
+    adsr.setDecay(0.1);
+    adsr.setRelease(0.1);
+    adsr.setSustainLevel(0.6);
+    adsr.setFinalLevel(0.25);
+    adsr.noteOn(127, noteAt(0.0));
+    return adsr;
+}
+
+// However long the stretch since the last step, one call catches up at once, with the
+// state the steps one by one would reach.
+TEST(Adsr, CatchesUpAcrossAnyStretchAtOnce) {
+    const double loops = 300000.0; // a whole number of 0.3 s loops
+    struct Case {
+        const char* name;
+        int mode;
+        double noteOff; // none when negative
+        double at;
+        int stage;
+        bool finished;
+        double value;
+    };
+    const Case cases[] = {
+        {"gated, held", Adsr::Gated, -1, loops + tick(12), Adsr::Sustain, false, 0.6},
+        {"gated, held past any count", Adsr::Gated, -1, 1e30, Adsr::Sustain, false, 0.6},
+        {"gated, released", Adsr::Gated, loops, loops + 1.0, Adsr::Release, true, 0.25},
+        {"one-shot, past any count", Adsr::OneShot, -1, 1e30, Adsr::Release, true, 0.25},
+        {"looping, half-way up an attack", Adsr::Looping, -1, loops + tick(12), Adsr::Attack, false, 0.5},
+        {"looping, half-way down a decay", Adsr::Looping, -1, loops + tick(36), Adsr::Decay, false, 0.8},
+        {"looping, released", Adsr::Looping, loops + 0.2, loops + 1.0, Adsr::Release, true, 0.25},
+    };
+    for (const auto& c : cases) {
+        Adsr adsr = envelopeIn(c.mode);
+        if (c.noteOff >= 0.0)
+            adsr.noteOff(playingAt(c.noteOff));
+        const double value = adsr.process(playingAt(c.at));
+        EXPECT_EQ(adsr.getStage(), c.stage) << c.name;
+        EXPECT_EQ(adsr.isFinished(), c.finished) << c.name;
+        EXPECT_NEAR(value, c.value, 1e-9) << c.name;
+    }
+    Adsr looping = envelopeIn(Adsr::Looping);
+    EXPECT_TRUE(std::isfinite(looping.process(playingAt(1e30))));
+    EXPECT_FALSE(looping.isFinished());
+}
+
+TEST(Adsr, OneLongStepEqualsManyFrames) {
+    const double checkpoints[] = {0.05, 0.31, 2.0, 7.29, 7.35, 10.0};
+    for (int mode : {Adsr::Gated, Adsr::OneShot, Adsr::Looping}) {
+        Adsr framed = envelopeIn(mode);
+        framed.setDecay(0.13);
+        framed.setRelease(0.07);
+        framed.noteOff(playingAt(7.3));
+        double frame = 0.0;
+        for (double checkpoint : checkpoints) {
+            double framedValue = 0.0;
+            for (; frame <= checkpoint; frame += 1.0 / 60.0)
+                framedValue = framed.process(playingAt(frame));
+            Adsr jumped = envelopeIn(mode);
+            jumped.setDecay(0.13);
+            jumped.setRelease(0.07);
+            jumped.noteOff(playingAt(7.3));
+            const double jumpedValue = jumped.process(playingAt(frame - 1.0 / 60.0));
+            EXPECT_EQ(jumped.getStage(), framed.getStage()) << mode << " at " << checkpoint;
+            EXPECT_EQ(jumped.isFinished(), framed.isFinished()) << mode << " at " << checkpoint;
+            if (!framed.isFinished()) {
+                EXPECT_NEAR(jumpedValue, framedValue, 1e-9) << mode << " at " << checkpoint;
+            }
+        }
+    }
+}
+
 TEST(AdsrDeprecated, RunsItsLinearStages) {
     AdsrDeprecated adsr;
     adsr.timeInSeconds = true;

@@ -3,6 +3,7 @@
 #include "foundation/util/TimeSource.h"
 
 #include "tests/foundation/live/support/RecordingSender.h"
+#include "tests/foundation/live/support/SmallStack.h"
 
 #include <gtest/gtest.h>
 
@@ -284,7 +285,113 @@ TEST_F(DeviceSet, TheArbiterSearchVisitsEachChainOnce) {
     device(40, true, true);
     state.getOrCreateChain(31)->setDevices(state, {30, 40});
     EXPECT_EQ(state.getArbiterId(), 40u);
-    rack->setChains(state, {}); // the loop would hold itself alive
+}
+
+// A rack listing the chain that holds it, directly or through another rack, as a faulty
+// peer can send: nothing of it may outlive the set.
+TEST(LiveState, ASetWithARackListingItsOwnChainIsFreedWhole) {
+    std::vector<std::weak_ptr<void>> parts;
+    {
+        auto state = std::make_shared<LiveState>();
+        state->setTracks({1});
+        state->getOrCreateChain(1)->setDevices(*state, {12});
+        const auto rack = state->getOrCreateDevice(12);
+        rack->setIsRack(true);
+        rack->setChains(*state, {1, 2});
+        state->getOrCreateChain(2)->setDevices(*state, {13});
+        const auto inner = state->getOrCreateDevice(13);
+        inner->setIsRack(true);
+        inner->setChains(*state, {1});
+        state->updateArbiter();
+        parts = {state->getTrack(1), state->getOrCreateChain(1), state->getOrCreateChain(2), rack, inner};
+    }
+    for (std::size_t part = 0; part < parts.size(); ++part)
+        EXPECT_TRUE(parts[part].expired()) << "part " << part;
+}
+
+// Racks and groups nested far deeper than any real set, as a faulty peer can send them:
+// every walk ends within its depth bound and on a small stack.
+namespace {
+constexpr uint64_t pastBelief = 20000;
+}
+
+TEST(LiveState, WalksThroughRacksNestedPastBeliefStopAtTheirDepthBound) {
+    quenlark::foundation::testing::runOnSmallStack([] {
+        LiveState state;
+        state.setTracks({1});
+        // Chain 1 holds rack 2, whose chain 3 holds rack 4, and so on down.
+        for (uint64_t level = 0; level < pastBelief; ++level) {
+            const auto rack = state.getOrCreateDevice(2 * level + 2);
+            rack->setIsRack(true);
+            rack->setChains(state, {2 * level + 3});
+            state.getOrCreateChain(2 * level + 1)->setDevices(state, {2 * level + 2});
+        }
+        const auto bottom = state.getOrCreateDevice(1);
+        bottom->setActive(true);
+        bottom->setClass("blur"_sym);
+        state.getOrCreateChain(2 * pastBelief + 1)->setDevices(state, {1});
+        EXPECT_EQ(state.getArbiterId(), 0u) << "the branch past the bound offers nothing";
+        EXPECT_TRUE(state.getOrCreateChain(1)->hasVideoDevices()) << "past the bound counts as video";
+        EXPECT_TRUE(state.getOrCreateDevice(2)->hasAudibleVideoDevices());
+    });
+}
+
+TEST(LiveState, WalksThroughGroupsNestedPastBeliefStopAtTheirDepthBound) {
+    quenlark::foundation::testing::runOnSmallStack([] {
+        LiveState state;
+        // Track k goes out into group k + 1.
+        for (uint64_t id = 1; id <= pastBelief; ++id) {
+            const auto track = state.getOrCreateTrack(id);
+            track->setType(TrackTypeGroup);
+            track->setOutputRouting(static_cast<int64_t>(id + 1), 0);
+        }
+        const auto first = state.getOrCreateTrack(1);
+        first->setVolume(0.5f);
+        first->setCrossfadeAssign(0);
+        EXPECT_FLOAT_EQ(first->getEffectiveVolume(state), 0.5f);
+        EXPECT_FLOAT_EQ(first->getCrossfadeGain(0, state), 1.0f);
+    });
+}
+
+TEST(LiveState, AGroupNestedPastBeliefIsStillSilencedByTheOutermostGroup) {
+    quenlark::foundation::testing::runOnSmallStack([] {
+        LiveState state;
+        std::vector<uint64_t> ids;
+        for (uint64_t id = 1; id <= pastBelief; ++id) {
+            const auto track = state.getOrCreateTrack(id);
+            track->setType(TrackTypeGroup);
+            track->setIsGrouped(id > 1);
+            track->setOutputRouting(static_cast<int64_t>(id - 1), Track::feedsGroupRoutingType);
+            ids.push_back(id);
+        }
+        state.setTracks(ids);
+        const auto innermost = state.getOrCreateTrack(pastBelief);
+        EXPECT_FALSE(innermost->isMutedByGroup(nullptr, state));
+        state.getOrCreateTrack(1)->setMute(true);
+        EXPECT_TRUE(innermost->isMutedByGroup(nullptr, state));
+    });
+}
+
+TEST(LiveState, ARackKeepsTheChainsItListsUntilItGoes) {
+    double now = 1000.0;
+    ScopedTimeSource time([&] { return now; });
+    LiveState state;
+    state.setTracks({1});
+    state.getOrCreateChain(1)->setDevices(state, {5});
+    state.getOrCreateDevice(5)->setChains(state, {20});
+    const auto tickFor = [&](double seconds) {
+        for (const double end = now + seconds; now < end; now += 0.5)
+            StickyWeakPointerBase::update(now);
+    };
+    tickFor(5.0);
+    ASSERT_NE(state.getChains().at(20).get(), nullptr) << "listed by a rack of the set";
+    EXPECT_EQ(state.getOrCreateDevice(5)->getChains().size(), 1u);
+
+    state.getOrCreateChain(1)->setDevices(state, {});
+    tickFor(5.0);
+    EXPECT_EQ(state.getDevices().at(5).get(), nullptr) << "the rack left the set";
+    tickFor(5.0);
+    EXPECT_EQ(state.getChains().at(20).get(), nullptr) << "and its chain after it";
 }
 
 TEST_F(DeviceSet, VideoDevicesInChainsAndRacks) {

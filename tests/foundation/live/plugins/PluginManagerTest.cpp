@@ -1,4 +1,5 @@
 #include "foundation/live/plugins/PluginManager.h"
+#include "foundation/live/model/Chain.h"
 #include "foundation/live/model/LiveState.h"
 #include "foundation/live/plugins/BuddyPlugin.h"
 #include "tests/foundation/live/support/ConsoleRecorder.h"
@@ -26,6 +27,31 @@ class SidechainSpy : public SpyPlugin {
     bool readsTap = true;
 };
 
+// A spy that, called about its device's parameters, modulators or chain, changes them: it
+// adds many of each, and makes its chain list a new device.
+class ReshapingSpy : public SpyPlugin {
+  public:
+    using SpyPlugin::SpyPlugin;
+    void parameterChanged(const Symbol& name, const std::shared_ptr<live::DeviceParam>& parameter) override {
+        SpyPlugin::parameterChanged(name, parameter);
+        for (int index = 0; index < 64; ++index)
+            getDevice()->getOrCreateParam(Symbol("grown " + std::to_string(index)));
+    }
+    void modulatorChanged(const Symbol& key,
+                          const std::shared_ptr<live::DeviceModulator>& modulator) override {
+        SpyPlugin::modulatorChanged(key, modulator);
+        for (int index = 0; index < 64; ++index)
+            getDevice()->getOrCreateModulator(Symbol("grown " + std::to_string(index)));
+    }
+    void update(const TransportState& state) override {
+        SpyPlugin::update(state);
+        if (chain != nullptr)
+            chain->setDevices(*liveState, {getDevice()->getId(), 77, 78, 79, 80, 81, 82, 83, 84});
+    }
+    live::LiveState* liveState = nullptr;
+    std::shared_ptr<live::Chain> chain;
+};
+
 class PluginManagerTest : public ::testing::Test {
   protected:
     PluginManagerTest() {
@@ -33,6 +59,7 @@ class PluginManagerTest : public ::testing::Test {
         manager.registerPlugin<SpyPlugin>(PluginIdentifier("blur"_sym, 1));
         manager.registerPlugin<SpyPlugin>(PluginIdentifier("mirror"_sym, 1));
         manager.registerPlugin<SidechainSpy>(PluginIdentifier("sidechain"_sym, 1));
+        manager.registerPlugin<ReshapingSpy>(PluginIdentifier("reshaping"_sym, 1));
     }
 
     // An accepted, active device of that class in chain 100.
@@ -83,6 +110,25 @@ TEST_F(PluginManagerTest, EachFrameCallsThePluginInItsOrder) {
     frame();
     EXPECT_EQ(takeLog(),
               (std::vector<std::string>{"5:modulator m", "5:notes 0", "5:param a", "5:param b", "5:update"}));
+}
+
+TEST_F(PluginManagerTest, APluginChangingItsDeviceWhileCalledGetsTheDeviceAsTheFrameFoundIt) {
+    const auto device = addDevice(5, "reshaping");
+    addDevice(6, "blur");
+    device->getOrCreateModulator("m"_sym);
+    device->getOrCreateParam("a"_sym);
+    frame();
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"5:reset", "5:modulator m", "5:notes 0", "5:param a",
+                                                   "5:update", "6:reset", "6:notes 0", "6:update"}));
+
+    const auto plugin = pluginOf<ReshapingSpy>(device);
+    plugin->liveState = &state;
+    plugin->chain = state.getOrCreateChain(100);
+    frame();
+    const auto calls = takeLog();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "5:update"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "6:update"), 1) << "the chain as the frame found it";
+    EXPECT_EQ(device->getParams().size(), 65u);
 }
 
 TEST_F(PluginManagerTest, TheFirstRegistrationOfAClassStands) {
