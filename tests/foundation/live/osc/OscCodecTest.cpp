@@ -150,6 +150,26 @@ TEST(OscDecoder, AcceptsBundlesUpToTheDepthCap) {
     EXPECT_TRUE(receive(nested(maxBundleDepth + 1)).empty());
 }
 
+// Every kept argument reads at least 4 bytes, so a datagram of type tags alone must not
+// make the decoder hold room for thousands of arguments.
+TEST(OscDecoder, HoldsNoMoreArgumentRoomThanTheDataCanFill) {
+    struct Case {
+        const char* name;
+        std::string tags;
+        std::string data;
+    };
+    const Case cases[] = {
+        {"tags without data", "," + std::string(60000, 'T'), ""},
+        {"one int among flags", ",i" + std::string(30000, 'F'), std::string(4, '\0')},
+        {"an empty array of many tags", ",[" + std::string(30000, 'N') + "]s", OscBytes().str("x").bytes},
+    };
+    for (const auto& c : cases) {
+        const auto bytes = OscBytes().str("/a").str(c.tags).raw(c.data);
+        const auto element = decodeOscPacket(bytes.data(), bytes.size(), false);
+        EXPECT_LE(element.getMessage().getArguments().capacity(), c.data.size() / 4) << c.name;
+    }
+}
+
 TEST(OscDecoder, MalformedDatagramsYieldNoElement) {
     struct Case {
         const char* name;
