@@ -250,12 +250,15 @@ TEST(OscReceiver, LogsARefusedSenderOnceAMinuteAndForgetsFloodsOfThem) {
     spdlog::set_default_logger(std::make_shared<spdlog::logger>("refused senders", log));
     OscReceiver receiver;
     const auto bytes = OscBytes().str("/a").str(",");
+    const auto ignore = [](const OscElement&) {};
     for (const char* sender : {"192.0.2.7", "192.0.2.7", "192.0.2.8", "192.0.2.7"})
         receiver.receiveDatagram(bytes.data(), bytes.size(), sender);
+    receiver.dispatchAll(ignore);
     EXPECT_EQ(log->last_formatted().size(), 2u);
     for (int host = 0; host < 1000; ++host)
         receiver.receiveDatagram(bytes.data(), bytes.size(),
                                  "198.51." + std::to_string(host / 250) + "." + std::to_string(host % 250));
+    receiver.dispatchAll(ignore);
     spdlog::set_default_logger(previous);
     EXPECT_EQ(receiver.getRejectedSenderCount(), 1004u);
     EXPECT_LT(log->last_formatted().size(), 1002u) << "a flood is counted, not logged sender by sender";
