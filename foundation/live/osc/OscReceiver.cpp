@@ -89,8 +89,6 @@ void OscReceiver::receiveWaiting(DatagramBatch& batch) {
         const int received = socket.readBatch(batch);
         for (int index = 0; index < received; ++index)
             receive(batch.data(index), batch.length(index), batch.senderAddress(index));
-        if (filling != nullptr && filling->byteSize() >= chunkBytes)
-            handOver();
         if (received < batch.capacity())
             break;
     }
@@ -108,6 +106,8 @@ void OscReceiver::receive(const char* data, std::size_t size, uint32_t sender) {
     if (filling == nullptr && !spareChunks.try_dequeue(filling))
         filling = std::make_unique<DatagramChunk>();
     filling->append(data, size);
+    if (filling->byteSize() >= chunkBytes)
+        handOver(); // chunks stay small, so the ones kept for reuse hold little memory
 }
 
 void OscReceiver::handOver() {
