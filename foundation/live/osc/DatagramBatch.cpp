@@ -1,11 +1,15 @@
 #include "foundation/live/osc/DatagramBatch.h"
 
+#include <cstring>
+
 namespace quenlark::foundation::live {
 
 namespace {
 // Slots a cache line further apart than a power of two, so that their first bytes do
 // not all compete for the same cache sets.
 constexpr std::size_t slotStride = DatagramBatch::slotSize + 64;
+// What the datagrams of the Live side, all small, reach of a slot.
+constexpr std::size_t touchedBytesPerSlot = 4096;
 } // namespace
 
 DatagramBatch::DatagramBatch(int capacity)
@@ -18,6 +22,8 @@ DatagramBatch::DatagramBatch(int capacity)
         headers[index].msg_hdr.msg_iov = &vectors[index];
         headers[index].msg_hdr.msg_iovlen = 1;
         headers[index].msg_hdr.msg_name = &senders[index];
+        // Touched now, so that the datagrams of a first burst cost no page faults.
+        std::memset(vectors[index].iov_base, 0, touchedBytesPerSlot);
     }
 }
 

@@ -12,6 +12,14 @@ namespace quenlark::foundation::live {
 // so a chunk used again allocates nothing.
 class DatagramChunk {
   public:
+    DatagramChunk() = default;
+    // Makes room for `room` bytes and touches it, so that filling the chunk later costs the
+    // system no page faults.
+    explicit DatagramChunk(std::size_t room) {
+        bytes.resize(room);
+        bytes.clear();
+    }
+
     void append(const char* data, std::size_t size) {
         const auto length = static_cast<uint32_t>(size);
         const std::size_t start = bytes.size();

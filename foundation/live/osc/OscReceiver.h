@@ -79,7 +79,7 @@ class OscReceiver {
     static constexpr int batchCapacity = 64;
     // A chunk is handed over once it holds this many bytes, and at the end of each wake-up.
     static constexpr std::size_t chunkBytes = 65536;
-    // Chunks kept for reuse: enough for a big refresh.
+    // Chunks kept for reuse, all made when the receiver starts: room for a big refresh.
     static constexpr std::size_t maxSpareChunks = 64;
 
   private:
