@@ -13,10 +13,11 @@ namespace quenlark::foundation::live {
 class DatagramChunk {
   public:
     DatagramChunk() = default;
-    // Makes room for `room` bytes and touches it, so that filling the chunk later costs the
-    // system no page faults.
-    explicit DatagramChunk(std::size_t room) {
-        bytes.resize(room);
+    // Makes room for `room` bytes and touches the first `touched` of them, so that filling
+    // the chunk that far later costs the system no page faults.
+    DatagramChunk(std::size_t room, std::size_t touched) {
+        bytes.reserve(room);
+        bytes.resize(touched);
         bytes.clear();
     }
 

@@ -54,8 +54,8 @@ bool OscReceiver::start(int port) {
     reportReceiveBuffer();
     // Ready before the first burst, so that it costs the receive thread no allocation.
     for (std::size_t chunk = 0; chunk < maxSpareChunks; ++chunk)
-        spareChunks.enqueue(
-            std::make_unique<DatagramChunk>(chunkBytes + sizeof(uint32_t) + DatagramBatch::slotSize));
+        spareChunks.enqueue(std::make_unique<DatagramChunk>(
+            chunkBytes + sizeof(uint32_t) + DatagramBatch::slotSize, chunkBytes));
     running = true;
     thread = std::thread([this] { run(); });
     return true;
