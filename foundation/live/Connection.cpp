@@ -49,6 +49,7 @@ Connection::Connection(const ConnectionConfig& connectionConfig)
       deviceSenderA(std::make_unique<live::UDPSocket>(false, false)),
       deviceSenderB(std::make_unique<live::UDPSocket>(false, false)) {
     receiver.setLocalNetwork(config.localNetwork, config.localNetworkPrefixLength);
+    receiver.setReceiveBufferRequest(config.receiveBufferRequest);
     bindReceivePort();
     liveState = std::make_shared<live::LiveState>();
     refreshLiveState = std::make_shared<live::LiveState>();

@@ -25,7 +25,8 @@ class LiveStateChangedListener;
 
 // Where the link listens and whom it talks to. The program uses the defaults; tests
 // move the ports so that they can run side by side, and narrow the local network to
-// play a foreign sender from a second loopback address.
+// play a foreign sender from a second loopback address, and lower the receive buffer to
+// play a system that caps it.
 struct ConnectionConfig {
     int firstReceivePort = 30001;
     int receivePortCount = 10;
@@ -34,6 +35,7 @@ struct ConnectionConfig {
     int devicePortB = 35001;
     std::string localNetwork = "127.0.0.0";
     int localNetworkPrefixLength = 8;
+    int receiveBufferRequest = live::UDPSocket::receiveBufferRequest;
 };
 
 // The application's end of the OSC link with Live: the receive port, one sender per

@@ -7,6 +7,11 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <system_error>
+
 namespace quenlark::foundation {
 namespace {
 
@@ -27,6 +32,43 @@ juce::String toJuce(const std::string& text) {
     return juce::String::fromUTF8(text.c_str());
 }
 
+// A save writes "<name>_temp<hex digits>.<suffix>" beside the file and then moves it over
+// the file (a digit or two more when that name was taken); a save cut short leaves it.
+bool isTemporaryCopyOf(const std::filesystem::path& candidate, const std::filesystem::path& file) {
+    const auto prefix = file.stem().string() + "_temp";
+    const auto name = candidate.filename().string();
+    if (candidate.extension() != file.extension() || !name.starts_with(prefix))
+        return false;
+    const auto middle = candidate.stem().string().substr(prefix.size());
+    return !middle.empty() && std::all_of(middle.begin(), middle.end(), [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c)) != 0 || c == '_';
+    });
+}
+
+void removeTemporaryCopiesOf(const std::filesystem::path& file) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
+        if (!isTemporaryCopyOf(entry.path(), file) || !entry.is_regular_file(error))
+            continue;
+        if (std::filesystem::remove(entry.path(), error))
+            spdlog::info("Removed {}, left behind by a save that was cut short", entry.path().string());
+    }
+}
+
+// "<file>.<local date and time>.unreadable", with a number added when that name is taken.
+std::filesystem::path unusedBackupNameFor(const std::filesystem::path& file) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);
+    const auto base = file.string() + "." + stamp;
+    auto candidate = std::filesystem::path(base + ".unreadable");
+    for (int number = 2; std::filesystem::exists(candidate); ++number)
+        candidate = base + "-" + std::to_string(number) + ".unreadable";
+    return candidate;
+}
+
 } // namespace
 
 PreferencesManager::PreferencesManager(const std::string& applicationName, const nlohmann::json& defaults)
@@ -37,9 +79,12 @@ PreferencesManager::PreferencesManager(const std::string& applicationName, const
     : settingsFolder(folder),
       settings(std::make_unique<juce::PropertiesFile>(
           juce::File(toJuceString(settingsFileIn(folder, applicationName))), optionsFor(applicationName))) {
+    removeTemporaryCopiesOf(settingsFileIn(folder, applicationName));
     if (!settings->isValidFile())
         keepUnreadableFile();
     writeMissingDefaults(defaults);
+    if (!isSavingAllowed())
+        settings->setNeedsToBeSaved(false); // nor by the store's own delayed save
 }
 
 PreferencesManager::~PreferencesManager() {
@@ -119,20 +164,31 @@ void PreferencesManager::writeMissingDefaults(const nlohmann::json& defaults) {
 }
 
 // A settings file that exists but cannot be read would be overwritten by the next save:
-// keep a copy of it first.
+// keep a copy of it first, under a name of its own so that no earlier copy is replaced.
+// When no copy can be made, the file is left alone for good.
 void PreferencesManager::keepUnreadableFile() {
-    const auto file = settings->getFile();
-    const auto copy = file.getSiblingFile(file.getFileName() + ".unreadable");
-    const bool kept = file.copyFileTo(copy);
+    const auto file = toPath(settings->getFile().getFullPathName());
+    const auto copy = unusedBackupNameFor(file);
+    std::error_code error;
+    unreadableFileKept = std::filesystem::copy_file(file, copy, error);
+    if (!unreadableFileKept && error != std::errc::file_exists) {
+        std::error_code ignored;
+        std::filesystem::remove(copy, ignored); // no half-written copy
+    }
     const auto text =
-        "The settings file " + file.getFullPathName().toStdString() +
-        " could not be read; the defaults are used" +
-        (kept ? " and the file was kept as " + copy.getFullPathName().toStdString() : std::string());
+        "The settings file " + file.string() + " could not be read; the defaults are used" +
+        (unreadableFileKept ? " and the file was kept as " + copy.string()
+                            : ". It could not be copied aside (" + error.message() +
+                                  "), so it is left as it is and settings changed now are not saved");
     spdlog::error("{}", text);
     Console::write(ConsoleMessage(2, text));
 }
 
 void PreferencesManager::save() {
+    if (!isSavingAllowed()) {
+        settings->setNeedsToBeSaved(false);
+        return;
+    }
     if (settings->saveIfNeeded())
         return;
     const auto text =

@@ -27,6 +27,9 @@ namespace quenlark::foundation {
 class PreferencesManager {
   public:
     // Opens the settings file in the user's settings folder and adds the missing defaults.
+    // Temporary copies that an interrupted save left beside the file are removed first; a
+    // file that cannot be read is copied aside under a time-stamped name before anything
+    // is saved over it.
     PreferencesManager(const std::string& applicationName, const nlohmann::json& defaults);
     // The same with the settings file in `settingsFolder`.
     PreferencesManager(const std::string& applicationName, const nlohmann::json& defaults,
@@ -68,11 +71,15 @@ class PreferencesManager {
     void writeMissingDefaults(const nlohmann::json& defaults);
     void keepUnreadableFile();
     void save();
+    bool isSavingAllowed() const { return unreadableFileKept; }
 
     std::filesystem::path settingsFolder;
     std::unique_ptr<juce::PropertiesFile> settings;
     std::map<Observable*, std::pair<std::string, std::shared_ptr<SerializableObservableBase>>> bindings;
     bool saveFailureShown = false;
+    // False while an unreadable settings file could not be copied aside: it is then never
+    // saved over, and the settings live in memory only.
+    bool unreadableFileKept = true;
 };
 
 template <typename T>

@@ -1,5 +1,6 @@
 #include "foundation/live/osc/OscDecoder.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -153,7 +154,9 @@ OscMessage decodeMessage(const char* data, std::size_t size) {
         throw OscFormatError("OSC type tags do not start with a comma");
     validateAddress(address);
     OscMessage message(sharedAddress(address));
-    message.reserveArguments(tags.size() - 1);
+    // Every kept argument reads at least 4 bytes: a long run of tags without data must not
+    // reserve room for arguments that cannot follow.
+    message.reserveArguments(std::min(tags.size() - 1, reader.remaining() / 4));
 
     int arrayDepth = 0;
     for (std::size_t i = 1; i < tags.size(); ++i) {

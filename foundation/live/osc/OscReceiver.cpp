@@ -1,10 +1,12 @@
 #include "foundation/live/osc/OscReceiver.h"
 
+#include "foundation/diagnostics/Console.h"
 #include "foundation/live/osc/OscDecoder.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <optional>
 #include <spdlog/spdlog.h>
 
 namespace quenlark::foundation::live {
@@ -14,6 +16,8 @@ namespace {
 constexpr double rejectionLogInterval = 60.0;
 constexpr std::size_t maxRememberedSenders = 256;
 constexpr double malformedLogInterval = 5.0;
+// Notices waiting for the message thread; more are dropped (the counts still grow).
+constexpr std::size_t maxPendingNotices = 1024;
 
 double monotonicSeconds() {
     using namespace std::chrono;
@@ -24,6 +28,14 @@ double monotonicSeconds() {
 uint32_t parseIPv4(const std::string& text) {
     in_addr address{};
     return inet_pton(AF_INET, text.c_str(), &address) == 1 ? address.s_addr : 0;
+}
+
+std::string dottedIPv4(uint32_t address) {
+    char text[INET_ADDRSTRLEN] = {};
+    in_addr value{};
+    value.s_addr = address;
+    inet_ntop(AF_INET, &value, text, sizeof(text));
+    return text;
 }
 
 } // namespace
@@ -39,36 +51,73 @@ OscReceiver::~OscReceiver() {
 bool OscReceiver::start(int port) {
     if (thread.joinable() || !socket.bindToPort(port))
         return false;
+    reportReceiveBuffer();
+    // Ready before the first burst, so that it costs the receive thread no allocation.
+    for (std::size_t chunk = 0; chunk < maxSpareChunks; ++chunk)
+        spareChunks.enqueue(std::make_unique<DatagramChunk>(
+            chunkBytes + sizeof(uint32_t) + DatagramBatch::slotSize, chunkBytes));
     running = true;
     thread = std::thread([this] { run(); });
     return true;
 }
 
+void OscReceiver::reportReceiveBuffer() {
+    const int granted = socket.getReceiveBufferSize();
+    const int requested = socket.getReceiveBufferRequest();
+    if (granted >= requested)
+        return;
+    Console::write(
+        ConsoleMessage(1, "The system gives the OSC receive socket " + std::to_string(granted) +
+                              " bytes of buffer, less than the " + std::to_string(requested) +
+                              " asked for, so a big Live set may arrive incomplete. Raise the cap with: "
+                              "sudo sysctl -w net.core.rmem_max=" +
+                              std::to_string(requested)));
+}
+
 void OscReceiver::run() {
-    std::string senderIP;
-    int senderPort = 0;
+    DatagramBatch batch(batchCapacity);
     while (!stop.load()) {
         const int ready = socket.waitUntilReady(true, waitTimeoutMs);
         if (ready < 0)
             break;
-        if (ready == 0)
-            continue;
-        const int size = socket.read(buffer.data(), maxDatagramSize, senderIP, senderPort);
-        receiveDatagram(buffer.data(), static_cast<std::size_t>(size), senderIP);
+        if (ready > 0)
+            receiveWaiting(batch);
     }
     running = false;
 }
 
-void OscReceiver::receiveDatagram(const char* data, std::size_t size, const std::string& senderIP) {
-    if (size < 4 || !isSenderAccepted(senderIP))
-        return;
-    try {
-        const bool bundle = isOscBundle(data, size);
-        auto element = bundle ? parsePacket(data + 8, size - 8, true) : parsePacket(data, size, false);
-        queue.enqueue(std::move(element)); // on failure (no memory) the element is dropped
-    } catch (const std::exception& error) {
-        reportMalformed(error.what());
+// Takes in everything that is ready before waiting again: a burst (a refresh of a big set)
+// must not cost a wake-up per datagram while the system's buffer fills up.
+void OscReceiver::receiveWaiting(DatagramBatch& batch) {
+    while (!stop.load()) {
+        const int received = socket.readBatch(batch);
+        for (int index = 0; index < received; ++index)
+            receive(batch.data(index), batch.length(index), batch.senderAddress(index));
+        if (received < batch.capacity())
+            break;
     }
+    handOver();
+}
+
+void OscReceiver::receiveDatagram(const char* data, std::size_t size, const std::string& senderIP) {
+    receive(data, size, parseIPv4(senderIP));
+    handOver();
+}
+
+void OscReceiver::receive(const char* data, std::size_t size, uint32_t sender) {
+    if (size < 4 || !isSenderAccepted(sender))
+        return;
+    if (filling == nullptr && !spareChunks.try_dequeue(filling))
+        filling = std::make_unique<DatagramChunk>();
+    filling->append(data, size);
+    if (filling->byteSize() >= chunkBytes)
+        handOver(); // chunks stay small, so the ones kept for reuse hold little memory
+}
+
+void OscReceiver::handOver() {
+    if (filling != nullptr && !filling->empty())
+        queue.enqueue(std::move(filling)); // on failure (no memory) the chunk is dropped
+    filling.reset();
 }
 
 std::unique_ptr<OscElement> OscReceiver::parsePacket(const char* data, std::size_t size, bool isBundle) {
@@ -76,11 +125,29 @@ std::unique_ptr<OscElement> OscReceiver::parsePacket(const char* data, std::size
 }
 
 void OscReceiver::dispatchAll(const std::function<void(const OscElement&)>& handler) {
+    logNotices();
     // Only what was queued when the drain began: a flood cannot hold the frame.
     const std::size_t count = queue.size_approx();
-    std::unique_ptr<OscElement> element;
-    for (std::size_t i = 0; i < count && queue.try_dequeue(element); ++i)
-        handler(*element);
+    std::unique_ptr<DatagramChunk> chunk;
+    for (std::size_t i = 0; i < count && queue.try_dequeue(chunk); ++i) {
+        chunk->forEach([&](const char* data, std::size_t size) { decode(data, size, handler); });
+        chunk->clear();
+        if (spareChunks.size_approx() < maxSpareChunks)
+            spareChunks.enqueue(std::move(chunk));
+    }
+}
+
+void OscReceiver::decode(const char* data, std::size_t size,
+                         const std::function<void(const OscElement&)>& handler) {
+    std::optional<OscElement> element;
+    try {
+        element.emplace(isOscBundle(data, size) ? decodeOscPacket(data + 8, size - 8, true)
+                                                : decodeOscPacket(data, size, false));
+    } catch (const std::exception& error) {
+        reportMalformed(error.what());
+        return;
+    }
+    handler(*element);
 }
 
 void OscReceiver::setAcceptedRemoteAddress(const std::string& address) {
@@ -92,19 +159,19 @@ void OscReceiver::setLocalNetwork(const std::string& address, int prefixLength) 
     localNetwork = ntohl(parseIPv4(address)) & localNetworkMask;
 }
 
-bool OscReceiver::isSenderAccepted(const std::string& senderIP) {
-    const uint32_t sender = parseIPv4(senderIP);
+bool OscReceiver::isSenderAccepted(uint32_t sender) {
     const bool local = (ntohl(sender) & localNetworkMask) == localNetwork;
     if (local || (sender != 0 && sender == acceptedRemoteAddress.load()))
         return true;
     ++rejectedSenders;
-    if (isRejectionLogDue(senderIP, monotonicSeconds()))
-        spdlog::warn("Ignoring OSC datagrams from {}: not an address Live is expected at", senderIP);
+    if (isRejectionLogDue(sender, monotonicSeconds()))
+        leaveNotice("Ignoring OSC datagrams from " + dottedIPv4(sender) +
+                    ": not an address Live is expected at");
     return false;
 }
 
-bool OscReceiver::isRejectionLogDue(const std::string& senderIP, double now) {
-    if (const auto found = lastRejectionLog.find(senderIP); found != lastRejectionLog.end()) {
+bool OscReceiver::isRejectionLogDue(uint32_t sender, double now) {
+    if (const auto found = lastRejectionLog.find(sender); found != lastRejectionLog.end()) {
         if (now - found->second < rejectionLogInterval)
             return false;
         found->second = now;
@@ -117,17 +184,33 @@ bool OscReceiver::isRejectionLogDue(const std::string& senderIP, double now) {
                       [now](const auto& entry) { return now - entry.second >= rejectionLogInterval; });
     if (lastRejectionLog.size() >= maxRememberedSenders)
         return false;
-    lastRejectionLog.emplace(senderIP, now);
+    lastRejectionLog.emplace(sender, now);
     return true;
 }
 
-void OscReceiver::reportMalformed(const std::string& reason) {
+void OscReceiver::reportMalformed(const char* reason) {
     ++malformedPackets;
     const double now = monotonicSeconds();
     if (now - lastMalformedLog < malformedLogInterval)
         return;
     lastMalformedLog = now;
     spdlog::warn("Dropped a malformed OSC datagram ({} so far): {}", malformedPackets.load(), reason);
+}
+
+void OscReceiver::leaveNotice(std::string text) {
+    std::lock_guard guard(noticesLock);
+    if (notices.size() < maxPendingNotices)
+        notices.push_back(std::move(text));
+}
+
+void OscReceiver::logNotices() {
+    std::vector<std::string> pending;
+    {
+        std::lock_guard guard(noticesLock);
+        pending.swap(notices);
+    }
+    for (const auto& text : pending)
+        spdlog::warn("{}", text);
 }
 
 } // namespace quenlark::foundation::live

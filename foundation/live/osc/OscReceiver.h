@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/live/osc/DatagramChunk.h"
 #include "foundation/live/osc/OscElement.h"
 #include "foundation/live/osc/UDPSocket.h"
 
@@ -10,19 +11,26 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace quenlark::foundation::live {
 
-// Single producer (the receive thread), single consumer (the message thread); grows in
-// blocks of up to 512 slots and keeps them.
-using OscReceiveQueue = moodycamel::ReaderWriterQueue<std::unique_ptr<OscElement>, 512>;
+// Single producer, single consumer; grows in blocks of up to 512 slots and keeps them.
+using OscReceiveQueue = moodycamel::ReaderWriterQueue<std::unique_ptr<DatagramChunk>, 512>;
 
-// Receives OSC packets on a bound UDP port in a thread of its own and queues each decoded
-// packet for the message thread. Datagrams from senders that are not allowed, and
-// datagrams that fail to decode, are dropped (counted and logged) and receiving goes on.
+// Receives OSC packets on a bound UDP port in a thread of its own and hands them, in
+// order, to the message thread. The receive thread only reads, checks the sender and
+// copies: each wake-up takes in every datagram that is ready, in batches, and queues them
+// in chunks that the message thread decodes and gives back for reuse, so a burst (the
+// refresh of a big set) costs the receive thread no decoding and, after the first, no
+// allocation, and it keeps up with the sender. Datagrams from senders that are not
+// allowed, and datagrams that fail to decode, are dropped (counted and logged) and
+// receiving goes on. The receive thread never logs itself: it leaves its notices for the
+// message thread, which writes them in dispatchAll, so the log may be set up and shut
+// down at any time.
 class OscReceiver {
   public:
     OscReceiver();
@@ -32,20 +40,22 @@ class OscReceiver {
     OscReceiver& operator=(const OscReceiver&) = delete;
 
     // Binds the port and starts the receive thread. False when already started or when
-    // the port cannot be bound.
+    // the port cannot be bound. When the system grants a smaller receive buffer than asked
+    // for, says so once on the console, with the command that raises the system's cap.
     bool start(int port);
     bool isRunning() const { return running.load(); }
 
-    // Message thread: hands each element queued so far to the handler, oldest first. The
-    // element is only valid during the call.
+    // Message thread: logs the receive thread's notices, then decodes what was queued
+    // when the call began and hands each element to the handler, oldest first. The element
+    // is only valid during the call; the handler must not throw.
     void dispatchAll(const std::function<void(const OscElement&)>& handler);
 
     // Decodes one packet (or, with isBundle, a bundle's contents after its marker).
     // Throws OscFormatError when the bytes are not a valid OSC packet.
     static std::unique_ptr<OscElement> parsePacket(const char* data, std::size_t size, bool isBundle);
 
-    // The receive path after the socket: the sender check, decoding and queueing. The
-    // receive thread calls it for every datagram; tests may feed a receiver that was never
+    // The receive path after the socket: the sender check and queueing. The receive
+    // thread takes this path for every datagram; tests may feed a receiver that was never
     // started directly (the queue takes one producer only).
     void receiveDatagram(const char* data, std::size_t size, const std::string& senderIP);
 
@@ -57,33 +67,54 @@ class OscReceiver {
     // foreign sender from a second loopback address. Call before start().
     void setLocalNetwork(const std::string& address, int prefixLength);
 
+    // The receive buffer asked of the system (UDPSocket::receiveBufferRequest unless set),
+    // so that tests can play a system that caps it. Call before start().
+    void setReceiveBufferRequest(int bytes) { socket.requestReceiveBuffer(bytes); }
+
     uint64_t getRejectedSenderCount() const { return rejectedSenders.load(); }
     uint64_t getMalformedPacketCount() const { return malformedPackets.load(); }
 
-    static constexpr int maxDatagramSize = 65535;
     static constexpr int waitTimeoutMs = 100;
+    // Datagrams taken in by one read.
+    static constexpr int batchCapacity = 64;
+    // A chunk is handed over once it holds this many bytes, and at the end of each wake-up.
+    static constexpr std::size_t chunkBytes = 65536;
+    // Chunks kept for reuse, all made when the receiver starts: room for a big refresh.
+    static constexpr std::size_t maxSpareChunks = 64;
 
   private:
     void run();
-    bool isSenderAccepted(const std::string& senderIP);
+    void receiveWaiting(DatagramBatch& batch);
+    // The receive path after the socket; the sender's address in network byte order.
+    void receive(const char* data, std::size_t size, uint32_t sender);
+    void handOver();
+    void decode(const char* data, std::size_t size, const std::function<void(const OscElement&)>& handler);
+    bool isSenderAccepted(uint32_t sender);
     // A refused sender is logged at most once a minute.
-    bool isRejectionLogDue(const std::string& senderIP, double now);
-    void reportMalformed(const std::string& reason);
+    bool isRejectionLogDue(uint32_t sender, double now);
+    void reportMalformed(const char* reason);
+    void reportReceiveBuffer();
+    void leaveNotice(std::string text);
+    void logNotices();
 
     UDPSocket socket{false, false};
-    OscReceiveQueue queue{15};
+    OscReceiveQueue queue{15};       // filled chunks, to the message thread
+    OscReceiveQueue spareChunks{15}; // decoded chunks, back to the receive thread
+    std::unique_ptr<DatagramChunk> filling;
     std::thread thread;
     std::atomic<bool> stop{false};
     std::atomic<bool> running{false};
 
-    std::vector<char> buffer = std::vector<char>(maxDatagramSize);
     std::atomic<uint32_t> acceptedRemoteAddress{0};
     uint32_t localNetwork = 0x7f000000; // host byte order
     uint32_t localNetworkMask = 0xff000000;
     std::atomic<uint64_t> rejectedSenders{0};
     std::atomic<uint64_t> malformedPackets{0};
-    std::map<std::string, double> lastRejectionLog;
+    std::map<uint32_t, double> lastRejectionLog;
     double lastMalformedLog = -1.0e9;
+
+    std::mutex noticesLock;
+    std::vector<std::string> notices;
 };
 
 } // namespace quenlark::foundation::live

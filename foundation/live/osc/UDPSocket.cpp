@@ -28,7 +28,7 @@ UDPSocket::UDPSocket(bool broadcast, bool reuseAddress) {
         return;
     setIntOption(h, SOL_SOCKET, SO_BROADCAST, broadcast ? 1 : 0);
     fcntl(h, F_SETFL, fcntl(h, F_GETFL, 0) | O_NONBLOCK);
-    setIntOption(h, SOL_SOCKET, SO_RCVBUF, receiveBufferSize);
+    requestReceiveBuffer(receiveBufferSize);
     setIntOption(h, SOL_SOCKET, SO_SNDBUF, sendBufferSize);
     setIntOption(h, SOL_SOCKET, SO_REUSEADDR, reuseAddress ? 1 : 0);
 }
@@ -105,6 +105,39 @@ int UDPSocket::receive(char* buffer, int maxBytes, std::string* senderIP, int* s
         *senderPort = ntohs(sender.sin_port);
     }
     return static_cast<int>(received);
+}
+
+int UDPSocket::readBatch(DatagramBatch& batch) {
+    const int h = handle.load();
+    if (h < 0 || !bound)
+        return -1;
+    std::unique_lock guard(lock, std::try_to_lock);
+    if (!guard.owns_lock())
+        return 0;
+    const int received =
+        recvmmsg(h, batch.prepare(), static_cast<unsigned>(batch.capacity()), MSG_DONTWAIT, nullptr);
+    batch.setReceived(received < 0 ? 0 : received);
+    return batch.size();
+}
+
+void UDPSocket::requestReceiveBuffer(int bytes) {
+    const int h = handle.load();
+    if (h < 0)
+        return;
+    receiveBufferSize = bytes;
+    // Only a process allowed to administer the network may pass the cap; others get what
+    // the cap allows.
+    if (setsockopt(h, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof(bytes)) != 0)
+        setIntOption(h, SOL_SOCKET, SO_RCVBUF, bytes);
+}
+
+int UDPSocket::getReceiveBufferSize() const {
+    const int h = handle.load();
+    int granted = 0;
+    socklen_t length = sizeof(granted);
+    if (h < 0 || getsockopt(h, SOL_SOCKET, SO_RCVBUF, &granted, &length) != 0)
+        return 0;
+    return granted / 2; // Linux doubles the request to make room for its own bookkeeping
 }
 
 int UDPSocket::write(const std::string& host, int port, const char* data, int size) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/live/osc/AbstractSocket.h"
+#include "foundation/live/osc/DatagramBatch.h"
 
 #include <atomic>
 #include <mutex>
@@ -30,6 +31,19 @@ class UDPSocket : public AbstractSocket {
     bool leaveMulticast(const std::string& group) override;
     bool setMulticastLoopbackEnabled(bool enabled) override;
 
+    // Receives every datagram that is ready, up to the batch's capacity, without waiting.
+    // The number received (0 when none is ready or the lock is busy), or -1 without a
+    // handle or when unbound.
+    int readBatch(DatagramBatch& batch);
+
+    // Asks for a receive buffer of `bytes`, beyond the system's cap (net.core.rmem_max)
+    // where the process may. Every socket asks for receiveBufferRequest when it is made.
+    void requestReceiveBuffer(int bytes);
+    // The receive buffer the system granted, in the same measure as the request; 0 without
+    // a handle.
+    int getReceiveBufferSize() const;
+    int getReceiveBufferRequest() const { return receiveBufferSize; }
+
     bool isOpen() const { return handle.load() >= 0; }
     bool isBound() const { return bound; }
     // The number of host lookups write() has made so far.
@@ -37,6 +51,7 @@ class UDPSocket : public AbstractSocket {
 
     // A failed lookup is not repeated for the same host and port within this time.
     static constexpr double negativeCacheSeconds = 10.0;
+    static constexpr int receiveBufferRequest = 786896;
 
   private:
     int receive(char* buffer, int maxBytes, std::string* senderIP, int* senderPort);
@@ -50,7 +65,7 @@ class UDPSocket : public AbstractSocket {
     int cachedPort = -1;
     addrinfo* cachedAddress = nullptr;
     std::mutex lock;
-    int receiveBufferSize = 786896;
+    int receiveBufferSize = receiveBufferRequest;
     int sendBufferSize = 65536;
 
     std::string failedHost;

@@ -11,7 +11,11 @@
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <fstream>
+#include <set>
 
 namespace quenlark::foundation {
 namespace {
@@ -217,12 +221,91 @@ TEST_F(PreferencesManagerTest, AFailedSaveIsReported) {
     EXPECT_NE(lines.back().find("could not be saved"), std::string::npos) << lines.back();
 }
 
-TEST_F(PreferencesManagerTest, AnUnreadableSettingsFileIsKeptAside) {
-    std::ofstream(settingsFile()) << "\x01\x02 not a settings file";
-    open({{"targetFrameRate", 60}}).reset();
+// The contents of every file in the settings folder whose name ends with the suffix.
+std::multiset<std::string> contentsOfFilesEndingWith(const std::filesystem::path& folder,
+                                                     const std::string& suffix) {
+    std::multiset<std::string> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const auto name = entry.path().filename().string();
+        if (name.size() >= suffix.size() && name.ends_with(suffix)) {
+            std::ifstream file(entry.path(), std::ios::binary);
+            contents.insert({std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
+        }
+    }
+    return contents;
+}
 
-    EXPECT_TRUE(std::filesystem::exists(folder / "Lumatrope.cfg.unreadable"));
-    EXPECT_EQ(stored("targetFrameRate"), "60");
+TEST_F(PreferencesManagerTest, EveryUnreadableSettingsFileIsKeptAside) {
+    const std::string first = "\x01\x02 not a settings file", second = "<not even xml";
+    for (const auto& text : {first, second}) {
+        std::ofstream(settingsFile(), std::ios::binary) << text;
+        open({{"targetFrameRate", 60}}).reset();
+        EXPECT_EQ(stored("targetFrameRate"), "60");
+    }
+    EXPECT_EQ(contentsOfFilesEndingWith(folder.path(), ".unreadable"),
+              (std::multiset<std::string>{first, second}));
+}
+
+// Files may grow no larger than the limit while the object lives (the settings written
+// afterwards stay below it, the unreadable file's copy does not).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+
+  private:
+    rlimit saved{};
+    void (*previousHandler)(int) = nullptr;
+};
+
+TEST_F(PreferencesManagerTest, AnUnreadableFileThatCannotBeCopiedIsNeverSavedOver) {
+    const std::string unreadable(64 * 1024, '\x01');
+    std::ofstream(settingsFile(), std::ios::binary) << unreadable;
+    {
+        FileSizeLimit limit(16 * 1024);
+        ObservableValue<int> rate(60);
+        const auto manager = open({{"targetFrameRate", 60}});
+        manager->persist("targetFrameRate", rate);
+        rate.value = 30;
+        rate.notify();
+    }
+    loop.runPending();
+    std::ifstream file(settingsFile(), std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(file), {}) == unreadable)
+        << "the file was saved over";
+    EXPECT_TRUE(contentsOfFilesEndingWith(folder.path(), ".unreadable").empty()) << "no partial copy is left";
+}
+
+// A save writes a temporary copy beside the settings file and then moves it over the
+// file; a program killed in between leaves the copy behind.
+TEST_F(PreferencesManagerTest, TemporaryCopiesLeftByAnInterruptedSaveAreRemovedAtStartUp) {
+    store({{"targetFrameRate", "30"}});
+    const std::vector<std::string> leftOver = {"Lumatrope_temp1a2b3c4d.cfg", "Lumatrope_tempffffff01.cfg",
+                                               "Lumatrope_temp1a2b3c4d_2.cfg"};
+    const std::vector<std::string> kept = {"Lumatrope.cfg", "Lumatrope_template.cfg",
+                                           "Other_temp1a2b3c4d.cfg", "Lumatrope_temp1a2b.txt",
+                                           "Lumatrope.cfg.20261213-101010.unreadable"};
+    for (const auto& name : leftOver)
+        std::ofstream(folder / name) << "<PROPERTIES/>";
+    for (const auto& name : kept)
+        if (!std::filesystem::exists(folder / name))
+            std::ofstream(folder / name) << "kept";
+
+    open({{"targetFrameRate", 60}}).reset();
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, std::set<std::string>(kept.begin(), kept.end()));
+    EXPECT_EQ(stored("targetFrameRate"), "30");
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 // Speed of the OSC receive path.
 //  1. Decoding: our decoder and liblo's on the same set of typical route messages, side by side.
-//  2. Applying: a refresh-sized burst of 20,000 typical messages (tracks, clips, devices,
+//  2. Applying: a refresh of 200 tracks (20,001 messages: tracks, clips, devices,
 //     parameters), decoded and applied to a LiveState. The routes of the connection are not
 //     used here: the burst drives the model's setters the way those routes do (find or
 //     create by id, then set the named field), so the figure is decoding plus model work.
 #include "foundation/live/model/LiveState.h"
 #include "foundation/live/osc/OscReceiver.h"
 #include "foundation/live/osc/OscText.h"
+#include "tests/foundation/live/support/RefreshBurst.h"
 
 #include <lo/lo.h>
 
@@ -22,74 +23,6 @@ using namespace quenlark::foundation::live;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-// A message encoded by liblo, so that neither decoder reads bytes of our own encoder.
-std::string serialise(const char* path, lo_message message) {
-    std::size_t size = 0;
-    void* bytes = lo_message_serialise(message, path, nullptr, &size);
-    std::string packet(static_cast<const char*>(bytes), size);
-    free(bytes);
-    lo_message_free(message);
-    return packet;
-}
-
-template <typename... Adders>
-std::string message(const char* path, Adders... adders) {
-    lo_message m = lo_message_new();
-    (adders(m), ...);
-    return serialise(path, m);
-}
-
-auto f(float value) {
-    return [=](lo_message m) { lo_message_add_float(m, value); };
-}
-auto i(int value) {
-    return [=](lo_message m) { lo_message_add_int32(m, value); };
-}
-auto s(const std::string& value) {
-    return [=](lo_message m) { lo_message_add_string(m, value.c_str()); };
-}
-
-std::string trackField(int id, const std::string& field, std::function<void(lo_message)> value) {
-    return message("/quenlark/track", f(0), f(0), i(id), s(field), value);
-}
-
-// A refresh of a set with 100 tracks of 8 clips each, 4 devices per track with 8
-// parameters each, cut to the given number of messages.
-std::vector<std::string> refreshBurst(std::size_t count) {
-    std::vector<std::string> burst;
-    for (int track = 1; burst.size() < count; ++track) {
-        const int clipBase = 1000 + track * 100, deviceBase = 100000 + track * 100;
-        burst.push_back(trackField(track, "name", s("Track " + std::to_string(track))));
-        burst.push_back(trackField(track, "volume", f(0.85f)));
-        burst.push_back(trackField(track, "mute", i(0)));
-        burst.push_back(trackField(track, "crossfade_assign", i(1)));
-        burst.push_back(message("/quenlark/track", f(0), f(0), i(track), s("clip_slots"), i(clipBase),
-                                i(clipBase + 1), i(clipBase + 2), i(clipBase + 3), i(clipBase + 4),
-                                i(clipBase + 5), i(clipBase + 6), i(clipBase + 7), i(0)));
-        for (int clip = clipBase; clip < clipBase + 8; ++clip) {
-            auto clipField = [&](const std::string& field, std::function<void(lo_message)> value) {
-                burst.push_back(message("/quenlark/clip", f(0), f(4), i(clip), s(field), value));
-            };
-            clipField("name", s("clip " + std::to_string(clip)));
-            clipField("file_path", s("/home/vj/Videos/loop" + std::to_string(clip) + ".mp4"));
-            clipField("start_marker", f(0));
-            clipField("loop_start", f(0));
-            clipField("loop_end", f(16));
-            clipField("playing_mode", i(1));
-        }
-        burst.push_back(message("/quenlark/chain", f(0), f(0), i(track), s("devices"), i(deviceBase),
-                                i(deviceBase + 1), i(deviceBase + 2), i(deviceBase + 3), i(0)));
-        for (int device = deviceBase; device < deviceBase + 4; ++device) {
-            burst.push_back(message("/quenlark/device", f(0), f(0), i(device), s("class"), s("blur")));
-            for (int param = 0; param < 8; ++param)
-                burst.push_back(message("/quenlark/device", f(0), f(0), i(device), s("params"),
-                                        s("param" + std::to_string(param)), f(0.5f)));
-        }
-    }
-    burst.resize(count);
-    return burst;
-}
 
 uint64_t id(const OscArgument& argument) {
     return static_cast<uint64_t>(static_cast<int64_t>(argument.getInt32()));
@@ -150,6 +83,16 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The refresh's datagrams (encoded by liblo, so that neither decoder reads bytes of our
+// own encoder).
+std::vector<std::string> refreshBurst(int tracks) {
+    const testing::RefreshBurst refresh(tracks);
+    std::vector<std::string> packets;
+    for (const auto& datagram : refresh.datagrams())
+        packets.emplace_back(datagram.begin(), datagram.end());
+    return packets;
+}
+
 double decodeRate(const std::vector<std::string>& packets, int rounds,
                   const std::function<bool(const std::string&)>& decode) {
     std::size_t decoded = 0;
@@ -163,7 +106,7 @@ double decodeRate(const std::vector<std::string>& packets, int rounds,
 } // namespace
 
 int main() {
-    const auto typical = refreshBurst(2000);
+    const auto typical = refreshBurst(20);
     constexpr int rounds = 100;
 
     const auto ours = [](const std::string& packet) {
@@ -188,7 +131,7 @@ int main() {
     std::printf("  liblo:       %12.0f messages/s\n", libloRate);
     std::printf("  ours / liblo: %.2f\n", oursRate / libloRate);
 
-    const auto burst = refreshBurst(20000);
+    const auto burst = refreshBurst(200);
     double best = 1e9;
     for (int run = 0; run < 5; ++run) {
         LiveState state;

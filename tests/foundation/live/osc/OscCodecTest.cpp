@@ -150,6 +150,26 @@ TEST(OscDecoder, AcceptsBundlesUpToTheDepthCap) {
     EXPECT_TRUE(receive(nested(maxBundleDepth + 1)).empty());
 }
 
+// Every kept argument reads at least 4 bytes, so a datagram of type tags alone must not
+// make the decoder hold room for thousands of arguments.
+TEST(OscDecoder, HoldsNoMoreArgumentRoomThanTheDataCanFill) {
+    struct Case {
+        const char* name;
+        std::string tags;
+        std::string data;
+    };
+    const Case cases[] = {
+        {"tags without data", "," + std::string(60000, 'T'), ""},
+        {"one int among flags", ",i" + std::string(30000, 'F'), std::string(4, '\0')},
+        {"an empty array of many tags", ",[" + std::string(30000, 'N') + "]s", OscBytes().str("x").bytes},
+    };
+    for (const auto& c : cases) {
+        const auto bytes = OscBytes().str("/a").str(c.tags).raw(c.data);
+        const auto element = decodeOscPacket(bytes.data(), bytes.size(), false);
+        EXPECT_LE(element.getMessage().getArguments().capacity(), c.data.size() / 4) << c.name;
+    }
+}
+
 TEST(OscDecoder, MalformedDatagramsYieldNoElement) {
     struct Case {
         const char* name;
@@ -230,12 +250,15 @@ TEST(OscReceiver, LogsARefusedSenderOnceAMinuteAndForgetsFloodsOfThem) {
     spdlog::set_default_logger(std::make_shared<spdlog::logger>("refused senders", log));
     OscReceiver receiver;
     const auto bytes = OscBytes().str("/a").str(",");
+    const auto ignore = [](const OscElement&) {};
     for (const char* sender : {"192.0.2.7", "192.0.2.7", "192.0.2.8", "192.0.2.7"})
         receiver.receiveDatagram(bytes.data(), bytes.size(), sender);
+    receiver.dispatchAll(ignore);
     EXPECT_EQ(log->last_formatted().size(), 2u);
     for (int host = 0; host < 1000; ++host)
         receiver.receiveDatagram(bytes.data(), bytes.size(),
                                  "198.51." + std::to_string(host / 250) + "." + std::to_string(host % 250));
+    receiver.dispatchAll(ignore);
     spdlog::set_default_logger(previous);
     EXPECT_EQ(receiver.getRejectedSenderCount(), 1004u);
     EXPECT_LT(log->last_formatted().size(), 1002u) << "a flood is counted, not logged sender by sender";

@@ -2,13 +2,18 @@
 #include "foundation/util/TimeSource.h"
 
 #include "tests/foundation/live/support/FreePort.h"
+#include "tests/foundation/live/support/NetworkAdministration.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <chrono>
+#include <string>
+#include <vector>
 
 using namespace quenlark::foundation;
 using namespace quenlark::foundation::live;
+namespace support = quenlark::foundation::testing;
 
 namespace {
 
@@ -98,4 +103,45 @@ TEST(UDPSocket, SendsToLocalhostByName) {
     UDPSocket sender(false, false);
     EXPECT_EQ(sender.write("localhost", receiver.port, "abcd", 4), 4);
     EXPECT_EQ(receiver.socket.waitUntilReady(true, 5000), 1);
+}
+
+TEST(UDPSocket, ReadsTheWaitingDatagramsInBatchesWithTheirSenders) {
+    BoundSocket receiver;
+    UDPSocket sender(false, false);
+    const std::string texts[] = {"a", "bb", "ccc", "dddd", "eeeee"};
+    for (const auto& text : texts)
+        ASSERT_EQ(sender.write("127.0.0.1", receiver.port, text.data(), static_cast<int>(text.size())),
+                  static_cast<int>(text.size()));
+    ASSERT_EQ(receiver.socket.waitUntilReady(true, 5000), 1);
+
+    DatagramBatch batch(3);
+    std::vector<std::string> received;
+    for (int expected : {3, 2, 0}) {
+        ASSERT_EQ(receiver.socket.readBatch(batch), expected);
+        for (int index = 0; index < batch.size(); ++index) {
+            received.emplace_back(batch.data(index), batch.length(index));
+            EXPECT_EQ(batch.senderAddress(index), htonl(INADDR_LOOPBACK));
+        }
+    }
+    EXPECT_EQ(received, std::vector<std::string>(std::begin(texts), std::end(texts)));
+
+    UDPSocket unbound(false, false);
+    EXPECT_EQ(unbound.readBatch(batch), -1);
+}
+
+// Past the system's cap only where the process may administer the network.
+TEST(UDPSocket, AsksForItsReceiveBufferPastTheSystemCapWhereAllowed) {
+    const int cap = support::systemReceiveBufferCap();
+    const int request = cap + 65536;
+    if (support::WithoutNetworkAdministration::held()) {
+        UDPSocket socket(false, false);
+        socket.requestReceiveBuffer(request);
+        EXPECT_EQ(socket.getReceiveBufferSize(), request);
+    }
+    support::WithoutNetworkAdministration ordinaryUser;
+    UDPSocket socket(false, false);
+    socket.requestReceiveBuffer(request);
+    EXPECT_EQ(socket.getReceiveBufferSize(), cap);
+    socket.requestReceiveBuffer(cap / 2);
+    EXPECT_EQ(socket.getReceiveBufferSize(), cap / 2);
 }

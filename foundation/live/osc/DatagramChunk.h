@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace quenlark::foundation::live {
+
+// Received datagrams kept back to back, each after its size: the receive thread copies
+// them here, the message thread decodes them from here. A cleared chunk keeps its memory,
+// so a chunk used again allocates nothing.
+class DatagramChunk {
+  public:
+    DatagramChunk() = default;
+    // Makes room for `room` bytes and touches the first `touched` of them, so that filling
+    // the chunk that far later costs the system no page faults.
+    DatagramChunk(std::size_t room, std::size_t touched) {
+        bytes.reserve(room);
+        bytes.resize(touched);
+        bytes.clear();
+    }
+
+    void append(const char* data, std::size_t size) {
+        const auto length = static_cast<uint32_t>(size);
+        const std::size_t start = bytes.size();
+        bytes.resize(start + sizeof(length) + size);
+        std::memcpy(bytes.data() + start, &length, sizeof(length));
+        std::memcpy(bytes.data() + start + sizeof(length), data, size);
+    }
+
+    std::size_t byteSize() const { return bytes.size(); }
+    bool empty() const { return bytes.empty(); }
+    void clear() { bytes.clear(); }
+
+    // Calls visit(data, size) for each datagram, oldest first.
+    template <typename Visit>
+    void forEach(Visit&& visit) const {
+        for (std::size_t position = 0; position < bytes.size();) {
+            uint32_t length = 0;
+            std::memcpy(&length, bytes.data() + position, sizeof(length));
+            position += sizeof(length);
+            visit(bytes.data() + position, static_cast<std::size_t>(length));
+            position += length;
+        }
+    }
+
+  private:
+    std::vector<char> bytes;
+};
+
+} // namespace quenlark::foundation::live
