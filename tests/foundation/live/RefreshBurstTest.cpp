@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <set>
 
@@ -35,6 +38,53 @@ std::set<std::string> mirrorFacts(const live::LiveState& state) {
     return facts;
 }
 
+// Keeps the sending test thread off the processor the receive thread runs on, as the Live
+// side runs in a process of its own: a thread started while the guard stands (the
+// receiver's) gets the last allowed processor to itself, and the test thread then leaves
+// it. With a single processor allowed, nothing is pinned.
+class SeparateReceiverProcessor {
+  public:
+    SeparateReceiverProcessor() {
+        pthread_getaffinity_np(pthread_self(), sizeof(allowed), &allowed);
+        receiverCpu = lastCpu(allowed);
+        if (CPU_COUNT(&allowed) < 2 || receiverCpu < 0)
+            return;
+        cpu_set_t receiverOnly;
+        CPU_ZERO(&receiverOnly);
+        CPU_SET(receiverCpu, &receiverOnly);
+        pinned = pthread_setaffinity_np(pthread_self(), sizeof(receiverOnly), &receiverOnly) == 0;
+    }
+
+    // Called once the receive thread has started: the test thread moves to the others.
+    void leaveReceiverProcessor() {
+        if (!pinned)
+            return;
+        cpu_set_t others = allowed;
+        CPU_CLR(receiverCpu, &others);
+        pthread_setaffinity_np(pthread_self(), sizeof(others), &others);
+    }
+
+    ~SeparateReceiverProcessor() {
+        if (pinned)
+            pthread_setaffinity_np(pthread_self(), sizeof(allowed), &allowed);
+    }
+
+    SeparateReceiverProcessor(const SeparateReceiverProcessor&) = delete;
+    SeparateReceiverProcessor& operator=(const SeparateReceiverProcessor&) = delete;
+
+  private:
+    static int lastCpu(const cpu_set_t& set) {
+        for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu)
+            if (CPU_ISSET(cpu, &set))
+                return cpu;
+        return -1;
+    }
+
+    cpu_set_t allowed{};
+    int receiverCpu = -1;
+    bool pinned = false;
+};
+
 // A big set's refresh, sent by the Live side as fast as it can, while the system lets the
 // receive socket buffer no more than a stock kernel does: the receive thread must keep up.
 TEST(RefreshBurst, TheMirrorHoldsAWholeRefreshSentAsFastAsPossible) {
@@ -42,7 +92,9 @@ TEST(RefreshBurst, TheMirrorHoldsAWholeRefreshSentAsFastAsPossible) {
     testing::ConnectionHarness link;
     auto config = testing::configFor(peer);
     config.receiveBufferRequest = stockReceiveBufferCap;
+    SeparateReceiverProcessor processors;
     link.start(config);
+    processors.leaveReceiverProcessor();
     ASSERT_TRUE(link.hearControlSurface(peer, Connection::getVersion()));
     link.advance(Connection::refreshDelay * 2);
     link.tick();
