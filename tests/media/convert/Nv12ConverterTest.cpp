@@ -124,6 +124,27 @@ TEST_F(Nv12ConverterTest, TopRowOfTheBufferIsTheTopOfTheFlippedTexture) {
     EXPECT_TRUE(nearColor(pixels.back(), {0, 0, 0, 255}, 1));
 }
 
+TEST_F(Nv12ConverterTest, TextureStillHeldIsNeverDrawnOver) {
+    const glm::ivec2 size(64, 32);
+    const auto white = makeFrame(size, 64, 32, 64 * 48, {235, 128, 128}, 0);
+    const auto black = makeFrame(size, 64, 32, 64 * 48, {16, 128, 128}, 0);
+    Nv12Converter converter;
+    std::vector<std::shared_ptr<Texture>> held;
+    for (int i = 0; i < 5; ++i)
+        held.push_back(converter.convert((i % 2 ? black : white).data(), 64 * 48, size, 64));
+    for (int i = 0; i < 5; ++i) {
+        const Rgba8 expected = i % 2 ? Rgba8(0, 0, 0, 255) : Rgba8(255, 255, 255, 255);
+        EXPECT_TRUE(nearColor(readTexture(held[std::size_t(i)])[0], expected, 1)) << i;
+    }
+    // Frames let go of are drawn into again; each conversion still shows its own frame.
+    held.clear();
+    for (int i = 0; i < 4; ++i) {
+        auto texture = converter.convert((i % 2 ? black : white).data(), 64 * 48, size, 64);
+        const Rgba8 expected = i % 2 ? Rgba8(0, 0, 0, 255) : Rgba8(255, 255, 255, 255);
+        EXPECT_TRUE(nearColor(readTexture(texture)[0], expected, 1)) << i;
+    }
+}
+
 TEST_F(Nv12ConverterTest, RefusedBufferWritesTheConsoleErrorAndGivesNoTexture) {
     foundation::testing::ConsoleRecorder console;
     Nv12Converter converter;
