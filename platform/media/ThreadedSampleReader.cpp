@@ -13,8 +13,9 @@ OpenedSampleReader ThreadedSampleReader::open(const std::string& path, SampleRea
 
 ThreadedSampleReader::ThreadedSampleReader(std::unique_ptr<VideoDecoder> videoDecoder,
                                            SampleReaderCallback& readerCallback)
-    : decoder(std::move(videoDecoder)), callback(readerCallback), worker([this] { run(); }) {
+    : decoder(std::move(videoDecoder)), callback(readerCallback) {
     decoder->setCancelFlag(&stopping);
+    worker = std::thread([this] { run(); });
 }
 
 ThreadedSampleReader::~ThreadedSampleReader() {

@@ -43,7 +43,6 @@ class ThreadedSampleReader : public SampleReader {
     std::condition_variable queueChanged;
     std::deque<Command> commands;
     std::atomic<bool> stopping{false};
-    // Last, so that the worker starts with everything else in place.
     std::thread worker;
 };
 
