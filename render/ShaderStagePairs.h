@@ -21,6 +21,7 @@ inline constexpr ShaderStagePair alphaResize{"pass2.vert", "blendModeAlphaResize
 inline constexpr ShaderStagePair addPlusResize{"pass2.vert", "blendModeAddPlusResize.frag"};
 inline constexpr ShaderStagePair isfFallback{"pass.vert", "isfFallback.frag"};
 inline constexpr ShaderStagePair threeInputs{"pass.vert", "test.frag"};
+inline constexpr ShaderStagePair gaussianBlur{"pass2.vert", "GaussianBlurPass.frag"};
 
 inline constexpr std::array all{copy,
                                 consolidate,
@@ -33,6 +34,7 @@ inline constexpr std::array all{copy,
                                 alphaResize,
                                 addPlusResize,
                                 isfFallback,
-                                threeInputs};
+                                threeInputs,
+                                gaussianBlur};
 
 } // namespace quenlark::lumatrope::shaderStagePairs

@@ -83,6 +83,7 @@ const std::set<std::string> expectedNames{
     "blendModePinLightOklab.frag",
     "blendModeHardMix.frag",
     "blendModeHardMixOklab.frag",
+    "GaussianBlurPass.frag",
 };
 
 // Sources that do not start with the version line: the include file has none, and
