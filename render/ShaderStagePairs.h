@@ -22,6 +22,17 @@ inline constexpr ShaderStagePair addPlusResize{"pass2.vert", "blendModeAddPlusRe
 inline constexpr ShaderStagePair isfFallback{"pass.vert", "isfFallback.frag"};
 inline constexpr ShaderStagePair threeInputs{"pass.vert", "test.frag"};
 inline constexpr ShaderStagePair gaussianBlur{"pass2.vert", "GaussianBlurPass.frag"};
+inline constexpr ShaderStagePair originalAndBlurred{"pass2.vert", "originalAndBlurred.frag"};
+inline constexpr ShaderStagePair originalAndBlurred2{"pass2.vert", "originalAndBlurred2.frag"};
+inline constexpr ShaderStagePair threshold{"pass2.vert", "Threshold.frag"};
+inline constexpr ShaderStagePair bokeh{"pass2.vert", "bokehPass.frag"};
+inline constexpr ShaderStagePair deprecatedGaussian{"pass.vert", "DeprecatedGaussian.frag"};
+inline constexpr ShaderStagePair displacement{"pass2.vert", "displacement.frag"};
+inline constexpr ShaderStagePair deprecatedDisplacementV2{"pass.vert", "DeprecatedDisplacementV2.frag"};
+inline constexpr ShaderStagePair deprecatedDisplacement{"pass.vert", "DeprecatedDisplacement.frag"};
+inline constexpr ShaderStagePair bend{"pass.vert", "bend.frag"};
+inline constexpr ShaderStagePair feedback{"pass2.vert", "feedback.frag"};
+inline constexpr ShaderStagePair deprecatedFeedback{"pass.vert", "DeprecatedFeedback.frag"};
 
 inline constexpr std::array all{copy,
                                 consolidate,
@@ -35,6 +46,17 @@ inline constexpr std::array all{copy,
                                 addPlusResize,
                                 isfFallback,
                                 threeInputs,
-                                gaussianBlur};
+                                gaussianBlur,
+                                originalAndBlurred,
+                                originalAndBlurred2,
+                                threshold,
+                                bokeh,
+                                deprecatedGaussian,
+                                displacement,
+                                deprecatedDisplacementV2,
+                                deprecatedDisplacement,
+                                bend,
+                                feedback,
+                                deprecatedFeedback};
 
 } // namespace quenlark::lumatrope::shaderStagePairs
