@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace effects_testing {
 
 using quenlark::foundation::Symbol;
@@ -211,6 +214,8 @@ std::shared_ptr<Shader> RecordingRenderer::createShaderFromSources(const std::st
 
 std::shared_ptr<Shader> RecordingRenderer::createShaderFromLibrary(const std::string&,
                                                                    const std::string& fragmentName) {
+    if (std::find(failingFragments.begin(), failingFragments.end(), fragmentName) != failingFragments.end())
+        throw std::runtime_error("Fragment shader:\nfails on purpose");
     return std::make_shared<RecordedShader>(fragmentName);
 }
 

@@ -71,6 +71,9 @@ class RecordingRenderer : public quenlark::lumatrope::Renderer {
     std::shared_ptr<quenlark::lumatrope::Shader>
     createShaderFromLibrary(const std::string& vertexName, const std::string& fragmentName) override;
 
+    // Shaders whose fragment stage has one of these names fail to build.
+    std::vector<std::string> failingFragments;
+
     // Every event so far; clear() forgets them (frame buffers keep their numbers).
     const std::vector<RenderEvent>& events() const { return *log; }
     void clearEvents() { log->clear(); }
