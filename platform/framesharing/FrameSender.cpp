@@ -10,7 +10,7 @@ namespace quenlark::platform::framesharing {
 FrameSender::~FrameSender() {
     releaseSender();
     if (readFramebuffer != 0 && contextHold)
-        contextHold->release([name = readFramebuffer] { glDeleteFramebuffers(1, &name); });
+        contextHold->release([this] { glDeleteFramebuffers(1, &readFramebuffer); });
 }
 
 bool FrameSender::setSenderName(const char* name) {
@@ -28,9 +28,17 @@ bool FrameSender::sendTexture(GLuint texture, GLenum target, unsigned width, uns
         return false;
     int w = static_cast<int>(width);
     int h = static_cast<int>(height);
-    bool read = readBack(texture, target, w, h);
+    makeFramebuffers();
+    bool attached = attach(texture, target);
+    std::byte* rows = attached ? writer->beginFrame(w, h) : nullptr;
+    if (rows != nullptr) {
+        readRows(rows, w, h, invert);
+        writer->endFrame();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, readFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, 0, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, hostFbo);
-    return read && writer->publish(staging.data(), w, h, static_cast<std::size_t>(w) * 4, invert);
+    return rows != nullptr;
 }
 
 void FrameSender::releaseSender() {
@@ -38,25 +46,43 @@ void FrameSender::releaseSender() {
         writer->release();
 }
 
-bool FrameSender::readBack(GLuint texture, GLenum target, int width, int height) {
-    if (readFramebuffer == 0) {
-        contextHold.emplace();
-        glGenFramebuffers(1, &readFramebuffer);
-    }
+void FrameSender::makeFramebuffers() {
+    if (readFramebuffer != 0)
+        return;
+    contextHold.emplace();
+    glGenFramebuffers(1, &readFramebuffer);
+    packInvert = epoxy_has_gl_extension("GL_MESA_pack_invert");
+}
+
+// Leaves the texture's frame buffer bound.
+bool FrameSender::attach(GLuint texture, GLenum target) {
     glBindFramebuffer(GL_FRAMEBUFFER, readFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, texture, 0);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete) {
-        staging.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-        GLint packAlignment = 4;
-        glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, staging.data());
-        glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void FrameSender::readRows(std::byte* rows, int width, int height, bool topRowFirst) {
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (topRowFirst && packInvert)
+        glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows);
+    if (topRowFirst && packInvert)
+        glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    if (!topRowFirst || packInvert)
+        return;
+    std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    rowSwap.resize(rowBytes);
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        std::byte* upper = rows + rowBytes * static_cast<std::size_t>(top);
+        std::byte* lower = rows + rowBytes * static_cast<std::size_t>(bottom);
+        std::memcpy(rowSwap.data(), upper, rowBytes);
+        std::memcpy(upper, lower, rowBytes);
+        std::memcpy(lower, rowSwap.data(), rowBytes);
     }
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, 0, 0);
-    return complete;
 }
 
 } // namespace quenlark::platform::framesharing

@@ -38,12 +38,17 @@ class FrameSender {
     std::string getName() const { return writer ? writer->getSenderName() : std::string(); }
 
   private:
-    bool readBack(GLuint texture, GLenum target, int width, int height);
+    void makeFramebuffers();
+    bool attach(GLuint texture, GLenum target);
+    void readRows(std::byte* rows, int width, int height, bool topRowFirst);
 
     std::unique_ptr<FrameWriter> writer;
     std::optional<gl::GlContextHold> contextHold;
     GLuint readFramebuffer = 0;
-    std::vector<std::uint8_t> staging;
+    // GL can hand rows back top row first itself (Mesa's pack-invert); else they are
+    // swapped in place after reading.
+    bool packInvert = false;
+    std::vector<std::byte> rowSwap;
 };
 
 } // namespace quenlark::platform::framesharing

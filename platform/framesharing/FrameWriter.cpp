@@ -5,6 +5,7 @@
 #include "platform/framesharing/SegmentNames.h"
 #include "platform/framesharing/SegmentState.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unistd.h>
 
@@ -30,19 +31,11 @@ FrameWriter::~FrameWriter() {
 
 bool FrameWriter::publish(const std::uint8_t* pixels, int width, int height, std::size_t sourceStride,
                           bool lastRowFirst) {
-    if (pixels == nullptr || width < 1 || height < 1 || width > maxFrameDimension ||
-        height > maxFrameDimension || sourceStride < static_cast<std::size_t>(width) * 4)
+    if (pixels == nullptr || sourceStride < static_cast<std::size_t>(std::max(width, 0)) * 4)
         return false;
-    if (segment != nullptr && (width != segmentWidth || height != segmentHeight))
-        retireSegment();
-    if (segment == nullptr && !makeSegment(width, height))
+    std::byte* rows = beginFrame(width, height);
+    if (rows == nullptr)
         return false;
-
-    auto& header = headerOf(*segment);
-    std::uint64_t counter = header.frameCounter.load(std::memory_order_relaxed);
-    header.frameCounter.store(counter + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    std::byte* rows = segment->data() + segmentHeaderBytes;
     std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     if (!lastRowFirst && sourceStride == rowBytes) {
         std::memcpy(rows, pixels, rowBytes * static_cast<std::size_t>(height));
@@ -53,8 +46,30 @@ bool FrameWriter::publish(const std::uint8_t* pixels, int width, int height, std
                         pixels + sourceStride * static_cast<std::size_t>(sourceRow), rowBytes);
         }
     }
-    header.frameCounter.store(counter + 2, std::memory_order_release);
+    endFrame();
     return true;
+}
+
+std::byte* FrameWriter::beginFrame(int width, int height) {
+    if (width < 1 || height < 1 || width > maxFrameDimension || height > maxFrameDimension)
+        return nullptr;
+    if (segment != nullptr && (width != segmentWidth || height != segmentHeight))
+        retireSegment();
+    if (segment == nullptr && !makeSegment(width, height))
+        return nullptr;
+    auto& header = headerOf(*segment);
+    std::uint64_t counter = header.frameCounter.load(std::memory_order_relaxed);
+    header.frameCounter.store(counter | 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    return segment->data() + segmentHeaderBytes;
+}
+
+void FrameWriter::endFrame() {
+    if (segment == nullptr)
+        return;
+    auto& header = headerOf(*segment);
+    std::uint64_t counter = header.frameCounter.load(std::memory_order_relaxed);
+    header.frameCounter.store((counter | 1) + 1, std::memory_order_release);
 }
 
 void FrameWriter::release() {

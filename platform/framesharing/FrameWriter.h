@@ -25,6 +25,11 @@ class FrameWriter {
     // row first. False when nothing was published.
     bool publish(const std::uint8_t* pixels, int width, int height, std::size_t sourceStride,
                  bool lastRowFirst);
+    // Starts a frame of that size and hands out where its rows go: top row first,
+    // `width` × 4 bytes apart. The caller fills them and calls `endFrame`. Null when
+    // nothing can be published (then `endFrame` is not called).
+    std::byte* beginFrame(int width, int height);
+    void endFrame();
     // Withdraws the sender at once.
     void release();
 

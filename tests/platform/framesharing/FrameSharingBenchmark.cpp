@@ -69,7 +69,7 @@ int main() {
         int value = 0;
         auto publishAndRead = [&] {
             source[0] = static_cast<std::uint8_t>(++value);
-            writer.publish(source.data(), width, height, width * 4, true);
+            writer.publish(source.data(), width, height, width * 4, false);
             reader.read([&](const std::byte* rows, const framesharing::FrameLayout&) {
                 std::memcpy(destination.data(), rows, frameBytes);
             });
