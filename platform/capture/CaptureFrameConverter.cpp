@@ -39,11 +39,9 @@ bool validSize(int width, int height) {
     return width > 0 && height > 0 && width <= maxDimension && height <= maxDimension;
 }
 
-void prepare(Nv12Picture& picture, int width, int height) {
-    picture.width = width;
-    picture.height = height;
-    picture.pitch = Nv12Picture::pitchFor(width);
-    picture.data.resize(Nv12Picture::lengthFor(width, height));
+void prepare(media::Nv12Frame& picture, int width, int height) {
+    if (picture.getSize() != glm::ivec2(width, height))
+        picture = media::Nv12Frame({width, height});
 }
 
 } // namespace
@@ -58,7 +56,7 @@ CaptureFrameConverter::~CaptureFrameConverter() {
 }
 
 bool CaptureFrameConverter::convert(const CaptureFormat& format, const std::uint8_t* bytes,
-                                    std::size_t length, Nv12Picture& picture) {
+                                    std::size_t length, media::Nv12Frame& picture) {
     if (bytes == nullptr || length == 0)
         return false;
     switch (format.pixelFormat) {
@@ -74,7 +72,7 @@ bool CaptureFrameConverter::convert(const CaptureFormat& format, const std::uint
 }
 
 bool CaptureFrameConverter::copyNv12(const CaptureFormat& format, const std::uint8_t* bytes,
-                                     std::size_t length, Nv12Picture& picture) {
+                                     std::size_t length, media::Nv12Frame& picture) {
     int width = format.width;
     int height = format.height;
     auto stride = static_cast<std::size_t>(format.bytesPerLine);
@@ -83,15 +81,15 @@ bool CaptureFrameConverter::copyNv12(const CaptureFormat& format, const std::uin
         length < stride * (static_cast<std::size_t>(height) + chromaRows))
         return false;
     prepare(picture, width, height);
-    auto pitch = static_cast<std::size_t>(picture.pitch);
+    auto pitch = static_cast<std::size_t>(picture.getPitch());
     auto totalRows = static_cast<std::size_t>(height) + chromaRows;
     for (std::size_t row = 0; row < totalRows; ++row)
-        std::memcpy(picture.data.data() + row * pitch, bytes + row * stride, static_cast<std::size_t>(width));
+        std::memcpy(picture.getData() + row * pitch, bytes + row * stride, static_cast<std::size_t>(width));
     return true;
 }
 
 bool CaptureFrameConverter::repack(const CaptureFormat& format, const std::uint8_t* bytes, std::size_t length,
-                                   Nv12Picture& picture) {
+                                   media::Nv12Frame& picture) {
     int width = format.width;
     int height = format.height;
     if (!validSize(width, height) || format.bytesPerLine < width * 2 ||
@@ -104,7 +102,7 @@ bool CaptureFrameConverter::repack(const CaptureFormat& format, const std::uint8
 }
 
 bool CaptureFrameConverter::decodeJpeg(const CaptureFormat&, const std::uint8_t* bytes, std::size_t length,
-                                       Nv12Picture& picture) {
+                                       media::Nv12Frame& picture) {
     if (jpegDecoder == nullptr) {
         const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
         jpegDecoder = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
@@ -135,7 +133,7 @@ bool CaptureFrameConverter::decodeJpeg(const CaptureFormat&, const std::uint8_t*
 // The scaler is made again whenever the source changes: its fast paths for unscaled
 // conversions are chosen when it is made, with the ranges already known.
 bool CaptureFrameConverter::scale(const std::uint8_t* const planes[], const int strides[], int sourceFormat,
-                                  bool fullRange, int width, int height, Nv12Picture& picture) {
+                                  bool fullRange, int width, int height, media::Nv12Frame& picture) {
     ScalerKey key{sourceFormat, fullRange, width, height};
     if (scaler == nullptr || !(key == scalerKey)) {
         sws_freeContext(scaler);
@@ -145,10 +143,8 @@ bool CaptureFrameConverter::scale(const std::uint8_t* const planes[], const int 
     if (scaler == nullptr)
         return false;
     prepare(picture, width, height);
-    std::uint8_t* destination[4] = {picture.data.data(),
-                                    picture.data.data() + static_cast<std::size_t>(picture.pitch) * height,
-                                    nullptr, nullptr};
-    int destinationStrides[4] = {picture.pitch, picture.pitch, 0, 0};
+    std::uint8_t* destination[4] = {picture.getData(), picture.getChroma(), nullptr, nullptr};
+    int destinationStrides[4] = {picture.getPitch(), picture.getPitch(), 0, 0};
     return sws_scale(scaler, planes, strides, 0, height, destination, destinationStrides) == height;
 }
 

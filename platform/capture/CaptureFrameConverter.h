@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/capture/CaptureFormat.h"
+#include "platform/media/Nv12Frame.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,7 @@ struct SwsContext;
 
 namespace quenlark::platform::capture {
 
-// Turns captured frames into NV12 pictures on the CPU: NV12 is copied, YUYV and UYVY are
+// Turns captured frames into contiguous NV12 frames on the CPU: NV12 is copied, YUYV and UYVY are
 // repacked, MJPEG is decoded first and brought from full to video range. The colour
 // matrix is left as it is.
 class CaptureFrameConverter {
@@ -26,7 +27,7 @@ class CaptureFrameConverter {
 
     // False when the bytes do not hold a frame of `format`; `picture` is then undefined.
     bool convert(const CaptureFormat& format, const std::uint8_t* bytes, std::size_t length,
-                 Nv12Picture& picture);
+                 media::Nv12Frame& picture);
 
   private:
     struct ScalerKey {
@@ -38,13 +39,13 @@ class CaptureFrameConverter {
     };
 
     bool copyNv12(const CaptureFormat& format, const std::uint8_t* bytes, std::size_t length,
-                  Nv12Picture& picture);
+                  media::Nv12Frame& picture);
     bool repack(const CaptureFormat& format, const std::uint8_t* bytes, std::size_t length,
-                Nv12Picture& picture);
+                media::Nv12Frame& picture);
     bool decodeJpeg(const CaptureFormat& format, const std::uint8_t* bytes, std::size_t length,
-                    Nv12Picture& picture);
+                    media::Nv12Frame& picture);
     bool scale(const std::uint8_t* const planes[], const int strides[], int sourceFormat, bool fullRange,
-               int width, int height, Nv12Picture& picture);
+               int width, int height, media::Nv12Frame& picture);
     static SwsContext* makeScaler(const ScalerKey& key);
 
     SwsContext* scaler = nullptr;

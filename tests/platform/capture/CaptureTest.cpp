@@ -112,10 +112,11 @@ TEST(CaptureOpeningTest, TakesNv12ThenYuyvThenUyvyThenMjpegAndTheSizeSettledOn) 
 struct Yuv {
     int y, u, v;
 };
-Yuv sampleAt(const Nv12Picture& picture, int x, int y) {
-    std::size_t pitch = static_cast<std::size_t>(picture.pitch);
-    std::size_t chroma = pitch * static_cast<std::size_t>(picture.height) + pitch * (y / 2) + (x / 2) * 2;
-    return {picture.data[pitch * y + x], picture.data[chroma], picture.data[chroma + 1]};
+Yuv sampleAt(const media::Nv12Frame& picture, int x, int y) {
+    auto pitch = static_cast<std::size_t>(picture.getPitch());
+    const std::uint8_t* chroma = picture.getData() + pitch * static_cast<std::size_t>(picture.getSize().y) +
+                                 pitch * static_cast<std::size_t>(y / 2) + static_cast<std::size_t>(x / 2) * 2;
+    return {picture.getData()[pitch * static_cast<std::size_t>(y) + static_cast<std::size_t>(x)], chroma[0], chroma[1]};
 }
 
 // A 4 x 2 picture, left half (Y 81, U 90, V 240) and right half (Y 145, U 54, V 34), packed
@@ -140,11 +141,11 @@ TEST(CaptureFrameConverterTest, PackedAndPlanarFramesBecomeContiguousNv12) {
                                {"NV12", {CapturePixelFormat::Nv12, 4, 2, 8}, nv12}};
     CaptureFrameConverter converter;
     for (const auto& testCase : cases) {
-        Nv12Picture picture;
+        media::Nv12Frame picture;
         ASSERT_TRUE(converter.convert(testCase.format, testCase.bytes.data(), testCase.bytes.size(), picture))
             << testCase.label;
-        EXPECT_EQ(picture.pitch, 64);
-        EXPECT_EQ(picture.data.size(), 64u * 3u);
+        EXPECT_EQ(picture.getPitch(), 64);
+        EXPECT_EQ(picture.getLength(), 64u * 3u);
         auto left = sampleAt(picture, 0, 1);
         auto right = sampleAt(picture, 3, 0);
         EXPECT_NEAR(left.y, 81, 1) << testCase.label;
@@ -158,7 +159,7 @@ TEST(CaptureFrameConverterTest, PackedAndPlanarFramesBecomeContiguousNv12) {
 
 TEST(CaptureFrameConverterTest, BuffersTooShortOrNotJpegAreRefused) {
     CaptureFrameConverter converter;
-    Nv12Picture picture;
+    media::Nv12Frame picture;
     auto bytes = packed(true);
     EXPECT_FALSE(
         converter.convert({CapturePixelFormat::Yuyv, 4, 2, 8}, bytes.data(), bytes.size() - 1, picture));
@@ -180,11 +181,10 @@ TEST(CaptureFrameConverterTest, JpegFramesAreDecodedAndBroughtToVideoRange) {
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 
     CaptureFrameConverter converter;
-    Nv12Picture picture;
+    media::Nv12Frame picture;
     ASSERT_TRUE(
         converter.convert({CapturePixelFormat::Mjpeg, 64, 48, 0}, bytes.data(), bytes.size(), picture));
-    EXPECT_EQ(picture.width, 64);
-    EXPECT_EQ(picture.height, 48);
+    EXPECT_EQ(picture.getSize(), glm::ivec2(64, 48));
     auto red = sampleAt(picture, 32, 24);
     EXPECT_NEAR(red.y, 81, 3);
     EXPECT_NEAR(red.u, 90, 3);
