@@ -317,6 +317,10 @@ TEST(FrameSharingTest, ReaderNeverSeesATornFrame) {
     }
     EXPECT_GE(frames, 3000);
     EXPECT_EQ(torn, 0);
+    // Killed in the middle of a frame: the segment goes with the next listing.
+    child.kill();
+    EXPECT_FALSE(listed(name));
+    EXPECT_FALSE(segmentFileExists(name));
 }
 
 } // namespace
