@@ -2,6 +2,7 @@
 
 #include <GL/glu.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -101,6 +102,13 @@ void Tesselator::addContour(const float* points, int count) {
 }
 
 std::pair<std::vector<glm::vec2>, std::vector<std::uint32_t>> Tesselator::tesselate(WindingRule rule) {
+    // The GLU tessellator crashes on a NaN coordinate.
+    for (const auto& contour : contours) {
+        for (glm::vec2 point : contour) {
+            if (!std::isfinite(point.x) || !std::isfinite(point.y))
+                throw std::runtime_error("Tessellation failed: a coordinate is not finite");
+        }
+    }
     GLUtesselator* tess = native(tesselator);
     gluTessProperty(tess, GLU_TESS_WINDING_RULE, gluWindingRule(rule));
     gluTessNormal(tess, 0.0, 0.0, 1.0);

@@ -29,7 +29,7 @@ class Tesselator {
 
     // The vertices (the contours' points, then any made where edges cross) and the
     // triangles as three indices each. Contours without area give no triangles. Throws
-    // std::runtime_error when the triangulation fails.
+    // std::runtime_error when the triangulation fails or a coordinate is not finite.
     std::pair<std::vector<glm::vec2>, std::vector<std::uint32_t>> tesselate(WindingRule rule);
 
     struct Vertex;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,17 @@ TEST(Tesselator, OddRuleLeavesTheOverlapOfTwoContoursOpen) {
     for (std::size_t i = 0; i < indices.size(); i += 3)
         area += triangleArea(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]);
     EXPECT_NEAR(area, 12.0f, 1e-5f);
+}
+
+TEST(Tesselator, FailsOnCoordinatesItCannotPlace) {
+    const float nan = std::nanf("");
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (float bad : {nan, infinity, -infinity}) {
+        const float points[] = {0, 0, 1, 0, 1, bad, 0, 1};
+        Tesselator tesselator;
+        tesselator.addContour(points, 4);
+        EXPECT_THROW(tesselator.tesselate(WindingRule::Odd), std::runtime_error) << bad;
+    }
 }
 
 TEST(Tesselator, NoContourGivesNoTriangles) {
