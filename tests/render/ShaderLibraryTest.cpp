@@ -98,6 +98,18 @@ const std::set<std::string> expectedNames{
     "blendModePinLightOklab.frag",
     "blendModeHardMix.frag",
     "blendModeHardMixOklab.frag",
+    "GaussianBlurPass.frag",
+    "originalAndBlurred.frag",
+    "originalAndBlurred2.frag",
+    "Threshold.frag",
+    "bokehPass.frag",
+    "DeprecatedGaussian.frag",
+    "displacement.frag",
+    "DeprecatedDisplacementV2.frag",
+    "DeprecatedDisplacement.frag",
+    "bend.frag",
+    "feedback.frag",
+    "DeprecatedFeedback.frag",
 };
 
 // Sources that do not start with the version line: the include file has none, and

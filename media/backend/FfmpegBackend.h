@@ -1,0 +1,18 @@
+#pragma once
+
+#include "media/backend/VideoBackend.h"
+
+namespace quenlark::lumatrope {
+
+// The video back end over FFmpeg (in place of a platform media framework). FFmpeg needs
+// no start or stop, so the back end's lifetime hooks are empty.
+class FfmpegBackend : public VideoBackend {
+  public:
+    // The clip players come with the clip-player layer; until then there are none.
+    std::unique_ptr<ArrangementViewPlayer> createArrangementViewPlayer() override;
+    std::unique_ptr<SessionViewPlayer> createSessionViewPlayer() override;
+    // An FfmpegVideoAsset.
+    std::shared_ptr<MovieAsset> createAsset(const AssetKey& key) override;
+};
+
+} // namespace quenlark::lumatrope

@@ -1,0 +1,42 @@
+#include "platform/media/MediaFile.h"
+
+#include "platform/media/FfmpegHandles.h"
+#include "platform/media/FfmpegLog.h"
+
+namespace quenlark::platform::media {
+
+std::unique_ptr<MediaFile> MediaFile::open(const std::string& path) {
+    quietenFfmpegLog();
+    AVFormatContext* opened = nullptr;
+    if (path.empty() || avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0)
+        return nullptr;
+    FormatContextHandle context(opened);
+    if (avformat_find_stream_info(context.get(), nullptr) < 0)
+        return nullptr;
+    return std::unique_ptr<MediaFile>(new MediaFile(context.release()));
+}
+
+MediaFile::~MediaFile() {
+    avformat_close_input(&context);
+}
+
+std::int64_t MediaFile::getDuration() const {
+    if (context->duration != AV_NOPTS_VALUE && context->duration > 0)
+        return av_rescale(context->duration, mediaTimeUnitsPerSecond, AV_TIME_BASE);
+    const AVStream* video = getVideoStream();
+    if (video != nullptr && video->duration != AV_NOPTS_VALUE && video->duration > 0)
+        return av_rescale_q(video->duration, video->time_base, AVRational{1, int(mediaTimeUnitsPerSecond)});
+    return 0;
+}
+
+AVStream* MediaFile::getVideoStream() const {
+    for (unsigned index = 0; index < context->nb_streams; ++index) {
+        AVStream* stream = context->streams[index];
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0)
+            return stream;
+    }
+    return nullptr;
+}
+
+} // namespace quenlark::platform::media

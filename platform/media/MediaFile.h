@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct AVFormatContext;
+struct AVStream;
+
+namespace quenlark::platform::media {
+
+// Media times: signed counts of 100-nanosecond units.
+inline constexpr std::int64_t mediaTimeUnitsPerSecond = 10'000'000;
+
+// An opened media file: its container read far enough to know its streams.
+class MediaFile {
+  public:
+    // Opens the file at a UTF-8 path; null when it cannot be opened or holds no stream
+    // information FFmpeg understands.
+    static std::unique_ptr<MediaFile> open(const std::string& path);
+    ~MediaFile();
+
+    MediaFile(const MediaFile&) = delete;
+    MediaFile& operator=(const MediaFile&) = delete;
+
+    // The container's duration in 100-ns units; else the video stream's; else 0.
+    std::int64_t getDuration() const;
+    // The first video stream that is not a cover picture, or null.
+    AVStream* getVideoStream() const;
+    AVFormatContext* getContext() const { return context; }
+
+  private:
+    explicit MediaFile(AVFormatContext* openedContext) : context(openedContext) {}
+
+    AVFormatContext* context;
+};
+
+} // namespace quenlark::platform::media

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/media/VideoSample.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <memory>
+
+namespace quenlark::platform::media {
+
+// Receives the answers of a SampleReader, on the reader's worker thread. Every answer
+// carries the generation of the command that asked for it.
+class SampleReaderCallback {
+  public:
+    virtual ~SampleReaderCallback() = default;
+
+    // The sample of one read: null at the end of the stream (and for every read after it
+    // until a seek) or when decoding failed.
+    virtual void onReadSample(std::uint64_t generation, std::shared_ptr<VideoSample> sample) = 0;
+};
+
+// An open video file read asynchronously: commands are queued and carried out in order on
+// a worker thread, and every read is answered by exactly one callback. Destroying the
+// reader drops the commands still queued and waits until the worker is idle, so no
+// callback comes after it.
+class SampleReader {
+  public:
+    virtual ~SampleReader() = default;
+
+    // The next read yields the sample that covers `time`, or the first one after it.
+    virtual void setCurrentPosition(std::int64_t time, std::uint64_t generation) = 0;
+    // Reads the next sample in presentation order.
+    virtual void readSample(std::uint64_t generation) = 0;
+};
+
+} // namespace quenlark::platform::media

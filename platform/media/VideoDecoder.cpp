@@ -1,0 +1,211 @@
+#include "platform/media/VideoDecoder.h"
+
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
+#include <algorithm>
+#include <limits>
+
+namespace quenlark::platform::media {
+
+namespace {
+
+constexpr AVRational mediaTimeBase{1, int(mediaTimeUnitsPerSecond)};
+// The duration of a last picture when nothing else tells it.
+constexpr std::int64_t fallbackDuration = mediaTimeUnitsPerSecond / 30;
+
+bool isDecodableSize(int width, int height) {
+    return width > 0 && height > 0 && width <= VideoDecoder::largestSide &&
+           height <= VideoDecoder::largestSide &&
+           av_image_check_size(unsigned(width), unsigned(height), 0, nullptr) >= 0 &&
+           Nv12Frame::lengthFor({width, height}) <= std::numeric_limits<std::uint32_t>::max();
+}
+
+bool isConvertible(AVPixelFormat format) {
+    return format == AV_PIX_FMT_NONE || sws_isSupportedInput(format) > 0;
+}
+
+// One decoding thread, or slice threads: frame threads would hold several pictures back
+// after every seek.
+void chooseThreads(AVCodecContext& context) {
+    context.thread_type = FF_THREAD_SLICE;
+    context.thread_count = 1;
+}
+
+} // namespace
+
+VideoDecoder::Opened VideoDecoder::open(const std::string& path) {
+    auto file = MediaFile::open(path);
+    if (!file)
+        return {OpenStatus::NoSource, nullptr};
+    AVStream* stream = file->getVideoStream();
+    if (stream == nullptr || !isDecodableSize(stream->codecpar->width, stream->codecpar->height))
+        return {OpenStatus::NoDecoder, nullptr};
+    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (decoder == nullptr)
+        return {OpenStatus::NoDecoder, nullptr};
+    CodecContextHandle context(avcodec_alloc_context3(decoder));
+    if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0)
+        return {OpenStatus::NoDecoder, nullptr};
+    context->pkt_timebase = stream->time_base;
+    chooseThreads(*context);
+    if (avcodec_open2(context.get(), decoder, nullptr) < 0 || !isConvertible(context->pix_fmt))
+        return {OpenStatus::NoDecoder, nullptr};
+    for (unsigned index = 0; index < file->getContext()->nb_streams; ++index) {
+        if (file->getContext()->streams[index] != stream)
+            file->getContext()->streams[index]->discard = AVDISCARD_ALL;
+    }
+    return {OpenStatus::Opened,
+            std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(file), stream, std::move(context)))};
+}
+
+VideoDecoder::VideoDecoder(std::unique_ptr<MediaFile> openedFile, AVStream* videoStream,
+                           CodecContextHandle codecContext)
+    : file(std::move(openedFile)), stream(videoStream), codec(std::move(codecContext)),
+      packet(av_packet_alloc()), frameSize(stream->codecpar->width, stream->codecpar->height),
+      startTime(stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time) {
+    const FrameRate rate = getFrameRate();
+    if (rate.numerator > 0 && rate.denominator > 0)
+        frameDuration = av_rescale(mediaTimeUnitsPerSecond, rate.denominator, rate.numerator);
+}
+
+VideoDecoder::~VideoDecoder() = default;
+
+FrameRate VideoDecoder::getFrameRate() const {
+    for (const AVRational rate : {stream->avg_frame_rate, stream->r_frame_rate}) {
+        if (rate.num > 0 && rate.den > 0)
+            return {rate.num, rate.den};
+    }
+    return {};
+}
+
+std::unique_ptr<VideoSample> VideoDecoder::readNext() {
+    while (!ended && !isCancelled()) {
+        if (!lookahead && !decodeFirstPicture())
+            break;
+        auto current = std::move(lookahead);
+        lookahead = decodeTimed();
+        if (isCancelled())
+            break;
+        const std::int64_t duration = durationOf(*current, lookahead.get());
+        if (seeking && !reachesSeekTarget(*current, duration, lookahead.get()))
+            continue;
+        seeking = false;
+        return deliver(*current, duration);
+    }
+    ended = !isCancelled();
+    return nullptr;
+}
+
+// Decodes into the look-ahead the first picture after the start or a seek. Where a seek
+// landed after the wanted time, or where nothing decodes (no key frame follows), it goes
+// further back.
+bool VideoDecoder::decodeFirstPicture() {
+    for (;;) {
+        lookahead = decodeTimed();
+        if (!firstAfterSeek || isCancelled() || seekPosition == 0)
+            break;
+        if (lookahead && lookahead->time <= seekTarget)
+            break;
+        const std::int64_t back = std::max(mediaTimeUnitsPerSecond, 2 * (seekTarget - seekPosition));
+        seekContainer(lookahead ? std::max<std::int64_t>(seekPosition - back, 0) : 0);
+    }
+    firstAfterSeek = false;
+    return lookahead != nullptr;
+}
+
+void VideoDecoder::seek(std::int64_t time) {
+    seekTarget = time;
+    seeking = true;
+    firstAfterSeek = true;
+    seekContainer(std::max<std::int64_t>(time, 0));
+}
+
+void VideoDecoder::seekContainer(std::int64_t position) {
+    seekPosition = position;
+    const std::int64_t timestamp = startTime + av_rescale_q(position, mediaTimeBase, stream->time_base);
+    AVFormatContext* context = file->getContext();
+    if (av_seek_frame(context, stream->index, timestamp, AVSEEK_FLAG_BACKWARD) < 0 &&
+        avformat_seek_file(context, stream->index, std::numeric_limits<std::int64_t>::min(), timestamp,
+                           timestamp, 0) < 0) {
+        // No index entry at or before the time: read from the start.
+        seekPosition = 0;
+        if (av_seek_frame(context, stream->index, startTime, AVSEEK_FLAG_BACKWARD) < 0)
+            av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE);
+    }
+    avcodec_flush_buffers(codec.get());
+    lookahead.reset();
+    lastTime = -1;
+    draining = false;
+    ended = false;
+}
+
+AVFrame* VideoDecoder::decodePicture() {
+    FrameHandle picture(av_frame_alloc());
+    while (picture && !isCancelled()) {
+        const int received = avcodec_receive_frame(codec.get(), picture.get());
+        if (received == 0)
+            return picture.release();
+        if (received != AVERROR(EAGAIN) || draining)
+            return nullptr;
+        if (av_read_frame(file->getContext(), packet.get()) < 0) {
+            draining = true;
+            avcodec_send_packet(codec.get(), nullptr);
+            continue;
+        }
+        // A damaged packet is skipped: the decoder conceals what it can of the next ones.
+        if (packet->stream_index == stream->index)
+            avcodec_send_packet(codec.get(), packet.get());
+        av_packet_unref(packet.get());
+    }
+    return nullptr;
+}
+
+std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::decodeTimed() {
+    FrameHandle picture(decodePicture());
+    if (!picture)
+        return nullptr;
+    auto timed = std::make_unique<TimedPicture>();
+    const std::int64_t timestamp = picture->best_effort_timestamp;
+    timed->time = timestamp == AV_NOPTS_VALUE
+                      ? lastTime + 1
+                      : av_rescale_q(timestamp - startTime, stream->time_base, mediaTimeBase);
+    // Times go forward even where the file's do not.
+    if (lastTime >= 0 && timed->time <= lastTime)
+        timed->time = lastTime + std::max<std::int64_t>(frameDuration, 1);
+    lastTime = timed->time;
+    if (picture->pkt_duration > 0)
+        timed->nominalDuration = av_rescale_q(picture->pkt_duration, stream->time_base, mediaTimeBase);
+    timed->picture = std::move(picture);
+    return timed;
+}
+
+// After a seek, pictures are dropped up to the last one starting at or before the wanted
+// time; the last picture of the stream is dropped too when it ends before that time.
+bool VideoDecoder::reachesSeekTarget(const TimedPicture& current, std::int64_t duration,
+                                     const TimedPicture* next) const {
+    return next != nullptr ? next->time > seekTarget : current.time + duration >= seekTarget;
+}
+
+std::int64_t VideoDecoder::durationOf(const TimedPicture& current, const TimedPicture* next) const {
+    std::int64_t duration = current.nominalDuration > 0 ? current.nominalDuration : frameDuration;
+    if (next != nullptr)
+        duration = std::max(duration, next->time - current.time);
+    if (duration <= 0)
+        duration = lastDuration > 0 ? lastDuration : fallbackDuration;
+    return duration;
+}
+
+std::unique_ptr<VideoSample> VideoDecoder::deliver(const TimedPicture& picture, std::int64_t duration) {
+    auto sample = std::make_unique<VideoSample>();
+    sample->time = picture.time;
+    sample->duration = duration;
+    sample->frame = Nv12Frame(frameSize);
+    lastDuration = duration;
+    if (!writer.write(*picture.picture, sample->frame))
+        return nullptr;
+    return sample;
+}
+
+} // namespace quenlark::platform::media

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "platform/media/FfmpegHandles.h"
+#include "platform/media/MediaFile.h"
+#include "platform/media/Nv12FrameWriter.h"
+#include "platform/media/VideoSample.h"
+
+#include <glm/vec2.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace quenlark::platform::media {
+
+// Why a file could not be opened for decoding.
+enum class OpenStatus {
+    Opened,
+    // The file cannot be read as media at all.
+    NoSource,
+    // No video stream, no decoder for it, or a picture this layer will not decode.
+    NoDecoder,
+};
+
+// Frames per second as a fraction; 0/0 when the file does not say.
+struct FrameRate {
+    int numerator = 0;
+    int denominator = 0;
+};
+
+// The first video stream of a file decoded on the caller's thread, one NV12 sample per
+// call, in presentation order. Seeks are accurate: after `seek`, the next sample is the
+// one covering the wanted time; pictures before it are decoded and dropped unconverted.
+class VideoDecoder {
+  public:
+    struct Opened {
+        OpenStatus status = OpenStatus::NoSource;
+        std::unique_ptr<VideoDecoder> decoder;
+    };
+
+    // The largest picture side decoded; larger pictures are refused at open.
+    static constexpr int largestSide = 16384;
+
+    static Opened open(const std::string& path);
+    ~VideoDecoder();
+
+    VideoDecoder(const VideoDecoder&) = delete;
+    VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+    glm::ivec2 getFrameSize() const { return frameSize; }
+    FrameRate getFrameRate() const;
+    std::int64_t getDuration() const { return file->getDuration(); }
+
+    // The next sample; null at the end of the stream, and from then on until a seek.
+    std::unique_ptr<VideoSample> readNext();
+    // Makes the next sample the last one starting at or before `time`, which covers it, or
+    // the first sample when `time` lies before it. After the last sample's end, the next
+    // read finds the end of the stream.
+    void seek(std::int64_t time);
+    // While set, a read in progress gives up and returns null.
+    void setCancelFlag(const std::atomic<bool>* flag) { cancelFlag = flag; }
+
+  private:
+    // A decoded picture with its time, waiting to be delivered.
+    struct TimedPicture {
+        FrameHandle picture;
+        std::int64_t time = 0;
+        std::int64_t nominalDuration = 0;
+    };
+
+    VideoDecoder(std::unique_ptr<MediaFile> openedFile, AVStream* videoStream,
+                 CodecContextHandle codecContext);
+
+    bool isCancelled() const { return cancelFlag != nullptr && cancelFlag->load(); }
+    AVFrame* decodePicture();
+    std::unique_ptr<TimedPicture> decodeTimed();
+    bool reachesSeekTarget(const TimedPicture& current, std::int64_t duration,
+                           const TimedPicture* next) const;
+    std::int64_t durationOf(const TimedPicture& current, const TimedPicture* next) const;
+    void seekContainer(std::int64_t position);
+    bool decodeFirstPicture();
+    std::unique_ptr<VideoSample> deliver(const TimedPicture& picture, std::int64_t duration);
+
+    std::unique_ptr<MediaFile> file;
+    AVStream* stream;
+    CodecContextHandle codec;
+    PacketHandle packet;
+    Nv12FrameWriter writer;
+    glm::ivec2 frameSize;
+    std::int64_t startTime = 0;
+    std::int64_t frameDuration = 0;
+
+    // The picture after the one being delivered: its time bounds the delivered one's end.
+    std::unique_ptr<TimedPicture> lookahead;
+    std::int64_t lastTime = -1;
+    std::int64_t lastDuration = 0;
+    bool draining = false;
+    bool ended = false;
+    // After a seek: the wanted time, and how far back the container was asked to go.
+    bool seeking = false;
+    bool firstAfterSeek = false;
+    std::int64_t seekTarget = 0;
+    std::int64_t seekPosition = 0;
+    const std::atomic<bool>* cancelFlag = nullptr;
+};
+
+} // namespace quenlark::platform::media

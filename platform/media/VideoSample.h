@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/media/Nv12Frame.h"
+
+#include <cstdint>
+
+namespace quenlark::platform::media {
+
+// One decoded picture: its presentation time from the video stream's start and how long
+// it shows, in 100-ns units. The duration is never 0, and a sample lasts at least until
+// the next one starts.
+struct VideoSample {
+    std::int64_t time = 0;
+    std::int64_t duration = 0;
+    Nv12Frame frame;
+};
+
+} // namespace quenlark::platform::media

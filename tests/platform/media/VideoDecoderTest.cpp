@@ -1,0 +1,161 @@
+// The FFmpeg layer on files made by the ffmpeg tool: times, durations, accurate seeks,
+// the NV12 block, and what it says of files it cannot decode.
+#include "platform/media/VideoDecoder.h"
+#include "platform/media/MediaFile.h"
+#include "tests/platform/media/MediaFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace quenlark::platform::media {
+namespace {
+
+using testing::MediaFixtures;
+using testing::rampFrames;
+using testing::rampLuma;
+
+constexpr std::int64_t frameTime = mediaTimeUnitsPerSecond / testing::rampFramesPerSecond;
+
+int centreLuma(const VideoSample& sample) {
+    const auto& frame = sample.frame;
+    return frame.getData()[std::size_t(frame.getPitch()) * std::size_t(frame.getSize().y / 2) +
+                           std::size_t(frame.getSize().x / 2)];
+}
+
+// The frame of the ramp a sample shows, from its grey.
+int rampFrameOf(const VideoSample& sample) {
+    return static_cast<int>(std::lround((centreLuma(sample) - 16) / 3.0));
+}
+
+std::unique_ptr<VideoDecoder> openDecoder(const std::filesystem::path& path) {
+    auto opened = VideoDecoder::open(path.string());
+    EXPECT_EQ(opened.status, OpenStatus::Opened) << path;
+    return std::move(opened.decoder);
+}
+
+TEST(VideoDecoderTest, SamplesStartAtZeroTouchAndShowTheRampInOrder) {
+    for (const auto& path :
+         {MediaFixtures::get().ramp("H.264"), MediaFixtures::get().transportStreamRamp()}) {
+        SCOPED_TRACE(path.filename().string());
+        auto decoder = openDecoder(path);
+        ASSERT_TRUE(decoder);
+        EXPECT_EQ(decoder->getFrameSize(), glm::ivec2(320, 240));
+        std::vector<std::unique_ptr<VideoSample>> samples;
+        while (auto sample = decoder->readNext())
+            samples.push_back(std::move(sample));
+        ASSERT_EQ(samples.size(), std::size_t(rampFrames));
+        for (int n = 0; n < rampFrames; ++n) {
+            const auto& sample = *samples[std::size_t(n)];
+            EXPECT_EQ(sample.time, n * frameTime) << "frame " << n;
+            EXPECT_GT(sample.duration, 0) << "frame " << n;
+            if (n + 1 < rampFrames) {
+                EXPECT_GE(sample.time + sample.duration, samples[std::size_t(n + 1)]->time) << "frame " << n;
+            }
+            EXPECT_NEAR(centreLuma(sample), rampLuma(n), 1) << "frame " << n;
+        }
+        EXPECT_FALSE(decoder->readNext()) << "the end stays the end until a seek";
+    }
+}
+
+TEST(VideoDecoderTest, SeekDeliversTheLastSampleStartingAtOrBeforeTheTime) {
+    struct Case {
+        double seconds;
+        int frame; // -1: the end of the stream
+    };
+    // Forward, back, past the only key frame by more than 2 s, exact frame starts,
+    // before the start and after the end.
+    const Case cases[] = {{0.5 / 25, 0},   {30.5 / 25, 30}, {7.5 / 25, 7},   {59.5 / 25, 59},
+                          {1.0, 25},       {2.36, 59},      {-0.5, 0},       {0.0, 0},
+                          {2.4 + 0.5, -1}, {12.0, -1},      {45.0 / 25, 45}, {1.0 / 25 - 1e-7, 0}};
+    for (const auto& path :
+         {MediaFixtures::get().ramp("H.264"), MediaFixtures::get().transportStreamRamp()}) {
+        auto decoder = openDecoder(path);
+        ASSERT_TRUE(decoder);
+        for (const auto& each : cases) {
+            SCOPED_TRACE(path.filename().string() + " at " + std::to_string(each.seconds) + " s");
+            const auto time = static_cast<std::int64_t>(each.seconds * mediaTimeUnitsPerSecond);
+            decoder->seek(time);
+            auto sample = decoder->readNext();
+            if (each.frame < 0) {
+                EXPECT_FALSE(sample);
+                continue;
+            }
+            ASSERT_TRUE(sample);
+            EXPECT_EQ(sample->time, each.frame * frameTime);
+            EXPECT_EQ(rampFrameOf(*sample), each.frame);
+            auto next = decoder->readNext();
+            if (each.frame + 1 < rampFrames) {
+                ASSERT_TRUE(next);
+                EXPECT_EQ(rampFrameOf(*next), each.frame + 1) << "reading on after the seek";
+            }
+        }
+    }
+}
+
+TEST(VideoDecoderTest, DurationAndFrameRateOfTheRamp) {
+    auto file = MediaFile::open(MediaFixtures::get().ramp("H.264").string());
+    ASSERT_TRUE(file);
+    EXPECT_NEAR(double(file->getDuration()), 2.4 * mediaTimeUnitsPerSecond, double(frameTime));
+    auto decoder = openDecoder(MediaFixtures::get().ramp("H.264"));
+    ASSERT_TRUE(decoder);
+    EXPECT_EQ(double(decoder->getFrameRate().numerator) / decoder->getFrameRate().denominator, 25.0);
+}
+
+TEST(VideoDecoderTest, OddSizedPictureFillsTheContiguousBlock) {
+    auto decoder = openDecoder(MediaFixtures::get().oddSize());
+    ASSERT_TRUE(decoder);
+    auto sample = decoder->readNext();
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->frame.getSize(), glm::ivec2(321, 241));
+    EXPECT_EQ(sample->frame.getPitch(), 384);
+    EXPECT_EQ(sample->frame.getLength(), 384u * (241u + 121u));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(sample->frame.getData()) % 64, 0u);
+    // The converter's reading of the block finds the picture's height.
+    EXPECT_EQ(int((sample->frame.getLength() / 384) / 1.5), 241);
+}
+
+TEST(VideoDecoderTest, FilesWithoutDecodableVideoAreRefused) {
+    auto& fixtures = MediaFixtures::get();
+    struct Case {
+        const char* what;
+        std::filesystem::path path;
+        OpenStatus status;
+    };
+    const Case cases[] = {
+        {"missing", fixtures.freshPath("missing.mp4"), OpenStatus::NoSource},
+        {"empty path", {}, OpenStatus::NoSource},
+        {"zero length", fixtures.empty(), OpenStatus::NoSource},
+        {"text named .mp4", fixtures.textAsMp4(), OpenStatus::NoSource},
+        {"random bytes", fixtures.garbage(), OpenStatus::NoSource},
+        {"MP4 cut in half", fixtures.cutInHalf(fixtures.ramp("H.264")), OpenStatus::NoSource},
+        {"audio only", fixtures.audioOnly(), OpenStatus::NoDecoder},
+        {"65535 x 65535 header", fixtures.rawHeader(65535, 65535), OpenStatus::NoSource},
+        {"20000 x 100 header", fixtures.rawHeader(20000, 100), OpenStatus::NoDecoder},
+    };
+    for (const auto& each : cases) {
+        auto opened = VideoDecoder::open(each.path.string());
+        EXPECT_EQ(opened.status, each.status) << each.what;
+        EXPECT_FALSE(opened.decoder) << each.what;
+    }
+}
+
+TEST(VideoDecoderTest, TransportStreamCutInHalfPlaysWhatItHoldsThenEnds) {
+    auto& fixtures = MediaFixtures::get();
+    auto decoder = openDecoder(fixtures.cutInHalf(fixtures.transportStreamRamp()));
+    ASSERT_TRUE(decoder);
+    int count = 0;
+    while (auto sample = decoder->readNext()) {
+        EXPECT_GT(sample->duration, 0);
+        ++count;
+    }
+    EXPECT_GT(count, 0);
+    EXPECT_LT(count, rampFrames);
+    decoder->seek(0);
+    EXPECT_TRUE(decoder->readNext()) << "a seek back finds the start again";
+}
+
+} // namespace
+} // namespace quenlark::platform::media
