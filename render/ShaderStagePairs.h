@@ -21,6 +21,18 @@ inline constexpr ShaderStagePair alphaResize{"pass2.vert", "blendModeAlphaResize
 inline constexpr ShaderStagePair addPlusResize{"pass2.vert", "blendModeAddPlusResize.frag"};
 inline constexpr ShaderStagePair isfFallback{"pass.vert", "isfFallback.frag"};
 inline constexpr ShaderStagePair threeInputs{"pass.vert", "test.frag"};
+inline constexpr ShaderStagePair gaussianBlur{"pass2.vert", "GaussianBlurPass.frag"};
+inline constexpr ShaderStagePair originalAndBlurred{"pass2.vert", "originalAndBlurred.frag"};
+inline constexpr ShaderStagePair originalAndBlurred2{"pass2.vert", "originalAndBlurred2.frag"};
+inline constexpr ShaderStagePair threshold{"pass2.vert", "Threshold.frag"};
+inline constexpr ShaderStagePair bokeh{"pass2.vert", "bokehPass.frag"};
+inline constexpr ShaderStagePair deprecatedGaussian{"pass.vert", "DeprecatedGaussian.frag"};
+inline constexpr ShaderStagePair displacement{"pass2.vert", "displacement.frag"};
+inline constexpr ShaderStagePair deprecatedDisplacementV2{"pass.vert", "DeprecatedDisplacementV2.frag"};
+inline constexpr ShaderStagePair deprecatedDisplacement{"pass.vert", "DeprecatedDisplacement.frag"};
+inline constexpr ShaderStagePair bend{"pass.vert", "bend.frag"};
+inline constexpr ShaderStagePair feedback{"pass2.vert", "feedback.frag"};
+inline constexpr ShaderStagePair deprecatedFeedback{"pass.vert", "DeprecatedFeedback.frag"};
 
 inline constexpr std::array all{copy,
                                 consolidate,
@@ -33,6 +45,18 @@ inline constexpr std::array all{copy,
                                 alphaResize,
                                 addPlusResize,
                                 isfFallback,
-                                threeInputs};
+                                threeInputs,
+                                gaussianBlur,
+                                originalAndBlurred,
+                                originalAndBlurred2,
+                                threshold,
+                                bokeh,
+                                deprecatedGaussian,
+                                displacement,
+                                deprecatedDisplacementV2,
+                                deprecatedDisplacement,
+                                bend,
+                                feedback,
+                                deprecatedFeedback};
 
 } // namespace quenlark::lumatrope::shaderStagePairs

@@ -1,24 +1,43 @@
 #include "engine/registry/PluginRegistrations.h"
 
+#include "plugins/effects/blur/Blur.h"
+#include "plugins/effects/blur/DeprecatedBlur.h"
+#include "plugins/effects/distortion/Bend.h"
+#include "plugins/effects/distortion/DeprecatedDisplacement.h"
+#include "plugins/effects/distortion/DeprecatedDisplacementV2.h"
+#include "plugins/effects/distortion/Displacement.h"
+#include "plugins/effects/feedback/DeprecatedFeedback.h"
+#include "plugins/effects/feedback/Feedback.h"
+
+namespace {
+
+template <typename T>
+std::shared_ptr<quenlark::foundation::Plugin>
+makePlugin(const quenlark::foundation::Plugin::DevicePointer& device) {
+    return std::make_shared<T>(device);
+}
+
+} // namespace
+
 // Makers are filled in as the classes are built. The hatch effect is built but never
 // registered: no device makes it.
 const std::array<PluginRegistration, 64> pluginRegistrations{{
-    {"bend", 1, "Bend", PluginKind::Effect, nullptr},
-    {"displacement", 2, "DeprecatedDisplacementV2", PluginKind::Effect, nullptr},
-    {"displacement", 3, "Displacement", PluginKind::Effect, nullptr},
-    {"feedback", 2, "DeprecatedFeedback", PluginKind::Effect, nullptr},
-    {"feedback", 3, "Feedback", PluginKind::Effect, nullptr},
-    {"feedback", 4, "Feedback", PluginKind::Effect, nullptr},
-    {"feedback", 5, "Feedback", PluginKind::Effect, nullptr},
+    {"bend", 1, "Bend", PluginKind::Effect, makePlugin<Bend>},
+    {"displacement", 2, "DeprecatedDisplacementV2", PluginKind::Effect, makePlugin<DeprecatedDisplacementV2>},
+    {"displacement", 3, "Displacement", PluginKind::Effect, makePlugin<Displacement>},
+    {"feedback", 2, "DeprecatedFeedback", PluginKind::Effect, makePlugin<DeprecatedFeedback>},
+    {"feedback", 3, "Feedback", PluginKind::Effect, makePlugin<Feedback>},
+    {"feedback", 4, "Feedback", PluginKind::Effect, makePlugin<Feedback>},
+    {"feedback", 5, "Feedback", PluginKind::Effect, makePlugin<Feedback>},
     {"keyer", 2, "DeprecatedKeyer", PluginKind::Effect, nullptr},
     {"keyer", 3, "Keyer", PluginKind::Effect, nullptr},
     {"mirror", 2, "DeprecatedMirror", PluginKind::Effect, nullptr},
     {"mirror", 3, "Mirror", PluginKind::Effect, nullptr},
     {"pixelate", 3, "Pixelate", PluginKind::Effect, nullptr},
     {"pixelate", 4, "Pixelate", PluginKind::Effect, nullptr},
-    {"blur", 2, "DeprecatedBlur", PluginKind::Effect, nullptr},
-    {"blur", 3, "Blur", PluginKind::Effect, nullptr},
-    {"blur", 4, "Blur", PluginKind::Effect, nullptr},
+    {"blur", 2, "DeprecatedBlur", PluginKind::Effect, makePlugin<DeprecatedBlur>},
+    {"blur", 3, "Blur", PluginKind::Effect, makePlugin<Blur>},
+    {"blur", 4, "Blur", PluginKind::Effect, makePlugin<Blur>},
     {"brightnessContrast", 2, "BrightnessContrast", PluginKind::Effect, nullptr},
     {"colorcontrol", 1, "ColorControl", PluginKind::Effect, nullptr},
     {"colormixer", 1, "DeprecatedColorMixer", PluginKind::Effect, nullptr},
@@ -31,7 +50,7 @@ const std::array<PluginRegistration, 64> pluginRegistrations{{
     {"CropMap", 1, "CropMap", PluginKind::Effect, nullptr},
     {"CropMap", 2, "CropMap", PluginKind::Effect, nullptr},
     {"CropMap", 3, "CropMap", PluginKind::Effect, nullptr},
-    {"displacement", 3, "DeprecatedDisplacement", PluginKind::Effect, nullptr},
+    {"displacement", 3, "DeprecatedDisplacement", PluginKind::Effect, makePlugin<DeprecatedDisplacement>},
     {"Gradient", 1, "Gradient", PluginKind::Effect, nullptr},
     {"Gradient", 2, "Gradient", PluginKind::Effect, nullptr},
     {"hueSaturation", 2, "HueSaturation", PluginKind::Effect, nullptr},

@@ -25,6 +25,7 @@ class LiveEngineBase : public PluginManagerDelegate {
     static Connection* getConnection();
 
     PluginManager& getPluginManager() { return pluginManager; }
+    const PluginManager& getPluginManager() const { return pluginManager; }
 
   private:
     // Declared in this order so that the connection goes first, telling Live it shuts down.

@@ -15,8 +15,12 @@ namespace quenlark::lumatrope::testing {
 bool makeHeadlessRendererCurrent() {
     if (!platform::gl::GlTestContext::get().makeCurrent())
         return false;
-    if (Renderer::getInstance() == nullptr)
+    if (Renderer::getInstance() == nullptr) {
         new OpenGLRenderer(platform::gl::GlTestContext::get().getContext());
+        // The renderer goes before the context at exit, so the context can end and Mesa's
+        // threads stop before the leak checker looks at the program.
+        std::atexit([] { delete Renderer::getInstance(); });
+    }
     return true;
 }
 

@@ -70,6 +70,9 @@ class PluginManager {
 
     // Drops every plug-in.
     void clear() { plugins.clear(); }
+
+    // Tells the user on the console that a plug-in failed and why.
+    static void reportPluginError(std::int64_t deviceId, Symbol className, const std::exception& error);
     std::size_t getPluginCount() const { return plugins.size(); }
 
   private:
@@ -86,7 +89,6 @@ class PluginManager {
                      const live::TransportState& state);
     void pairBuddy(const std::shared_ptr<Plugin>& plugin, live::LiveState& liveState);
     void forEachPlugin(const std::function<void(Plugin&)>& call);
-    static void reportPluginError(std::int64_t deviceId, Symbol className, const std::exception& error);
 
     std::unordered_map<PluginIdentifier, Factory> factories;
     std::map<std::int64_t, PluginEntry> plugins;

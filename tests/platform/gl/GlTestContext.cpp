@@ -3,20 +3,18 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <string_view>
-
 namespace quenlark::platform::gl {
 
 namespace {
 
-// Keeps the GL drivers EGL loaded (Mesa's "*_dri.so") in memory to the very end. EGL
-// unloads them at exit, and the leak checker, which then can no longer see what their
-// globals point to, would report the driver's live state as leaked.
-void keepDriversLoaded() {
+// Keeps every library EGL loaded (Mesa's "*_dri.so" and what it pulls in) in memory to the
+// very end. EGL unloads them at exit; the leak checker could then no longer see what their
+// globals point to and would report the driver's live state as leaked, and it trips over
+// the thread-local storage of libraries that are gone.
+void keepLibrariesLoaded() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void*) {
-            std::string_view name = info->dlpi_name;
-            if (name.ends_with("_dri.so"))
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
                 dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
@@ -31,7 +29,7 @@ GlTestContext& GlTestContext::get() {
 }
 
 GlTestContext::GlTestContext() : context(GlContext::createHeadless(reporter)) {
-    keepDriversLoaded();
+    keepLibrariesLoaded();
 }
 
 bool GlTestContext::makeCurrent() {

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "engine/blend/BlendMode.h"
+#include "engine/blend/BlendPasses.h"
+#include "engine/frame/LiveTrackBase.h"
+#include "engine/frame/RenderCache.h"
+#include "engine/mixing/MixRules.h"
+#include "engine/plugins/DoubleBuffer.h"
+#include "foundation/live/LiveEngineBase.h"
+#include "foundation/live/model/AbletonDeviceRepresentation.h"
+#include "foundation/live/model/Chain.h"
+#include "foundation/live/model/LiveState.h"
+#include "foundation/live/model/Track.h"
+#include "foundation/live/model/TransportState.h"
+#include "foundation/live/plugins/TrackOutputKey.h"
+#include "render/Fbo.h"
+
+#include <array>
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+// Turns the mirrored Live set into a picture once per frame: renders every track that is
+// heard or whose tap a plug-in reads (its clip, instrument or children, then its device
+// chain), mixes tracks, groups and returns with their weights and blend modes into the
+// master, and runs the master's own chain. Owns the plug-in registry and manager (through
+// its base), the blend passes, the frame buffers and the per-track renderers.
+//
+// Message thread only, with the GL context current for everything that draws.
+class LiveEngine : public quenlark::foundation::LiveEngineBase {
+  public:
+    using FboPointer = std::shared_ptr<quenlark::lumatrope::Fbo>;
+    using Chain = quenlark::foundation::live::Chain;
+    using Device = quenlark::foundation::live::AbletonDeviceRepresentation;
+    using LiveState = quenlark::foundation::live::LiveState;
+    using Track = quenlark::foundation::live::Track;
+    using TrackPointer = std::shared_ptr<Track>;
+    using TransportState = quenlark::foundation::live::TransportState;
+
+    // With every registered plug-in class; the connection listens on the first free port
+    // the configuration allows.
+    explicit LiveEngine(const quenlark::foundation::ConnectionConfig& connectionConfig = {});
+    ~LiveEngine() override;
+
+    // Once a GL context is current: the pass of every blend mode.
+    void createBlendShaders();
+    // Before each frame: plug-ins made, dropped and handed this frame's parameters.
+    void updatePlugins(const TransportState& transport, LiveState& state);
+    // Drops every plug-in (the Live set was reset, or the program ends).
+    void clearPlugins();
+
+    // One frame at the render size. Renders nothing unless the set has a master track and
+    // both sides of the size are at least 20 pixels.
+    void render(glm::ivec2 size, LiveState& state, const TransportState& transport);
+
+    void transportStarted(const TransportState& transport);
+    void transportStopped(const TransportState& transport);
+    void transportJumped(const TransportState& transport);
+    void tempoChanged(const TransportState& transport);
+
+    RenderCache& getRenderCache() { return renderCache; }
+    int getFrameCounter() const { return frameCounter; }
+
+    // The track's taps: "Pre FX", "Post FX", "Post Mixer", in that order.
+    static std::array<quenlark::foundation::TrackOutputKey, 3> getTapKeys(const Track& track);
+
+    // Track rendering. Each returns the track's picture, the current frame buffer of its
+    // buffer pair; a track renders at most once per frame however often it is asked for.
+    FboPointer renderTrack(const TrackPointer& track, const TransportState& transport, LiveState& state,
+                           int frame);
+    FboPointer renderTrack(const TrackPointer& track, const TransportState& transport, LiveState& state);
+    FboPointer renderReturnTrack(const TrackPointer& returnTrack, const TransportState& transport,
+                                 LiveState& state, int frame);
+    bool needsRender(std::uint64_t trackId, int frame) const;
+    // The renderer that draws an audio track's clips or monitored input, or null while the
+    // track has none; an audio track without a renderer gives a transparent picture.
+    LiveTrackBase* getOrCreateAudioTrack(const TrackPointer& track);
+
+    // Mixing (see MixRules).
+    TrackPointer getMixDestination(const Track& track, const LiveState& state,
+                                   const TrackPointer& fallback) const;
+    float getMixWeight(const Track& source, const Track* destination, const LiveState& state);
+
+    // Device chains. A walk over a buffer pair takes its input from the pair's other
+    // frame buffer; each effect reads the other and writes the current one, then the pair
+    // swaps, and one more swap after the walk leaves the result in the current one. The
+    // caller therefore swaps once before the walk. Devices that do not render cost no swap.
+    void renderChain(const Chain* chain, const TransportState& transport, DoubleBuffer& buffer);
+    // One step of a walk for an effect rack: every audible chain renders the rack's input
+    // on its own and the results are mixed over transparent black in chain order.
+    void renderRackChains(const Device& rack, const TransportState& transport, DoubleBuffer& buffer);
+    // Draws the chain's first instrument device, if active, into the cleared target.
+    void renderInstrument(const Chain* chain, const TransportState& transport, const FboPointer& target);
+    // Draws each audible chain of an instrument rack (instrument, then the chain's effects)
+    // and mixes them into the target in chain order.
+    void renderInstrumentRack(const Device& rack, const TransportState& transport, const FboPointer& target);
+    // Whether some device of the chain has a plug-in whose always-active flag is `value`.
+    bool hasAlwaysActivePlugin(const Chain* chain, int value) const;
+
+    // The source mixed into the destination (see BlendPasses::blend).
+    void blend(const FboPointer& source, const FboPointer& destination, float weight,
+               quenlark::lumatrope::BlendMode mode);
+
+  private:
+    void requestTrackTaps(const std::vector<TrackPointer>& tracks, const TransportState& transport,
+                          LiveState& state, bool returns);
+    void mixTracksIntoMaster(const TrackPointer& master, const TransportState& transport, LiveState& state);
+    void mixReturns(const TransportState& transport, LiveState& state);
+    void renderMaster(const TrackPointer& master, const TransportState& transport);
+    void advanceFrameCounter();
+
+    // Whether a track is mixed at that weight: above 0, or kept rendering by a plug-in.
+    bool contributes(const Track& track, float weight) const;
+    // Renders the track, when it contributes, and mixes it into the destination's picture.
+    void mixTrack(const TrackPointer& track, const Track& destination, float weight,
+                  const TransportState& transport, LiveState& state, int frame);
+    void renderGroupChildren(const TrackPointer& group, DoubleBuffer& buffer, const TransportState& transport,
+                             LiveState& state, int frame);
+    void mixSendsIntoReturn(const TrackPointer& returnTrack, DoubleBuffer& buffer,
+                            const TransportState& transport, LiveState& state, int frame);
+    // The stages every track and the master end with: the taps around the chain, then
+    // the frame memo.
+    FboPointer finishTrack(const Track& track, DoubleBuffer& buffer, const TransportState& transport,
+                           int frame);
+    void writePostMixerTap(const Track& track, const FboPointer& picture);
+
+    bool renderEffect(const Device& device, const TransportState& transport, DoubleBuffer& buffer);
+    bool poolIsFloat(const std::vector<std::shared_ptr<Chain>>& chains, bool inputIsFloat) const;
+
+    int frameCounter = 0;
+    quenlark::lumatrope::BlendPasses blendPasses;
+    std::unordered_map<std::uint64_t, int> frameMemo;
+    std::map<std::uint64_t, std::unique_ptr<LiveTrackBase>> audioTracks;
+    RenderCache renderCache;
+    MixRules mixRules;
+};
+
+// Copies the whole source over the whole destination, scaling with nearest sampling.
+void copyFbo(const std::shared_ptr<quenlark::lumatrope::Fbo>& source,
+             const std::shared_ptr<quenlark::lumatrope::Fbo>& destination);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/frame/LiveEngine.h"
+#include "foundation/live/model/LiveState.h"
+
+#include <filesystem>
+#include <glm/vec2.hpp>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace engine_testing {
+
+// A Live set described in JSON, built through the model's own calls as the routes would
+// build it from Live's messages, with the render size and frame count to draw it at.
+//
+//   {"size": [w, h], "frames": n,
+//    "master": TRACK, "tracks": [TRACK, ...], "returns": [TRACK, ...]}
+//   TRACK:  {"id": n, "type": "audio" | "midi" | "group", "volume": v, "mute": b,
+//            "solo": b, "mutedViaSolo": b, "grouped": b, "group": id,
+//            "output": "master" | "group" | "none" | id, "input": id, "clips": [file, ...],
+//            "crossfade": "A" | "B" | "none",
+//            "crossfader": x (master only), "sends": [level, ...], "devices": [DEVICE, ...]}
+//   DEVICE: {"id": n, "class": text, "version": n, "role": "instrument" | "effect" |
+//            "properties" | n, "active": b, "params": {name: value or [values], ...},
+//            "chains": [CHAIN, ...] (a rack)}
+//   CHAIN:  {"id": n, "volume": v, "mute": b, "solo": b, "mutedViaSolo": b,
+//            "devices": [DEVICE, ...]}
+//
+// Ids left out are numbered from 1000 on. Parameter values keep their JSON kind: whole
+// numbers are ints, other numbers floats, strings symbols.
+struct Scene {
+    glm::ivec2 size{32, 24};
+    int frames = 1;
+    std::unique_ptr<quenlark::foundation::live::LiveState> state;
+};
+
+// What is wrong with a scene description.
+class SceneError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+Scene loadScene(const nlohmann::json& description);
+// Throws SceneError when the file cannot be read or is not a scene.
+Scene loadSceneFile(const std::filesystem::path& path);
+
+// An engine with the test plug-ins beside the registered classes and every blend pass,
+// listening on a port of the system's choosing so that engines of tests running side by
+// side never meet. The GL context must be current.
+std::unique_ptr<LiveEngine> makeTestEngine();
+
+// Runs frames as the application does: the plug-ins updated, then the frame rendered.
+void renderFrames(LiveEngine& engine, Scene& scene, int frames);
+
+// The master's picture after the last frame.
+std::shared_ptr<quenlark::lumatrope::Fbo> masterPicture(LiveEngine& engine, const Scene& scene);
+
+} // namespace engine_testing
