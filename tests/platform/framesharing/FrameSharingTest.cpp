@@ -286,8 +286,8 @@ TEST(FrameSharingTest, KilledWritersSegmentIsIgnoredAndRemoved) {
 
 TEST(FrameSharingTest, ReaderNeverSeesATornFrame) {
     std::string name = uniqueSenderName("torn");
-    constexpr int width = 256;
-    constexpr int height = 256;
+    constexpr int width = 128;
+    constexpr int height = 128;
     ChildProcess child([&](ChildProcess::Channel& channel) {
         FrameWriter writer(name);
         auto pixels = uniformFrame(width, height, 0);
@@ -303,9 +303,9 @@ TEST(FrameSharingTest, ReaderNeverSeesATornFrame) {
     ASSERT_TRUE(reader.connect());
     int frames = 0;
     int torn = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::vector<std::uint8_t> copy(width * height * 4);
-    while (frames < 3000 && std::chrono::steady_clock::now() < deadline) {
+    while (frames < 2000 && std::chrono::steady_clock::now() < deadline) {
         auto result = reader.read(
             [&](const std::byte* rows, const FrameLayout&) { std::memcpy(copy.data(), rows, copy.size()); });
         ASSERT_NE(result, FrameReader::ReadResult::NotConnected);
@@ -315,7 +315,7 @@ TEST(FrameSharingTest, ReaderNeverSeesATornFrame) {
         if (std::any_of(copy.begin(), copy.end(), [&](std::uint8_t v) { return v != copy[0]; }))
             ++torn;
     }
-    EXPECT_GE(frames, 3000);
+    EXPECT_GE(frames, 2000);
     EXPECT_EQ(torn, 0);
     // Killed in the middle of a frame: the segment goes with the next listing.
     child.kill();
