@@ -1,5 +1,6 @@
 #include "platform/framesharing/FrameReader.h"
 #include "platform/framesharing/FrameWriter.h"
+#include "platform/framesharing/RowOrder.h"
 #include "platform/framesharing/SegmentHeader.h"
 #include "platform/framesharing/SegmentNames.h"
 #include "platform/framesharing/SenderDirectory.h"
@@ -100,6 +101,18 @@ TEST(FrameSharingTest, ReaderGetsTheTopRowFirstWhicheverWayTheRowsCame) {
         std::uint8_t expectedTopRed = lastRowFirst ? 0 : 255;
         EXPECT_EQ(frame[0], expectedTopRed) << lastRowFirst;
         EXPECT_EQ(frame[4], 255 - expectedTopRed) << lastRowFirst;
+    }
+}
+
+TEST(RowOrderTest, ReversesEvenAndOddRowCountsWhereTheyLie) {
+    for (int height : {1, 2, 3, 4}) {
+        std::vector<std::byte> rows;
+        for (int row = 0; row < height; ++row)
+            rows.insert(rows.end(), 3, std::byte(row));
+        std::vector<std::byte> scratch;
+        reverseRowsInPlace(rows.data(), 3, height, scratch);
+        for (int row = 0; row < height; ++row)
+            EXPECT_EQ(rows[static_cast<std::size_t>(row) * 3 + 2], std::byte(height - 1 - row)) << height;
     }
 }
 
