@@ -1,9 +1,8 @@
 #include "platform/framesharing/FrameSender.h"
 
+#include "platform/framesharing/RowOrder.h"
 #include "platform/framesharing/SegmentHeader.h"
 #include "platform/framesharing/SegmentNames.h"
-
-#include <cstring>
 
 namespace quenlark::platform::framesharing {
 
@@ -74,15 +73,7 @@ void FrameSender::readRows(std::byte* rows, int width, int height, bool topRowFi
     glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     if (!topRowFirst || packInvert)
         return;
-    std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-    rowSwap.resize(rowBytes);
-    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
-        std::byte* upper = rows + rowBytes * static_cast<std::size_t>(top);
-        std::byte* lower = rows + rowBytes * static_cast<std::size_t>(bottom);
-        std::memcpy(rowSwap.data(), upper, rowBytes);
-        std::memcpy(upper, lower, rowBytes);
-        std::memcpy(lower, rowSwap.data(), rowBytes);
-    }
+    reverseRowsInPlace(rows, static_cast<std::size_t>(width) * 4, height, rowSwap);
 }
 
 } // namespace quenlark::platform::framesharing

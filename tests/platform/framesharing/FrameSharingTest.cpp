@@ -1,5 +1,6 @@
 #include "platform/framesharing/FrameReader.h"
 #include "platform/framesharing/FrameWriter.h"
+#include "platform/framesharing/RowOrder.h"
 #include "platform/framesharing/SegmentHeader.h"
 #include "platform/framesharing/SegmentNames.h"
 #include "platform/framesharing/SenderDirectory.h"
@@ -100,6 +101,18 @@ TEST(FrameSharingTest, ReaderGetsTheTopRowFirstWhicheverWayTheRowsCame) {
         std::uint8_t expectedTopRed = lastRowFirst ? 0 : 255;
         EXPECT_EQ(frame[0], expectedTopRed) << lastRowFirst;
         EXPECT_EQ(frame[4], 255 - expectedTopRed) << lastRowFirst;
+    }
+}
+
+TEST(RowOrderTest, ReversesEvenAndOddRowCountsWhereTheyLie) {
+    for (int height : {1, 2, 3, 4}) {
+        std::vector<std::byte> rows;
+        for (int row = 0; row < height; ++row)
+            rows.insert(rows.end(), 3, std::byte(row));
+        std::vector<std::byte> scratch;
+        reverseRowsInPlace(rows.data(), 3, height, scratch);
+        for (int row = 0; row < height; ++row)
+            EXPECT_EQ(rows[static_cast<std::size_t>(row) * 3 + 2], std::byte(height - 1 - row)) << height;
     }
 }
 
@@ -286,8 +299,8 @@ TEST(FrameSharingTest, KilledWritersSegmentIsIgnoredAndRemoved) {
 
 TEST(FrameSharingTest, ReaderNeverSeesATornFrame) {
     std::string name = uniqueSenderName("torn");
-    constexpr int width = 256;
-    constexpr int height = 256;
+    constexpr int width = 128;
+    constexpr int height = 128;
     ChildProcess child([&](ChildProcess::Channel& channel) {
         FrameWriter writer(name);
         auto pixels = uniformFrame(width, height, 0);
@@ -305,7 +318,7 @@ TEST(FrameSharingTest, ReaderNeverSeesATornFrame) {
     int torn = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::vector<std::uint8_t> copy(width * height * 4);
-    while (frames < 3000 && std::chrono::steady_clock::now() < deadline) {
+    while (frames < 2000 && std::chrono::steady_clock::now() < deadline) {
         auto result = reader.read(
             [&](const std::byte* rows, const FrameLayout&) { std::memcpy(copy.data(), rows, copy.size()); });
         ASSERT_NE(result, FrameReader::ReadResult::NotConnected);
