@@ -193,6 +193,10 @@ Scene loadScene(const json& description) {
         if (description.contains("size"))
             scene.size = {description.at("size").at(0).get<int>(), description.at("size").at(1).get<int>()};
         scene.frames = description.value("frames", 1);
+        if (scene.size.x < 20 || scene.size.y < 20 || scene.size.x > 8192 || scene.size.y > 8192)
+            throw SceneError("the size must be between 20 and 8192 pixels on each side");
+        if (scene.frames < 1)
+            throw SceneError("a scene renders at least one frame");
         SceneBuilder builder(state);
         state.setTracks(buildTracks(builder, state, description.value("tracks", json::array())));
         const auto returns = description.value("returns", json::array());

@@ -27,6 +27,7 @@ namespace engine_testing {
 //   CHAIN:  {"id": n, "volume": v, "mute": b, "solo": b, "mutedViaSolo": b,
 //            "devices": [DEVICE, ...]}
 //
+// The size is 20 to 8192 pixels a side (default 32 x 24), at least one frame (default 1).
 // Ids left out are numbered from 1000 on. Parameter values keep their JSON kind: whole
 // numbers are ints, other numbers floats, strings symbols.
 struct Scene {
