@@ -179,6 +179,25 @@ TEST_F(EffectPictures, BendGainsDryAndWetAndDarkensTowardsTheCentre) {
     expectNear(at(darkened, 2, 2), glm::vec4(glm::vec3(outside) * 0.75f, outside.a), 2e-3f, "outside");
 }
 
+TEST_F(EffectPictures, BendWithoutZoomOrEaseKeepsEveryPixelInPlace) {
+    // Zoom 0 would raise to the power 1 / 0, ease 0 would take 0 to the power 0.
+    const auto source = gradient();
+    const auto input = readFloatPixels(source);
+    EffectHarness harness("bend", 1,
+                          {{"amount", {1.0f}},
+                           {"zoom", {0.0f}},
+                           {"ease", {0.0f}},
+                           {"dry", {0.0f}},
+                           {"wet", {1.0f}},
+                           {"bright", {1.0f}},
+                           {"centerPos", {0.5f, 0.5f, 0.0f}},
+                           {"size", {0.4f}},
+                           {"shape", {0.0f}}});
+    const auto output = rendered(harness, source);
+    for (std::size_t i = 0; i < input.size(); ++i)
+        ASSERT_NEAR(output[i].g, input[i].g, 2e-3f) << i;
+}
+
 TEST_F(EffectPictures, BlurSharpensEdgesAndLeavesFlatAreas) {
     const auto source = picture(
         {64, 36}, [](int x, int) { return x < 32 ? Rgba8(64, 64, 64, 255) : Rgba8(192, 192, 192, 255); });

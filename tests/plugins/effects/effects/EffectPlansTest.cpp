@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 namespace {
 
@@ -282,6 +283,19 @@ TEST(EffectPlans, BendKeepsItsDefaultsUntilReported) {
     EXPECT_EQ(r.lastUniformAs<float>("bend.frag", "wet"), 1.0f);
     EXPECT_EQ(r.lastUniformAs<float>("bend.frag", "amount"), 0.5f);
     EXPECT_EQ(r.lastUniformAs<glm::ivec2>("bend.frag", "texdim"), glm::ivec2(64, 36));
+}
+
+TEST(EffectPlans, ADestroyedEffectHearsNoMoreMessages) {
+    for (const auto& [deviceClass, version, name] :
+         {std::tuple{"blur", 4, "blurGain"}, std::tuple{"displacement", 3, "displacementPolar"},
+          std::tuple{"feedback", 5, "transformData"}, std::tuple{"feedback", 3, "ratio"}}) {
+        Rendered rendered(deviceClass, version);
+        const auto parameter = rendered.harness->param(name);
+        rendered.harness.reset();
+        rendered.renderer.clearEvents();
+        parameter->setValues({0.5f, 0.5f}, quenlark::foundation::live::TransportState());
+        EXPECT_TRUE(rendered.renderer.events().empty()) << deviceClass << " " << name;
+    }
 }
 
 TEST(EffectPlans, DisplacementVersionThreeIsNeverTheOldestClass) {

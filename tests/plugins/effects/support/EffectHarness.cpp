@@ -28,6 +28,10 @@ void EffectHarness::set(const std::string& name, std::vector<DeviceParamValue> v
     device->getOrCreateParam(Symbol(name))->setValues(std::move(values), TransportState());
 }
 
+std::shared_ptr<quenlark::foundation::live::DeviceParam> EffectHarness::param(const std::string& name) {
+    return device->getOrCreateParam(Symbol(name));
+}
+
 void EffectHarness::renderFrame(const std::shared_ptr<quenlark::lumatrope::Fbo>& source,
                                 const std::shared_ptr<quenlark::lumatrope::Fbo>& target,
                                 const SidechainTextures& sidechains) {

@@ -28,6 +28,7 @@ class EffectHarness {
                      const SidechainTextures& sidechains = {});
 
     Effect& effect() { return *plugin; }
+    std::shared_ptr<quenlark::foundation::live::DeviceParam> param(const std::string& name);
     bool exists() const { return plugin != nullptr; }
 
   private:
