@@ -17,38 +17,36 @@ in vec2 texCoord0;
 flat in ivec2 texDim0;
 in vec2 xAbsoluteRange;
 in vec2 yAbsoluteRange;
+in vec2 vuUv;
 
 out vec4 outColor;
 
-vec2 equidistCoordToNormCoord(vec2 e) {
+vec2 equidistCoordToNormCoord(vec2 equidist) {
     vec2 low = vec2(xAbsoluteRange.x, yAbsoluteRange.x);
     vec2 high = vec2(xAbsoluteRange.y, yAbsoluteRange.y);
-    return ((e + 1.0) * 0.5 * (high - low) + low) / vec2(texDim0);
-}
-
-vec2 normCoordToEquidistCoord(vec2 t) {
-    vec2 low = vec2(xAbsoluteRange.x, yAbsoluteRange.x);
-    vec2 high = vec2(xAbsoluteRange.y, yAbsoluteRange.y);
-    return (t * vec2(texDim0) - low) / (high - low) * 2.0 - 1.0;
+    return ((equidist + 1.0) * 0.5 * (high - low) + low) / vec2(texDim0);
 }
 
 vec4 getWrappedPix(sampler2D tex, vec2 coord, int mode, float wrapGain) {
-    bool inside = all(greaterThanEqual(coord, vec2(0.0))) && all(lessThanEqual(coord, vec2(1.0)));
-    if (inside && mode >= 0 && mode <= 3)
-        return texture(tex, coord);
-    vec4 pixel;
-    if (mode == 1) {
-        pixel = texture(tex, mod(coord, 1.0));
-    } else if (mode == 2) {
-        vec2 m = mod(coord, 1.0);
-        pixel = texture(tex, mix(m, 1.0 - m, floor(mod(coord, 2.0))));
-    } else if (mode == 3) {
-        pixel = texture(tex, clamp(coord, 0.0, 1.0));
-    } else {
+    if (mode < 0 || mode > 3) {
         return vec4(0.0);
     }
-    pixel.a *= wrapGain;
-    return pixel;
+    if (all(greaterThanEqual(coord, vec2(0.0))) && all(lessThanEqual(coord, vec2(1.0)))) {
+        return texture(tex, coord);
+    }
+    if (mode == 0) {
+        return vec4(0.0);
+    }
+    vec2 folded = clamp(coord, 0.0, 1.0);
+    if (mode == 1) {
+        folded = mod(coord, 1.0);
+    } else if (mode == 2) {
+        vec2 m = mod(coord, 1.0);
+        folded = mix(m, 1.0 - m, floor(mod(coord, 2.0)));
+    }
+    vec4 pix = texture(tex, folded);
+    pix.a *= wrapGain;
+    return pix;
 }
 
 // Keeps a scale of zero from dividing by zero; the sign stays.
@@ -65,7 +63,7 @@ vec4 mixPlus(vec4 a, vec4 b, float amount) {
 }
 
 void main() {
-    vec2 c = normCoordToEquidistCoord(texCoord0);
+    vec2 c = vuUv;
     c = c - uAnchor - uOffset;
     float cosine = cos(uRotation);
     float sine = sin(uRotation);
