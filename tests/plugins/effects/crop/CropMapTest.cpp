@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using effects_testing::EffectHarness;
@@ -195,8 +197,13 @@ TEST(CropMap, PassesAndWrapModesFollowTheTypeAndInvert) {
         EXPECT_EQ(renderer.lastUniformAs<int>("CropMapBilinear.frag", "uFill"), c.lastFill);
         EXPECT_EQ(renderer.lastUniformAs<int>("CropMapBilinear.frag", "uWarp"), c.lastWarp);
         if (c.draws == 2) {
-            EXPECT_EQ(renderer.eventsOf(RenderEvent::Kind::CreateFbo).back().size, frameSize);
-            EXPECT_NE(draws.front().fbo, RecordingRenderer::idOf(target));
+            // Made at the target's size and cleared, since a new frame buffer is opaque black.
+            const auto made = renderer.eventsOf(RenderEvent::Kind::CreateFbo).back();
+            EXPECT_EQ(made.size, frameSize);
+            EXPECT_EQ(draws.front().fbo, made.fbo);
+            const auto clears = renderer.eventsOf(RenderEvent::Kind::Clear);
+            EXPECT_TRUE(
+                std::any_of(clears.begin(), clears.end(), [&](const auto& e) { return e.fbo == made.fbo; }));
         }
     }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -134,7 +135,11 @@ TEST(Crop, RebuildsTheMaskOnlyOnAChangeOfCornerOrSize) {
     };
     setCorners(rig, {10, 10}, {90, 10}, {10, 90}, {90, 90});
     render(source);
-    ASSERT_EQ(renderer.eventsOf(RenderEvent::Kind::CreateFbo).back().size, frameSize * 2);
+    const auto mask = renderer.eventsOf(RenderEvent::Kind::CreateFbo).back();
+    ASSERT_EQ(mask.size, frameSize * 2);
+    // A new frame buffer is opaque black: the mask starts cleared.
+    const auto clears = renderer.eventsOf(RenderEvent::Kind::Clear);
+    EXPECT_TRUE(std::any_of(clears.begin(), clears.end(), [&](const auto& e) { return e.fbo == mask.fbo; }));
     const int afterFirst = polygonClears(renderer);
 
     setCorners(rig, {10, 10}, {90, 10}, {10, 90}, {90, 90});
