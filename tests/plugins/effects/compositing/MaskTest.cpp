@@ -44,7 +44,9 @@ TEST_F(MaskOnMesa, ScalesThePictureByTheMasksBrightness) {
         EffectHarness rig("mask", 2);
         rig.set("sidechaingain", {c.gain});
         rig.set("invert", {c.invert});
+        quenlark::lumatrope::testing::LogCapture log;
         const auto pixels = renderedPixels(rig, source, {{Mask::maskInput(), plain(c.mask)}});
+        EXPECT_EQ(log.text().find("Can't find uniform"), std::string::npos) << log.text();
         EXPECT_TRUE(nearColor(pixels[300], c.expected)) << c.name;
     }
 }
