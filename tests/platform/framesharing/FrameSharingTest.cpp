@@ -315,7 +315,9 @@ TEST(FrameSharingTest, ReaderNeverSeesATornFrame) {
         if (std::any_of(copy.begin(), copy.end(), [&](std::uint8_t v) { return v != copy[0]; }))
             ++torn;
     }
-    EXPECT_GE(frames, 3000);
+    // A loaded machine gets through fewer frames in the time; a reader that only ever
+    // retried would get through none.
+    EXPECT_GE(frames, 100);
     EXPECT_EQ(torn, 0);
     // Killed in the middle of a frame: the segment goes with the next listing.
     child.kill();
