@@ -33,6 +33,20 @@ inline constexpr ShaderStagePair deprecatedDisplacement{"pass.vert", "Deprecated
 inline constexpr ShaderStagePair bend{"pass.vert", "bend.frag"};
 inline constexpr ShaderStagePair feedback{"pass2.vert", "feedback.frag"};
 inline constexpr ShaderStagePair deprecatedFeedback{"pass.vert", "DeprecatedFeedback.frag"};
+inline constexpr ShaderStagePair cropMask{"pass.vert", "cropMask.frag"};
+inline constexpr ShaderStagePair cropFill{"pass.vert", "cropFill.frag"};
+inline constexpr ShaderStagePair cropMapPersp{"pass2.vert", "CropMapPersp.frag"};
+inline constexpr ShaderStagePair cropMapBilinear{"pass2.vert", "CropMapBilinear.frag"};
+inline constexpr ShaderStagePair deprecatedCropMapPersp{"pass2.vert", "DeprecatedCropMapPersp.frag"};
+inline constexpr ShaderStagePair deprecatedCropMapBilinear{"pass2.vert", "DeprecatedCropMapBilinear.frag"};
+inline constexpr ShaderStagePair mask{"pass.vert", "mask.frag"};
+inline constexpr ShaderStagePair transform{"pass2.vert", "transform_4.frag"};
+inline constexpr ShaderStagePair deprecatedTransform{"pass.vert", "DeprecatedTransform.frag"};
+inline constexpr ShaderStagePair mirror{"pass2.vert", "mirror_3.frag"};
+inline constexpr ShaderStagePair deprecatedMirror{"pass.vert", "DeprecatedMirror.frag"};
+inline constexpr ShaderStagePair pixelate{"pass2.vert", "pixelate.frag"};
+inline constexpr ShaderStagePair deprecatedPixelate{"pass.vert", "DeprecatedPixelate.frag"};
+inline constexpr ShaderStagePair ray{"pass.vert", "ray.frag"};
 
 inline constexpr std::array all{copy,
                                 consolidate,
@@ -57,6 +71,20 @@ inline constexpr std::array all{copy,
                                 deprecatedDisplacement,
                                 bend,
                                 feedback,
-                                deprecatedFeedback};
+                                deprecatedFeedback,
+                                cropMask,
+                                cropFill,
+                                cropMapPersp,
+                                cropMapBilinear,
+                                deprecatedCropMapPersp,
+                                deprecatedCropMapBilinear,
+                                mask,
+                                transform,
+                                deprecatedTransform,
+                                mirror,
+                                deprecatedMirror,
+                                pixelate,
+                                deprecatedPixelate,
+                                ray};
 
 } // namespace quenlark::lumatrope::shaderStagePairs

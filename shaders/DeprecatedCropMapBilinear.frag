@@ -23,6 +23,16 @@ const vec2 marker = vec2(-2.0);
 
 const float PI = 3.14159265358979;
 
+// The smooth step of every effect: reversed edges fall from 1 to 0, equal edges are a
+// step (0 below the edge, 1 from it on).
+float smoothStep(float edge0, float edge1, float x) {
+    if (edge0 == edge1) {
+        return x < edge0 ? 0.0 : 1.0;
+    }
+    float t = clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
+}
+
 float scaleWithoutClamp(float f, float a, float b, float c, float d) {
     return (f - a) * (d - c) / (b - a) + c;
 }
@@ -86,7 +96,7 @@ vec2 distanceAndEdgeFactor(vec2 p, vec2 v[4]) {
         vec2 b = w - e * clamp(dot(w, e) / dot(e, e), 0.0, 1.0);
         float squared = dot(b, b);
         d = min(d, squared);
-        edgeFactor *= smoothstep(0.0, 1.0, pow(scale(squared, 0.0, edgeWidth, 0.0, 1.0), 0.3));
+        edgeFactor *= smoothStep(0.0, 1.0, pow(scale(squared, 0.0, edgeWidth, 0.0, 1.0), 0.3));
         bvec3 crossing = bvec3(p.y >= v[i].y, p.y < v[j].y, cross2(e, w) > 0.0);
         if (all(crossing) || all(not(crossing)))
             s = -s;

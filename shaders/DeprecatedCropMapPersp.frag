@@ -18,6 +18,16 @@ out vec4 outColor;
 
 const float PI = 3.14159265358979;
 
+// The smooth step of every effect: reversed edges fall from 1 to 0, equal edges are a
+// step (0 below the edge, 1 from it on).
+float smoothStep(float edge0, float edge1, float x) {
+    if (edge0 == edge1) {
+        return x < edge0 ? 0.0 : 1.0;
+    }
+    float t = clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
+}
+
 float scaleWithoutClamp(float f, float a, float b, float c, float d) {
     return (f - a) * (d - c) / (b - a) + c;
 }
@@ -87,7 +97,7 @@ void main() {
             float width = max(1e-8, -usFeather * 0.5);
             vec4 distances = vec4(t.xy, 1.0 - t.xy) / texRatio.xyxy;
             for (int i = 0; i < 4; ++i)
-                factor *= smoothstep(0.0, 1.0, pow(clamp(distances[i] / width, 0.0, 1.0), edgePower));
+                factor *= smoothStep(0.0, 1.0, pow(clamp(distances[i] / width, 0.0, 1.0), edgePower));
             factor = max(factor, 0.0);
         }
     }

@@ -17,10 +17,10 @@ in vec2 vuUv;
 
 out vec4 outColor;
 
-vec2 equidistCoordToNormCoord(vec2 e) {
+vec2 equidistCoordToNormCoord(vec2 equidist) {
     vec2 low = vec2(xAbsoluteRange.x, yAbsoluteRange.x);
     vec2 high = vec2(xAbsoluteRange.y, yAbsoluteRange.y);
-    return ((e + 1.0) * 0.5 * (high - low) + low) / vec2(texDim0);
+    return ((equidist + 1.0) * 0.5 * (high - low) + low) / vec2(texDim0);
 }
 
 vec4 sampleAt(vec2 equidistant) {

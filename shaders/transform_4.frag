@@ -17,19 +17,14 @@ in vec2 texCoord0;
 flat in ivec2 texDim0;
 in vec2 xAbsoluteRange;
 in vec2 yAbsoluteRange;
+in vec2 vuUv;
 
 out vec4 outColor;
 
-vec2 equidistCoordToNormCoord(vec2 e) {
+vec2 equidistCoordToNormCoord(vec2 equidist) {
     vec2 low = vec2(xAbsoluteRange.x, yAbsoluteRange.x);
     vec2 high = vec2(xAbsoluteRange.y, yAbsoluteRange.y);
-    return ((e + 1.0) * 0.5 * (high - low) + low) / vec2(texDim0);
-}
-
-vec2 normCoordToEquidistCoord(vec2 t) {
-    vec2 low = vec2(xAbsoluteRange.x, yAbsoluteRange.x);
-    vec2 high = vec2(xAbsoluteRange.y, yAbsoluteRange.y);
-    return (t * vec2(texDim0) - low) / (high - low) * 2.0 - 1.0;
+    return ((equidist + 1.0) * 0.5 * (high - low) + low) / vec2(texDim0);
 }
 
 vec4 getWrappedPix(sampler2D tex, vec2 coord, int mode, float wrapGain) {
@@ -68,7 +63,7 @@ vec4 mixPlus(vec4 a, vec4 b, float amount) {
 }
 
 void main() {
-    vec2 c = normCoordToEquidistCoord(texCoord0);
+    vec2 c = vuUv;
     c = c - uAnchor - uOffset;
     float cosine = cos(uRotation);
     float sine = sin(uRotation);

@@ -2,12 +2,21 @@
 
 #include "plugins/effects/blur/Blur.h"
 #include "plugins/effects/blur/DeprecatedBlur.h"
+#include "plugins/effects/compositing/Mask.h"
+#include "plugins/effects/crop/Crop.h"
+#include "plugins/effects/crop/CropMap.h"
 #include "plugins/effects/distortion/Bend.h"
 #include "plugins/effects/distortion/DeprecatedDisplacement.h"
 #include "plugins/effects/distortion/DeprecatedDisplacementV2.h"
 #include "plugins/effects/distortion/Displacement.h"
 #include "plugins/effects/feedback/DeprecatedFeedback.h"
 #include "plugins/effects/feedback/Feedback.h"
+#include "plugins/effects/geometry/DeprecatedMirror.h"
+#include "plugins/effects/geometry/DeprecatedTransform.h"
+#include "plugins/effects/geometry/Mirror.h"
+#include "plugins/effects/geometry/Transform.h"
+#include "plugins/effects/stylize/Pixelate.h"
+#include "plugins/effects/stylize/Ray.h"
 
 namespace {
 
@@ -31,10 +40,10 @@ const std::array<PluginRegistration, 64> pluginRegistrations{{
     {"feedback", 5, "Feedback", PluginKind::Effect, makePlugin<Feedback>},
     {"keyer", 2, "DeprecatedKeyer", PluginKind::Effect, nullptr},
     {"keyer", 3, "Keyer", PluginKind::Effect, nullptr},
-    {"mirror", 2, "DeprecatedMirror", PluginKind::Effect, nullptr},
-    {"mirror", 3, "Mirror", PluginKind::Effect, nullptr},
-    {"pixelate", 3, "Pixelate", PluginKind::Effect, nullptr},
-    {"pixelate", 4, "Pixelate", PluginKind::Effect, nullptr},
+    {"mirror", 2, "DeprecatedMirror", PluginKind::Effect, makePlugin<DeprecatedMirror>},
+    {"mirror", 3, "Mirror", PluginKind::Effect, makePlugin<Mirror>},
+    {"pixelate", 3, "Pixelate", PluginKind::Effect, makePlugin<Pixelate>},
+    {"pixelate", 4, "Pixelate", PluginKind::Effect, makePlugin<Pixelate>},
     {"blur", 2, "DeprecatedBlur", PluginKind::Effect, makePlugin<DeprecatedBlur>},
     {"blur", 3, "Blur", PluginKind::Effect, makePlugin<Blur>},
     {"blur", 4, "Blur", PluginKind::Effect, makePlugin<Blur>},
@@ -47,9 +56,9 @@ const std::array<PluginRegistration, 64> pluginRegistrations{{
     {"colorUtility", 1, "ColorUtility", PluginKind::Effect, nullptr},
     {"colorUtility", 2, "ColorUtility", PluginKind::Effect, nullptr},
     {"ColorSwap", 1, "ColorSwap", PluginKind::Effect, nullptr},
-    {"CropMap", 1, "CropMap", PluginKind::Effect, nullptr},
-    {"CropMap", 2, "CropMap", PluginKind::Effect, nullptr},
-    {"CropMap", 3, "CropMap", PluginKind::Effect, nullptr},
+    {"CropMap", 1, "CropMap", PluginKind::Effect, makePlugin<CropMap>},
+    {"CropMap", 2, "CropMap", PluginKind::Effect, makePlugin<CropMap>},
+    {"CropMap", 3, "CropMap", PluginKind::Effect, makePlugin<CropMap>},
     {"displacement", 3, "DeprecatedDisplacement", PluginKind::Effect, makePlugin<DeprecatedDisplacement>},
     {"Gradient", 1, "Gradient", PluginKind::Effect, nullptr},
     {"Gradient", 2, "Gradient", PluginKind::Effect, nullptr},
@@ -58,10 +67,10 @@ const std::array<PluginRegistration, 64> pluginRegistrations{{
     {"Lava", 2, "Lava", PluginKind::Effect, nullptr},
     {"VideoMonitor", 1, "VideoMonitor", PluginKind::Effect, nullptr},
     {"VideoRecorder", 1, "VideoRecorder", PluginKind::Effect, nullptr},
-    {"ray", 1, "quenlark::lumatrope::Ray", PluginKind::Effect, nullptr},
-    {"transform", 3, "DeprecatedTransform", PluginKind::Effect, nullptr},
-    {"transform", 4, "Transform", PluginKind::Effect, nullptr},
-    {"transform", 5, "Transform", PluginKind::Effect, nullptr},
+    {"ray", 1, "quenlark::lumatrope::Ray", PluginKind::Effect, makePlugin<quenlark::lumatrope::Ray>},
+    {"transform", 3, "DeprecatedTransform", PluginKind::Effect, makePlugin<DeprecatedTransform>},
+    {"transform", 4, "Transform", PluginKind::Effect, makePlugin<Transform>},
+    {"transform", 5, "Transform", PluginKind::Effect, makePlugin<Transform>},
     {"Voronoi", 1, "DeprecatedVoronoi", PluginKind::Effect, nullptr},
     {"Voronoi", 2, "Voronoi", PluginKind::Effect, nullptr},
     {"Voronoi", 3, "Voronoi", PluginKind::Effect, nullptr},
@@ -69,13 +78,13 @@ const std::array<PluginRegistration, 64> pluginRegistrations{{
     {"wavvy", 2, "Wavvy_2", PluginKind::Effect, nullptr},
     {"wavvy", 3, "Wavvy_2", PluginKind::Effect, nullptr},
     {"wavvy", 4, "Wavvy_2", PluginKind::Effect, nullptr},
-    {"mask", 2, "Mask", PluginKind::Effect, nullptr},
+    {"mask", 2, "Mask", PluginKind::Effect, makePlugin<Mask>},
     {"squares", 2, "DeprecatedSquares", PluginKind::Instrument, nullptr},
     {"squares", 3, "Squares", PluginKind::Instrument, nullptr},
     {"squares", 4, "Squares", PluginKind::Instrument, nullptr},
     {"isf", 1, "Isf", PluginKind::Effect, nullptr},
     {"isf", 2, "Isf", PluginKind::Effect, nullptr},
-    {"crop", 1, "Crop", PluginKind::Effect, nullptr},
+    {"crop", 1, "Crop", PluginKind::Effect, makePlugin<Crop>},
     {"externalIn", 1, "ExternalIn", PluginKind::Instrument, nullptr},
     {"externalIn", 2, "ExternalIn", PluginKind::Instrument, nullptr},
     {"externalIn", 3, "ExternalIn", PluginKind::Instrument, nullptr},

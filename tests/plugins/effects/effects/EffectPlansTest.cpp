@@ -99,7 +99,10 @@ TEST(EffectPlans, AShaderThatFailsToBuildCopiesTheSource) {
          {Case{"bend", 1, "bend.frag"}, Case{"feedback", 5, "feedback.frag"},
           Case{"blur", 4, "originalAndBlurred2.frag"}, Case{"blur", 2, "DeprecatedGaussian.frag"},
           Case{"displacement", 2, "DeprecatedDisplacementV2.frag"},
-          Case{"feedback", 2, "DeprecatedFeedback.frag"}}) {
+          Case{"feedback", 2, "DeprecatedFeedback.frag"}, Case{"crop", 1, "cropMask.frag"},
+          Case{"CropMap", 2, "CropMapBilinear.frag"}, Case{"transform", 4, "transform_4.frag"},
+          Case{"transform", 3, "DeprecatedTransform.frag"}, Case{"mirror", 2, "DeprecatedMirror.frag"},
+          Case{"ray", 1, "ray.frag"}}) {
         Rendered rendered(
             c.deviceClass, c.version,
             {{"mode", {3}}, {"size", {0.2f}}, {"blurGain", {1.0f}}, {"dryWet", {1.0f}}, {"ratio", {0.5f}}},
