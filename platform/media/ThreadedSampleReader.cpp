@@ -2,8 +2,7 @@
 
 namespace quenlark::platform::media {
 
-ThreadedSampleReader::Opened ThreadedSampleReader::open(const std::string& path,
-                                                        SampleReaderCallback& callback) {
+OpenedSampleReader ThreadedSampleReader::open(const std::string& path, SampleReaderCallback& callback) {
     auto opened = VideoDecoder::open(path);
     if (opened.status != OpenStatus::Opened)
         return {opened.status, nullptr, {0, 0}};

@@ -5,6 +5,7 @@
 #include "render/OpenGLTexture.h"
 #include "render/Renderer.h"
 #include "tests/foundation/live/support/ConsoleRecorder.h"
+#include "tests/media/support/MediaTestSupport.h"
 #include "tests/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ namespace quenlark::lumatrope {
 namespace {
 
 using testing::nearColor;
+using testing::readTexture;
 using testing::Rgba8;
 
 struct Yuv {
@@ -38,17 +40,6 @@ std::vector<std::uint8_t> makeFrame(glm::ivec2 size, int pitch, int lumaRows, st
         }
     }
     return frame;
-}
-
-// The texture's pixels, bottom row of GL first.
-std::vector<Rgba8> readTexture(const std::shared_ptr<Texture>& texture) {
-    auto& glTexture = static_cast<OpenGLTexture&>(*texture);
-    std::vector<Rgba8> pixels(std::size_t(texture->getWidth() * texture->getHeight()));
-    glBindTexture(GL_TEXTURE_2D, glTexture.getId());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return pixels;
 }
 
 using Nv12ConverterTest = testing::GlTest;
