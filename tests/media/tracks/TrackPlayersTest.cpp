@@ -7,6 +7,7 @@
 #include "media/players/ClipAssetKey.h"
 #include "tests/foundation/live/support/ConsoleRecorder.h"
 #include "tests/foundation/support/TemporaryFolder.h"
+#include "tests/media/support/MediaTestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -119,14 +120,6 @@ class FakeArrangementPlayer : public ArrangementViewPlayer {
     Journal& journal;
 };
 
-class LocatedAsset : public VideoAsset {
-  public:
-    explicit LocatedAsset(const AssetKey& assetKey) : VideoAsset(assetKey) { loaded = true; }
-    float getDuration() const override { return 10.0f; }
-    bool containsTime(float seconds) const override { return seconds >= 0.0f && seconds <= 10.0f; }
-    bool isImage() const override { return false; }
-};
-
 // Names its session players p1, p2 … in the order it makes them.
 class FakeBackend : public VideoBackend {
   public:
@@ -144,7 +137,7 @@ class FakeBackend : public VideoBackend {
         return std::make_unique<FakeSessionPlayer>(name, journal);
     }
     std::shared_ptr<MovieAsset> createAsset(const AssetKey& key) override {
-        return std::make_shared<LocatedAsset>(key);
+        return std::make_shared<testing::LocatedAsset>(key);
     }
 
     FakeArrangementPlayer* lastArrangementPlayer = nullptr;
