@@ -47,6 +47,31 @@ inline constexpr ShaderStagePair deprecatedMirror{"pass.vert", "DeprecatedMirror
 inline constexpr ShaderStagePair pixelate{"pass2.vert", "pixelate.frag"};
 inline constexpr ShaderStagePair deprecatedPixelate{"pass.vert", "DeprecatedPixelate.frag"};
 inline constexpr ShaderStagePair ray{"pass.vert", "ray.frag"};
+inline constexpr ShaderStagePair rgbMixer{"pass.vert", "rgbMixer.frag"};
+inline constexpr ShaderStagePair deprecatedRgbMixer2{"pass.vert", "DeprecatedRgbMixer2.frag"};
+inline constexpr ShaderStagePair oklabMixer{"pass.vert", "oklabMixer.frag"};
+inline constexpr ShaderStagePair deprecatedOklabMixer2{"pass.vert", "DeprecatedOklabMixer2.frag"};
+inline constexpr ShaderStagePair yuvMixer{"pass.vert", "yuvMixer.frag"};
+inline constexpr ShaderStagePair deprecatedYuvMixer2{"pass.vert", "DeprecatedYuvMixer2.frag"};
+inline constexpr ShaderStagePair deprecatedRgbMixer{"pass.vert", "DeprecatedRgbMixer.frag"};
+inline constexpr ShaderStagePair deprecatedOklabMixer{"pass.vert", "DeprecatedOklabMixer.frag"};
+inline constexpr ShaderStagePair deprecatedYuvMixer{"pass.vert", "DeprecatedYuvMixer.frag"};
+inline constexpr ShaderStagePair colorControl{"pass.vert", "colorcontrol.frag"};
+inline constexpr ShaderStagePair colorUtility{"pass.vert", "colorUtility.frag"};
+inline constexpr ShaderStagePair colorUtilityVersion1{"pass.vert", "colorUtility_version1.frag"};
+inline constexpr ShaderStagePair colorize{"pass.vert", "colorize.frag"};
+inline constexpr ShaderStagePair brightnessContrast{"pass.vert", "brightnessContrast.frag"};
+inline constexpr ShaderStagePair hueSaturation{"pass.vert", "hueSaturation.frag"};
+inline constexpr ShaderStagePair gradient{"pass2.vert", "Gradient_2.frag"};
+inline constexpr ShaderStagePair deprecatedGradient{"pass2.vert", "DeprecatedGradient.frag"};
+inline constexpr ShaderStagePair lumaKeyer{"pass.vert", "keyer.frag"};
+inline constexpr ShaderStagePair chromaKeyer{"pass.vert", "chromaKeyer.frag"};
+inline constexpr ShaderStagePair oklabKeyer{"pass.vert", "oklabKeyer.frag"};
+inline constexpr ShaderStagePair yuvKeyer{"pass.vert", "yuvKeyer.frag"};
+inline constexpr ShaderStagePair deprecatedKeyer{"pass.vert", "DeprecatedKeyer.frag"};
+inline constexpr ShaderStagePair deprecatedRgbKeyer{"pass.vert", "DeprecatedRgbKeyer.frag"};
+inline constexpr ShaderStagePair deprecatedHueKeyer{"pass.vert", "DeprecatedHueKeyer.frag"};
+inline constexpr ShaderStagePair deprecatedChromaKeyer{"pass.vert", "DeprecatedChromaKeyer.frag"};
 
 inline constexpr std::array all{copy,
                                 consolidate,
@@ -86,5 +111,11 @@ inline constexpr std::array all{copy,
                                 pixelate,
                                 deprecatedPixelate,
                                 ray};
+rgbMixer, deprecatedRgbMixer2, oklabMixer, deprecatedOklabMixer2, yuvMixer, deprecatedYuvMixer2,
+    deprecatedRgbMixer, deprecatedOklabMixer, deprecatedYuvMixer, colorControl, colorUtility,
+    colorUtilityVersion1, colorize, brightnessContrast, hueSaturation, gradient, deprecatedGradient,
+    lumaKeyer, chromaKeyer, oklabKeyer, yuvKeyer, deprecatedKeyer, deprecatedRgbKeyer, deprecatedHueKeyer,
+    deprecatedChromaKeyer
+};
 
 } // namespace quenlark::lumatrope::shaderStagePairs

@@ -2,6 +2,13 @@
 
 #include "plugins/effects/blur/Blur.h"
 #include "plugins/effects/blur/DeprecatedBlur.h"
+#include "plugins/effects/colour/ColorControl.h"
+#include "plugins/effects/colour/ColorMixer.h"
+#include "plugins/effects/colour/ColorUtility.h"
+#include "plugins/effects/colour/Colorize.h"
+#include "plugins/effects/colour/DeprecatedColorMixer.h"
+#include "plugins/effects/colour/Gradient.h"
+#include "plugins/effects/colour/TwoUniformEffect.h"
 #include "plugins/effects/compositing/Mask.h"
 #include "plugins/effects/crop/Crop.h"
 #include "plugins/effects/crop/CropMap.h"
@@ -15,6 +22,8 @@
 #include "plugins/effects/geometry/DeprecatedTransform.h"
 #include "plugins/effects/geometry/Mirror.h"
 #include "plugins/effects/geometry/Transform.h"
+#include "plugins/effects/keying/DeprecatedKeyer.h"
+#include "plugins/effects/keying/Keyer.h"
 #include "plugins/effects/stylize/Pixelate.h"
 #include "plugins/effects/stylize/Ray.h"
 
@@ -38,8 +47,8 @@ const std::array<PluginRegistration, 64> pluginRegistrations{{
     {"feedback", 3, "Feedback", PluginKind::Effect, makePlugin<Feedback>},
     {"feedback", 4, "Feedback", PluginKind::Effect, makePlugin<Feedback>},
     {"feedback", 5, "Feedback", PluginKind::Effect, makePlugin<Feedback>},
-    {"keyer", 2, "DeprecatedKeyer", PluginKind::Effect, nullptr},
-    {"keyer", 3, "Keyer", PluginKind::Effect, nullptr},
+    {"keyer", 2, "DeprecatedKeyer", PluginKind::Effect, makePlugin<DeprecatedKeyer>},
+    {"keyer", 3, "Keyer", PluginKind::Effect, makePlugin<Keyer>},
     {"mirror", 2, "DeprecatedMirror", PluginKind::Effect, makePlugin<DeprecatedMirror>},
     {"mirror", 3, "Mirror", PluginKind::Effect, makePlugin<Mirror>},
     {"pixelate", 3, "Pixelate", PluginKind::Effect, makePlugin<Pixelate>},
@@ -47,22 +56,22 @@ const std::array<PluginRegistration, 64> pluginRegistrations{{
     {"blur", 2, "DeprecatedBlur", PluginKind::Effect, makePlugin<DeprecatedBlur>},
     {"blur", 3, "Blur", PluginKind::Effect, makePlugin<Blur>},
     {"blur", 4, "Blur", PluginKind::Effect, makePlugin<Blur>},
-    {"brightnessContrast", 2, "BrightnessContrast", PluginKind::Effect, nullptr},
-    {"colorcontrol", 1, "ColorControl", PluginKind::Effect, nullptr},
-    {"colormixer", 1, "DeprecatedColorMixer", PluginKind::Effect, nullptr},
-    {"colormixer", 2, "ColorMixer", PluginKind::Effect, nullptr},
-    {"colormixer", 3, "ColorMixer", PluginKind::Effect, nullptr},
-    {"Colorize", 1, "Colorize", PluginKind::Effect, nullptr},
-    {"colorUtility", 1, "ColorUtility", PluginKind::Effect, nullptr},
-    {"colorUtility", 2, "ColorUtility", PluginKind::Effect, nullptr},
+    {"brightnessContrast", 2, "BrightnessContrast", PluginKind::Effect, makePlugin<BrightnessContrast>},
+    {"colorcontrol", 1, "ColorControl", PluginKind::Effect, makePlugin<ColorControl>},
+    {"colormixer", 1, "DeprecatedColorMixer", PluginKind::Effect, makePlugin<DeprecatedColorMixer>},
+    {"colormixer", 2, "ColorMixer", PluginKind::Effect, makePlugin<ColorMixer>},
+    {"colormixer", 3, "ColorMixer", PluginKind::Effect, makePlugin<ColorMixer>},
+    {"Colorize", 1, "Colorize", PluginKind::Effect, makePlugin<Colorize>},
+    {"colorUtility", 1, "ColorUtility", PluginKind::Effect, makePlugin<ColorUtility>},
+    {"colorUtility", 2, "ColorUtility", PluginKind::Effect, makePlugin<ColorUtility>},
     {"ColorSwap", 1, "ColorSwap", PluginKind::Effect, nullptr},
     {"CropMap", 1, "CropMap", PluginKind::Effect, makePlugin<CropMap>},
     {"CropMap", 2, "CropMap", PluginKind::Effect, makePlugin<CropMap>},
     {"CropMap", 3, "CropMap", PluginKind::Effect, makePlugin<CropMap>},
     {"displacement", 3, "DeprecatedDisplacement", PluginKind::Effect, makePlugin<DeprecatedDisplacement>},
-    {"Gradient", 1, "Gradient", PluginKind::Effect, nullptr},
-    {"Gradient", 2, "Gradient", PluginKind::Effect, nullptr},
-    {"hueSaturation", 2, "HueSaturation", PluginKind::Effect, nullptr},
+    {"Gradient", 1, "Gradient", PluginKind::Effect, makePlugin<Gradient>},
+    {"Gradient", 2, "Gradient", PluginKind::Effect, makePlugin<Gradient>},
+    {"hueSaturation", 2, "HueSaturation", PluginKind::Effect, makePlugin<HueSaturation>},
     {"Lava", 1, "Lava", PluginKind::Effect, nullptr},
     {"Lava", 2, "Lava", PluginKind::Effect, nullptr},
     {"VideoMonitor", 1, "VideoMonitor", PluginKind::Effect, nullptr},

@@ -110,11 +110,51 @@ const std::set<std::string> expectedNames{
     "bend.frag",
     "feedback.frag",
     "DeprecatedFeedback.frag",
+    "DeprecatedChromaKeyer.frag",
+    "DeprecatedGradient.frag",
+    "DeprecatedHueKeyer.frag",
+    "DeprecatedKeyer.frag",
+    "DeprecatedOklabMixer.frag",
+    "DeprecatedOklabMixer2.frag",
+    "DeprecatedRgbKeyer.frag",
+    "DeprecatedRgbMixer.frag",
+    "DeprecatedRgbMixer2.frag",
+    "DeprecatedYuvMixer.frag",
+    "DeprecatedYuvMixer2.frag",
+    "Gradient_2.frag",
+    "brightnessContrast.frag",
+    "chromaKeyer.frag",
+    "colorKey.glsl",
+    "colorMix.glsl",
+    "colorShape.glsl",
+    "colorSpaces.glsl",
+    "colorUtility.frag",
+    "colorUtility.glsl",
+    "colorUtility_version1.frag",
+    "colorcontrol.frag",
+    "colorize.frag",
+    "deprecatedColorKey.glsl",
+    "gradientBands.glsl",
+    "hueSaturation.frag",
+    "keyer.frag",
+    "keying.glsl",
+    "oklabKeyer.frag",
+    "oklabMixer.frag",
+    "oklabMixer.glsl",
+    "rgbMixer.frag",
+    "rgbMixer.glsl",
+    "smoothStep.glsl",
+    "yuvKeyer.frag",
+    "yuvMixer.frag",
 };
 
-// Sources that do not start with the version line: the include file has none, and
+// Sources that do not start with the version line: include files have none, and
 // "hatch.frag" has a comment line before it.
-const std::set<std::string> withoutLeadingVersion{"hsl.glsl", "hatch.frag"};
+const std::set<std::string> withoutLeadingVersion{
+    "hsl.glsl",           "hatch.frag",       "colorKey.glsl",     "colorMix.glsl",
+    "colorShape.glsl",    "colorSpaces.glsl", "colorUtility.glsl", "deprecatedColorKey.glsl",
+    "gradientBands.glsl", "keying.glsl",      "oklabMixer.glsl",   "rgbMixer.glsl",
+    "smoothStep.glsl"};
 
 TEST(ShaderLibrary, HoldsExactlyTheExpectedNames) {
     std::multiset<std::string> names;
