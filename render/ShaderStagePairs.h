@@ -33,6 +33,14 @@ inline constexpr ShaderStagePair deprecatedDisplacement{"pass.vert", "Deprecated
 inline constexpr ShaderStagePair bend{"pass.vert", "bend.frag"};
 inline constexpr ShaderStagePair feedback{"pass2.vert", "feedback.frag"};
 inline constexpr ShaderStagePair deprecatedFeedback{"pass.vert", "DeprecatedFeedback.frag"};
+inline constexpr ShaderStagePair lava{"pass2.vert", "Lava.frag"};
+inline constexpr ShaderStagePair voronoiPolygonal{"pass2.vert", "Voronoi_2_polygonal.frag"};
+inline constexpr ShaderStagePair voronoiCircular{"pass2.vert", "Voronoi_2_circular.frag"};
+inline constexpr ShaderStagePair deprecatedVoronoi{"pass2.vert", "DeprecatedVoronoi.frag"};
+inline constexpr ShaderStagePair deprecatedWavvy{"pass.vert", "DeprecatedWavvy.frag"};
+inline constexpr ShaderStagePair deprecatedWavvy2{"pass.vert", "DeprecatedWavvy_2.frag"};
+inline constexpr ShaderStagePair deprecatedWavvy3{"pass.vert", "DeprecatedWavvy_3.frag"};
+inline constexpr ShaderStagePair wavvy4{"pass2.vert", "wavvy_4.frag"};
 
 inline constexpr std::array all{copy,
                                 consolidate,
@@ -57,6 +65,14 @@ inline constexpr std::array all{copy,
                                 deprecatedDisplacement,
                                 bend,
                                 feedback,
-                                deprecatedFeedback};
+                                deprecatedFeedback,
+                                lava,
+                                voronoiPolygonal,
+                                voronoiCircular,
+                                deprecatedVoronoi,
+                                deprecatedWavvy,
+                                deprecatedWavvy2,
+                                deprecatedWavvy3,
+                                wavvy4};
 
 } // namespace quenlark::lumatrope::shaderStagePairs

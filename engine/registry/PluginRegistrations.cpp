@@ -8,6 +8,11 @@
 #include "plugins/effects/distortion/Displacement.h"
 #include "plugins/effects/feedback/DeprecatedFeedback.h"
 #include "plugins/effects/feedback/Feedback.h"
+#include "plugins/effects/generators/DeprecatedVoronoi.h"
+#include "plugins/effects/generators/Lava.h"
+#include "plugins/effects/generators/Voronoi.h"
+#include "plugins/effects/generators/Wavvy.h"
+#include "plugins/effects/generators/Wavvy_2.h"
 
 namespace {
 
@@ -54,21 +59,21 @@ const std::array<PluginRegistration, 64> pluginRegistrations{{
     {"Gradient", 1, "Gradient", PluginKind::Effect, nullptr},
     {"Gradient", 2, "Gradient", PluginKind::Effect, nullptr},
     {"hueSaturation", 2, "HueSaturation", PluginKind::Effect, nullptr},
-    {"Lava", 1, "Lava", PluginKind::Effect, nullptr},
-    {"Lava", 2, "Lava", PluginKind::Effect, nullptr},
+    {"Lava", 1, "Lava", PluginKind::Effect, makePlugin<Lava>},
+    {"Lava", 2, "Lava", PluginKind::Effect, makePlugin<Lava>},
     {"VideoMonitor", 1, "VideoMonitor", PluginKind::Effect, nullptr},
     {"VideoRecorder", 1, "VideoRecorder", PluginKind::Effect, nullptr},
     {"ray", 1, "quenlark::lumatrope::Ray", PluginKind::Effect, nullptr},
     {"transform", 3, "DeprecatedTransform", PluginKind::Effect, nullptr},
     {"transform", 4, "Transform", PluginKind::Effect, nullptr},
     {"transform", 5, "Transform", PluginKind::Effect, nullptr},
-    {"Voronoi", 1, "DeprecatedVoronoi", PluginKind::Effect, nullptr},
-    {"Voronoi", 2, "Voronoi", PluginKind::Effect, nullptr},
-    {"Voronoi", 3, "Voronoi", PluginKind::Effect, nullptr},
-    {"wavvy", 1, "Wavvy", PluginKind::Effect, nullptr},
-    {"wavvy", 2, "Wavvy_2", PluginKind::Effect, nullptr},
-    {"wavvy", 3, "Wavvy_2", PluginKind::Effect, nullptr},
-    {"wavvy", 4, "Wavvy_2", PluginKind::Effect, nullptr},
+    {"Voronoi", 1, "DeprecatedVoronoi", PluginKind::Effect, makePlugin<DeprecatedVoronoi>},
+    {"Voronoi", 2, "Voronoi", PluginKind::Effect, makePlugin<Voronoi>},
+    {"Voronoi", 3, "Voronoi", PluginKind::Effect, makePlugin<Voronoi>},
+    {"wavvy", 1, "Wavvy", PluginKind::Effect, makePlugin<Wavvy>},
+    {"wavvy", 2, "Wavvy_2", PluginKind::Effect, makePlugin<Wavvy_2>},
+    {"wavvy", 3, "Wavvy_2", PluginKind::Effect, makePlugin<Wavvy_2>},
+    {"wavvy", 4, "Wavvy_2", PluginKind::Effect, makePlugin<Wavvy_2>},
     {"mask", 2, "Mask", PluginKind::Effect, nullptr},
     {"squares", 2, "DeprecatedSquares", PluginKind::Instrument, nullptr},
     {"squares", 3, "Squares", PluginKind::Instrument, nullptr},

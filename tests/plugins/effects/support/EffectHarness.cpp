@@ -30,8 +30,7 @@ void EffectHarness::set(const std::string& name, std::vector<DeviceParamValue> v
 
 void EffectHarness::renderFrame(const std::shared_ptr<quenlark::lumatrope::Fbo>& source,
                                 const std::shared_ptr<quenlark::lumatrope::Fbo>& target,
-                                const SidechainTextures& sidechains) {
-    const TransportState state;
+                                const SidechainTextures& sidechains, const TransportState& state) {
     plugin->clearSidechains();
     for (const auto& parameter : device->getParams())
         plugin->parameterChanged(parameter->getName(), parameter);
