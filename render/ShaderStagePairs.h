@@ -72,6 +72,14 @@ inline constexpr ShaderStagePair deprecatedKeyer{"pass.vert", "DeprecatedKeyer.f
 inline constexpr ShaderStagePair deprecatedRgbKeyer{"pass.vert", "DeprecatedRgbKeyer.frag"};
 inline constexpr ShaderStagePair deprecatedHueKeyer{"pass.vert", "DeprecatedHueKeyer.frag"};
 inline constexpr ShaderStagePair deprecatedChromaKeyer{"pass.vert", "DeprecatedChromaKeyer.frag"};
+inline constexpr ShaderStagePair lava{"pass2.vert", "Lava.frag"};
+inline constexpr ShaderStagePair voronoiPolygonal{"pass2.vert", "Voronoi_2_polygonal.frag"};
+inline constexpr ShaderStagePair voronoiCircular{"pass2.vert", "Voronoi_2_circular.frag"};
+inline constexpr ShaderStagePair deprecatedVoronoi{"pass2.vert", "DeprecatedVoronoi.frag"};
+inline constexpr ShaderStagePair deprecatedWavvy{"pass.vert", "DeprecatedWavvy.frag"};
+inline constexpr ShaderStagePair deprecatedWavvy2{"pass.vert", "DeprecatedWavvy_2.frag"};
+inline constexpr ShaderStagePair deprecatedWavvy3{"pass.vert", "DeprecatedWavvy_3.frag"};
+inline constexpr ShaderStagePair wavvy4{"pass2.vert", "wavvy_4.frag"};
 
 inline constexpr std::array all{copy,
                                 consolidate,
@@ -117,5 +125,9 @@ rgbMixer, deprecatedRgbMixer2, oklabMixer, deprecatedOklabMixer2, yuvMixer, depr
     lumaKeyer, chromaKeyer, oklabKeyer, yuvKeyer, deprecatedKeyer, deprecatedRgbKeyer, deprecatedHueKeyer,
     deprecatedChromaKeyer
 };
+lava, voronoiPolygonal, voronoiCircular, deprecatedVoronoi, deprecatedWavvy, deprecatedWavvy2,
+    deprecatedWavvy3, wavvy4
+}
+;
 
 } // namespace quenlark::lumatrope::shaderStagePairs

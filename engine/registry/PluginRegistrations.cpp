@@ -18,6 +18,11 @@
 #include "plugins/effects/distortion/Displacement.h"
 #include "plugins/effects/feedback/DeprecatedFeedback.h"
 #include "plugins/effects/feedback/Feedback.h"
+#include "plugins/effects/generators/DeprecatedVoronoi.h"
+#include "plugins/effects/generators/Lava.h"
+#include "plugins/effects/generators/Voronoi.h"
+#include "plugins/effects/generators/Wavvy.h"
+#include "plugins/effects/generators/Wavvy_2.h"
 #include "plugins/effects/geometry/DeprecatedMirror.h"
 #include "plugins/effects/geometry/DeprecatedTransform.h"
 #include "plugins/effects/geometry/Mirror.h"
@@ -72,21 +77,21 @@ const std::array<PluginRegistration, 64> pluginRegistrations{{
     {"Gradient", 1, "Gradient", PluginKind::Effect, makePlugin<Gradient>},
     {"Gradient", 2, "Gradient", PluginKind::Effect, makePlugin<Gradient>},
     {"hueSaturation", 2, "HueSaturation", PluginKind::Effect, makePlugin<HueSaturation>},
-    {"Lava", 1, "Lava", PluginKind::Effect, nullptr},
-    {"Lava", 2, "Lava", PluginKind::Effect, nullptr},
+    {"Lava", 1, "Lava", PluginKind::Effect, makePlugin<Lava>},
+    {"Lava", 2, "Lava", PluginKind::Effect, makePlugin<Lava>},
     {"VideoMonitor", 1, "VideoMonitor", PluginKind::Effect, nullptr},
     {"VideoRecorder", 1, "VideoRecorder", PluginKind::Effect, nullptr},
     {"ray", 1, "quenlark::lumatrope::Ray", PluginKind::Effect, makePlugin<quenlark::lumatrope::Ray>},
     {"transform", 3, "DeprecatedTransform", PluginKind::Effect, makePlugin<DeprecatedTransform>},
     {"transform", 4, "Transform", PluginKind::Effect, makePlugin<Transform>},
     {"transform", 5, "Transform", PluginKind::Effect, makePlugin<Transform>},
-    {"Voronoi", 1, "DeprecatedVoronoi", PluginKind::Effect, nullptr},
-    {"Voronoi", 2, "Voronoi", PluginKind::Effect, nullptr},
-    {"Voronoi", 3, "Voronoi", PluginKind::Effect, nullptr},
-    {"wavvy", 1, "Wavvy", PluginKind::Effect, nullptr},
-    {"wavvy", 2, "Wavvy_2", PluginKind::Effect, nullptr},
-    {"wavvy", 3, "Wavvy_2", PluginKind::Effect, nullptr},
-    {"wavvy", 4, "Wavvy_2", PluginKind::Effect, nullptr},
+    {"Voronoi", 1, "DeprecatedVoronoi", PluginKind::Effect, makePlugin<DeprecatedVoronoi>},
+    {"Voronoi", 2, "Voronoi", PluginKind::Effect, makePlugin<Voronoi>},
+    {"Voronoi", 3, "Voronoi", PluginKind::Effect, makePlugin<Voronoi>},
+    {"wavvy", 1, "Wavvy", PluginKind::Effect, makePlugin<Wavvy>},
+    {"wavvy", 2, "Wavvy_2", PluginKind::Effect, makePlugin<Wavvy_2>},
+    {"wavvy", 3, "Wavvy_2", PluginKind::Effect, makePlugin<Wavvy_2>},
+    {"wavvy", 4, "Wavvy_2", PluginKind::Effect, makePlugin<Wavvy_2>},
     {"mask", 2, "Mask", PluginKind::Effect, makePlugin<Mask>},
     {"squares", 2, "DeprecatedSquares", PluginKind::Instrument, nullptr},
     {"squares", 3, "Squares", PluginKind::Instrument, nullptr},

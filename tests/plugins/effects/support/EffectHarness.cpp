@@ -34,8 +34,7 @@ std::shared_ptr<quenlark::foundation::live::DeviceParam> EffectHarness::param(co
 
 void EffectHarness::renderFrame(const std::shared_ptr<quenlark::lumatrope::Fbo>& source,
                                 const std::shared_ptr<quenlark::lumatrope::Fbo>& target,
-                                const SidechainTextures& sidechains) {
-    const TransportState state;
+                                const SidechainTextures& sidechains, const TransportState& state) {
     plugin->clearSidechains();
     for (const auto& parameter : device->getParams())
         plugin->parameterChanged(parameter->getName(), parameter);

@@ -22,10 +22,12 @@ class EffectHarness {
 
     // Sets the parameter's values as a device message would (its observers run at once).
     void set(const std::string& name, std::vector<quenlark::foundation::live::DeviceParamValue> values);
-    // The per-frame calls (sidechains emptied, every parameter, update), then render.
+    // The per-frame calls (sidechains emptied, every parameter, update), then render, all
+    // with the transport snapshot given.
     void renderFrame(const std::shared_ptr<quenlark::lumatrope::Fbo>& source,
                      const std::shared_ptr<quenlark::lumatrope::Fbo>& target,
-                     const SidechainTextures& sidechains = {});
+                     const SidechainTextures& sidechains = {},
+                     const quenlark::foundation::live::TransportState& state = {});
 
     Effect& effect() { return *plugin; }
     std::shared_ptr<quenlark::foundation::live::DeviceParam> param(const std::string& name);
