@@ -143,9 +143,10 @@ TEST_F(EffectsOnMesa, EveryRegisteredEffectRendersWithoutErrorsOrUnusedUniforms)
             continue;
         const std::string deviceClass(registration.deviceClass);
         const int row = rowsSeen[{deviceClass, registration.version}]++;
+        // Every class renders with its defaults, and with its drawing settings where it has some.
         std::vector<std::vector<ParamSetting>> settingsList{{}};
-        for (const auto& settings : drawingSettings.at(deviceClass))
-            settingsList.push_back(settings);
+        if (const auto drawing = drawingSettings.find(deviceClass); drawing != drawingSettings.end())
+            settingsList.insert(settingsList.end(), drawing->second.begin(), drawing->second.end());
         for (const auto& settings : settingsList) {
             SCOPED_TRACE(deviceClass + " " + std::to_string(registration.version) + " with " +
                          std::to_string(settings.size()) + " settings");
