@@ -261,7 +261,9 @@ TEST(EffectPlans, BendKeepsItsDefaultsUntilReported) {
 TEST(EffectPlans, ADestroyedEffectHearsNoMoreMessages) {
     for (const auto& [deviceClass, version, name] :
          {std::tuple{"blur", 4, "blurGain"}, std::tuple{"displacement", 3, "displacementPolar"},
-          std::tuple{"feedback", 5, "transformData"}, std::tuple{"feedback", 3, "ratio"}}) {
+          std::tuple{"feedback", 5, "transformData"}, std::tuple{"feedback", 3, "ratio"},
+          std::tuple{"transform", 5, "transformData"}, std::tuple{"transform", 4, "rotation"},
+          std::tuple{"mirror", 3, "flipX"}}) {
         Rendered rendered(deviceClass, version);
         const auto parameter = rendered.harness->param(name);
         rendered.harness.reset();
