@@ -1,12 +1,7 @@
 #include "platform/capture/CaptureFrameConverter.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/frame.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
-
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace quenlark::platform::capture {
@@ -15,157 +10,79 @@ namespace {
 
 constexpr int maxDimension = 16384;
 
-// The scaler wants the plain formats with the range given apart.
-AVPixelFormat withoutFullRangeAlias(AVPixelFormat format, bool& fullRange) {
-    switch (format) {
-    case AV_PIX_FMT_YUVJ420P:
-        fullRange = true;
-        return AV_PIX_FMT_YUV420P;
-    case AV_PIX_FMT_YUVJ422P:
-        fullRange = true;
-        return AV_PIX_FMT_YUV422P;
-    case AV_PIX_FMT_YUVJ444P:
-        fullRange = true;
-        return AV_PIX_FMT_YUV444P;
-    case AV_PIX_FMT_YUVJ440P:
-        fullRange = true;
-        return AV_PIX_FMT_YUV440P;
-    default:
-        return format;
-    }
-}
-
 bool validSize(int width, int height) {
     return width > 0 && height > 0 && width <= maxDimension && height <= maxDimension;
 }
 
-void prepare(media::Nv12Frame& picture, int width, int height) {
-    if (picture.getSize() != glm::ivec2(width, height))
-        picture = media::Nv12Frame({width, height});
-}
-
 } // namespace
-
-CaptureFrameConverter::CaptureFrameConverter() = default;
-
-CaptureFrameConverter::~CaptureFrameConverter() {
-    sws_freeContext(scaler);
-    avcodec_free_context(&jpegDecoder);
-    av_frame_free(&decoded);
-    av_packet_free(&packet);
-}
 
 bool CaptureFrameConverter::convert(const CaptureFormat& format, const std::uint8_t* bytes,
                                     std::size_t length, media::Nv12Frame& picture) {
-    if (bytes == nullptr || length == 0)
+    if (bytes == nullptr || length == 0 || raw == nullptr || decoded == nullptr)
         return false;
-    switch (format.pixelFormat) {
-    case CapturePixelFormat::Nv12:
-        return copyNv12(format, bytes, length, picture);
-    case CapturePixelFormat::Yuyv:
-    case CapturePixelFormat::Uyvy:
-        return repack(format, bytes, length, picture);
-    case CapturePixelFormat::Mjpeg:
-        return decodeJpeg(format, bytes, length, picture);
+    if (format.pixelFormat == CapturePixelFormat::Mjpeg) {
+        if (!decodeJpeg(bytes, length))
+            return false;
+        bool written = write(*decoded, picture);
+        av_frame_unref(decoded.get());
+        return written;
     }
-    return false;
+    return describeRaw(format, bytes, length) && write(*raw, picture);
 }
 
-bool CaptureFrameConverter::copyNv12(const CaptureFormat& format, const std::uint8_t* bytes,
-                                     std::size_t length, media::Nv12Frame& picture) {
+bool CaptureFrameConverter::describeRaw(const CaptureFormat& format, const std::uint8_t* bytes,
+                                        std::size_t length) {
     int width = format.width;
     int height = format.height;
-    auto stride = static_cast<std::size_t>(format.bytesPerLine);
-    auto chromaRows = static_cast<std::size_t>((height + 1) / 2);
-    if (!validSize(width, height) || stride < static_cast<std::size_t>(width) ||
-        length < stride * (static_cast<std::size_t>(height) + chromaRows))
+    auto stride = static_cast<std::size_t>(std::max(format.bytesPerLine, 0));
+    bool nv12 = format.pixelFormat == CapturePixelFormat::Nv12;
+    std::size_t rowBytes = static_cast<std::size_t>(std::max(width, 0)) * (nv12 ? 1 : 2);
+    std::size_t rows =
+        static_cast<std::size_t>(std::max(height, 0)) + (nv12 ? static_cast<std::size_t>(height + 1) / 2 : 0);
+    if (!validSize(width, height) || stride < rowBytes || length < stride * rows)
         return false;
-    prepare(picture, width, height);
-    auto pitch = static_cast<std::size_t>(picture.getPitch());
-    auto totalRows = static_cast<std::size_t>(height) + chromaRows;
-    for (std::size_t row = 0; row < totalRows; ++row)
-        std::memcpy(picture.getData() + row * pitch, bytes + row * stride, static_cast<std::size_t>(width));
+    av_frame_unref(raw.get());
+    raw->width = width;
+    raw->height = height;
+    raw->color_range = AVCOL_RANGE_MPEG;
+    raw->data[0] = const_cast<std::uint8_t*>(bytes);
+    raw->linesize[0] = format.bytesPerLine;
+    if (nv12) {
+        raw->format = AV_PIX_FMT_NV12;
+        raw->data[1] = raw->data[0] + stride * static_cast<std::size_t>(height);
+        raw->linesize[1] = format.bytesPerLine;
+    } else {
+        raw->format =
+            format.pixelFormat == CapturePixelFormat::Yuyv ? AV_PIX_FMT_YUYV422 : AV_PIX_FMT_UYVY422;
+    }
     return true;
 }
 
-bool CaptureFrameConverter::repack(const CaptureFormat& format, const std::uint8_t* bytes, std::size_t length,
-                                   media::Nv12Frame& picture) {
-    int width = format.width;
-    int height = format.height;
-    if (!validSize(width, height) || format.bytesPerLine < width * 2 ||
-        length < static_cast<std::size_t>(format.bytesPerLine) * static_cast<std::size_t>(height))
-        return false;
-    const std::uint8_t* planes[4] = {bytes, nullptr, nullptr, nullptr};
-    int strides[4] = {format.bytesPerLine, 0, 0, 0};
-    int source = format.pixelFormat == CapturePixelFormat::Yuyv ? AV_PIX_FMT_YUYV422 : AV_PIX_FMT_UYVY422;
-    return scale(planes, strides, source, false, width, height, picture);
-}
-
-bool CaptureFrameConverter::decodeJpeg(const CaptureFormat&, const std::uint8_t* bytes, std::size_t length,
-                                       media::Nv12Frame& picture) {
+bool CaptureFrameConverter::decodeJpeg(const std::uint8_t* bytes, std::size_t length) {
     if (jpegDecoder == nullptr) {
         const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
-        jpegDecoder = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
-        if (jpegDecoder == nullptr || avcodec_open2(jpegDecoder, codec, nullptr) < 0) {
-            avcodec_free_context(&jpegDecoder);
+        jpegDecoder.reset(codec != nullptr ? avcodec_alloc_context3(codec) : nullptr);
+        if (jpegDecoder == nullptr || avcodec_open2(jpegDecoder.get(), codec, nullptr) < 0) {
+            jpegDecoder.reset();
             return false;
         }
-        decoded = av_frame_alloc();
-        packet = av_packet_alloc();
     }
-    if (decoded == nullptr || packet == nullptr || length > static_cast<std::size_t>(INT32_MAX) ||
-        av_new_packet(packet, static_cast<int>(length)) < 0)
+    if (packet == nullptr || length > static_cast<std::size_t>(INT_MAX) ||
+        av_new_packet(packet.get(), static_cast<int>(length)) < 0)
         return false;
     std::memcpy(packet->data, bytes, length);
-    int sent = avcodec_send_packet(jpegDecoder, packet);
-    av_packet_unref(packet);
-    if (sent < 0 || avcodec_receive_frame(jpegDecoder, decoded) < 0)
-        return false;
-    bool fullRange = decoded->color_range == AVCOL_RANGE_JPEG;
-    AVPixelFormat source = withoutFullRangeAlias(static_cast<AVPixelFormat>(decoded->format), fullRange);
-    bool converted =
-        validSize(decoded->width, decoded->height) &&
-        scale(decoded->data, decoded->linesize, source, fullRange, decoded->width, decoded->height, picture);
-    av_frame_unref(decoded);
-    return converted;
+    int sent = avcodec_send_packet(jpegDecoder.get(), packet.get());
+    av_packet_unref(packet.get());
+    return sent >= 0 && avcodec_receive_frame(jpegDecoder.get(), decoded.get()) >= 0;
 }
 
-// The scaler is made again whenever the source changes: its fast paths for unscaled
-// conversions are chosen when it is made, with the ranges already known.
-bool CaptureFrameConverter::scale(const std::uint8_t* const planes[], const int strides[], int sourceFormat,
-                                  bool fullRange, int width, int height, media::Nv12Frame& picture) {
-    ScalerKey key{sourceFormat, fullRange, width, height};
-    if (scaler == nullptr || !(key == scalerKey)) {
-        sws_freeContext(scaler);
-        scaler = makeScaler(key);
-        scalerKey = key;
-    }
-    if (scaler == nullptr)
+bool CaptureFrameConverter::write(const AVFrame& source, media::Nv12Frame& picture) {
+    if (!validSize(source.width, source.height))
         return false;
-    prepare(picture, width, height);
-    std::uint8_t* destination[4] = {picture.getData(), picture.getChroma(), nullptr, nullptr};
-    int destinationStrides[4] = {picture.getPitch(), picture.getPitch(), 0, 0};
-    return sws_scale(scaler, planes, strides, 0, height, destination, destinationStrides) == height;
-}
-
-SwsContext* CaptureFrameConverter::makeScaler(const ScalerKey& key) {
-    SwsContext* context = sws_alloc_context();
-    if (context == nullptr)
-        return nullptr;
-    av_opt_set_int(context, "srcw", key.width, 0);
-    av_opt_set_int(context, "srch", key.height, 0);
-    av_opt_set_int(context, "src_format", key.sourceFormat, 0);
-    av_opt_set_int(context, "dstw", key.width, 0);
-    av_opt_set_int(context, "dsth", key.height, 0);
-    av_opt_set_int(context, "dst_format", AV_PIX_FMT_NV12, 0);
-    av_opt_set_int(context, "sws_flags", SWS_BILINEAR | SWS_ACCURATE_RND, 0);
-    av_opt_set_int(context, "src_range", key.fullRange ? 1 : 0, 0);
-    av_opt_set_int(context, "dst_range", 0, 0);
-    if (sws_init_context(context, nullptr, nullptr) < 0) {
-        sws_freeContext(context);
-        return nullptr;
-    }
-    return context;
+    glm::ivec2 size(source.width, source.height);
+    if (picture.getSize() != size)
+        picture = media::Nv12Frame(size);
+    return writer.write(source, picture);
 }
 
 } // namespace quenlark::platform::capture
