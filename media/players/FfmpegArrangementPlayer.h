@@ -7,10 +7,10 @@
 
 namespace quenlark::lumatrope {
 
-// The Arrangement View player reading with FFmpeg: it shows the track's arrangement clip
-// at the song position, and nothing where no unmuted clip covers it, where the file time
-// falls outside the movie, or where the clip's file cannot be opened. It always counts as
-// loaded, ready and playing.
+// The Arrangement View player reading with FFmpeg (the FFmpeg form of the platform
+// arrangement player): it shows the track's arrangement clip at the song position, and
+// nothing where no unmuted clip covers it, where the file time falls outside the movie, or
+// where the clip's file cannot be opened. It always counts as loaded, ready and playing.
 class FfmpegArrangementPlayer : public ArrangementViewPlayer {
   public:
     // The shared asset of a key, or null (the video back end's asset cache).

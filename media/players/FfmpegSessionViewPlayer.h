@@ -5,8 +5,9 @@
 
 namespace quenlark::lumatrope {
 
-// A Session View player reading its clip's movie with FFmpeg. It is ready as soon as its
-// file is open: until the first frame has decoded it shows nothing.
+// A Session View player reading its clip's movie with FFmpeg (the FFmpeg form of the
+// platform session player). It is ready as soon as its file is open: until the first frame
+// has decoded it shows nothing.
 class FfmpegSessionViewPlayer : public SessionViewPlayer {
   public:
     FfmpegSessionViewPlayer() = default;
