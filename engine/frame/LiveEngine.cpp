@@ -80,23 +80,24 @@ void LiveEngine::render(glm::ivec2 size, LiveState& state, const TransportState&
     // Copies of the lists: a plug-in may change the Live set while it renders.
     const auto tracks = state.getTrackList();
     const auto returns = state.getReturnTracks();
-    requestTrackTaps(tracks, transport, state, false);
-    requestTrackTaps(returns, transport, state, true);
+    const auto sidechainSources = getPluginManager().getSidechainSources();
+    requestTrackTaps(tracks, sidechainSources, transport, state, false);
+    requestTrackTaps(returns, sidechainSources, transport, state, true);
     mixTracksIntoMaster(master, transport, state);
     mixReturns(transport, state);
-    renderMaster(master, transport);
+    renderMaster(master, sidechainSources, transport);
 
     renderCache.removeUnused();
     std::erase_if(frameMemo, [this](const auto& entry) { return !renderCache.isUsed(entry.first); });
     advanceFrameCounter();
 }
 
-void LiveEngine::requestTrackTaps(const std::vector<TrackPointer>& tracks, const TransportState& transport,
-                                  LiveState& state, bool returns) {
+void LiveEngine::requestTrackTaps(const std::vector<TrackPointer>& tracks, const SidechainSources& sources,
+                                  const TransportState& transport, LiveState& state, bool returns) {
     for (const auto& track : tracks) {
         const bool float32 = TrackSettings(*track).use32BitFbos();
         for (const auto& key : getTapKeys(*track)) {
-            if (!getPluginManager().isSidechainSource(key))
+            if (!sources.contains(key))
                 continue;
             renderCache.getOrCreateOwnTap(key, float32);
             if (returns)
@@ -134,11 +135,12 @@ void LiveEngine::mixReturns(const TransportState& transport, LiveState& state) {
     }
 }
 
-void LiveEngine::renderMaster(const TrackPointer& master, const TransportState& transport) {
+void LiveEngine::renderMaster(const TrackPointer& master, const SidechainSources& sources,
+                              const TransportState& transport) {
     const bool float32 = TrackSettings(*master).use32BitFbos();
     const auto keys = getTapKeys(*master);
     for (const auto& key : keys)
-        if (getPluginManager().isSidechainSource(key))
+        if (sources.contains(key))
             renderCache.getOrCreateOwnTap(key, float32);
     finishTrack(*master, *renderCache.getOrCreateBuffer(master->getId()), transport, frameCounter);
 }

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 // Turns the mirrored Live set into a picture once per frame: renders every track that is
 // heard or whose tap a plug-in reads (its clip, instrument or children, then its device
@@ -104,11 +105,15 @@ class LiveEngine : public quenlark::foundation::LiveEngineBase {
                quenlark::lumatrope::BlendMode mode);
 
   private:
-    void requestTrackTaps(const std::vector<TrackPointer>& tracks, const TransportState& transport,
-                          LiveState& state, bool returns);
+    using SidechainSources = std::unordered_set<quenlark::foundation::TrackOutputKey>;
+
+    // Renders each track whose tap a plug-in reads, its taps made first.
+    void requestTrackTaps(const std::vector<TrackPointer>& tracks, const SidechainSources& sources,
+                          const TransportState& transport, LiveState& state, bool returns);
     void mixTracksIntoMaster(const TrackPointer& master, const TransportState& transport, LiveState& state);
     void mixReturns(const TransportState& transport, LiveState& state);
-    void renderMaster(const TrackPointer& master, const TransportState& transport);
+    void renderMaster(const TrackPointer& master, const SidechainSources& sources,
+                      const TransportState& transport);
     void advanceFrameCounter();
 
     // Whether a track is mixed at that weight: above 0, or kept rendering by a plug-in.

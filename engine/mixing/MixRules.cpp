@@ -101,10 +101,9 @@ float MixRules::getMixWeight(const Track& source, const Track* destination, cons
 }
 
 float MixRules::returnWeight(const Track& source, const Track& destination, const LiveState& state) const {
-    if (source.isMutedByGroup(&destination, state))
-        return 0.0f;
     const float level = sendLevel(source, returnIndex(destination, state));
-    if (level == 0.0f)
+    // Only a grouped track can be silenced by its group; the check walks the track list.
+    if (level == 0.0f || (source.getIsGrouped() && source.isMutedByGroup(&destination, state)))
         return 0.0f;
     if (TrackSettings(destination).returnSendType() != 1)
         return level;

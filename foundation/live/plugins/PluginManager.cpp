@@ -149,6 +149,14 @@ bool PluginManager::isSidechainSource(const TrackOutputKey& key) const {
     });
 }
 
+std::unordered_set<TrackOutputKey> PluginManager::getSidechainSources() const {
+    std::unordered_set<TrackOutputKey> sources;
+    for (const auto& [id, entry] : plugins)
+        for (const auto& [input, key] : entry.plugin->getSidechains())
+            sources.insert(key);
+    return sources;
+}
+
 void PluginManager::forEachPlugin(const std::function<void(Plugin&)>& call) {
     // A copy, so that nothing a plug-in does can change the walk under it.
     const auto snapshot = plugins;

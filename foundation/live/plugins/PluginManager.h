@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace quenlark::foundation::live {
@@ -62,6 +63,8 @@ class PluginManager {
 
     // True when some plug-in reads the tap in this frame.
     bool isSidechainSource(const TrackOutputKey& key) const;
+    // Every tap some plug-in reads in this frame, gathered in one pass over the plug-ins.
+    std::unordered_set<TrackOutputKey> getSidechainSources() const;
 
     void resetAll();
     void transportStarted(const live::TransportState& state);

@@ -16,9 +16,7 @@ using quenlark::lumatrope::ShaderProcessor;
 
 namespace engine_testing {
 
-namespace {
-
-constexpr const char* vertexSource = R"(#version 150
+const char* const testVertexSource = R"(#version 150
 uniform mat4 ciModelViewProjection;
 in vec4 ciPosition;
 in vec2 ciTexCoord0;
@@ -28,14 +26,14 @@ void main() {
     gl_Position = ciModelViewProjection * ciPosition;
 })";
 
-constexpr const char* solidSource = R"(#version 150
+const char* const solidFragmentSource = R"(#version 150
 uniform vec4 uColour;
 out vec4 outColor;
 void main() {
     outColor = uColour;
 })";
 
-constexpr const char* addSource = R"(#version 150
+const char* const addFragmentSource = R"(#version 150
 uniform sampler2D tex0;
 uniform vec4 uAdd;
 in vec2 texCoord0;
@@ -44,8 +42,11 @@ void main() {
     outColor = texture(tex0, texCoord0) + uAdd;
 })";
 
+namespace {
+
 ShaderProcessor makePass(const char* fragmentSource) {
-    return ShaderProcessor(Renderer::getInstance()->createShaderFromSources(vertexSource, fragmentSource));
+    return ShaderProcessor(
+        Renderer::getInstance()->createShaderFromSources(testVertexSource, fragmentSource));
 }
 
 glm::vec4 vec4Of(const DeviceParam& parameter, glm::vec4 fallback) {
@@ -77,7 +78,7 @@ std::vector<std::uint64_t> renderedDevices() {
 }
 
 SolidColourInstrument::SolidColourInstrument(const DevicePointer& pluginDevice)
-    : Instrument(pluginDevice), pass(makePass(solidSource)) {}
+    : Instrument(pluginDevice), pass(makePass(solidFragmentSource)) {}
 
 void SolidColourInstrument::parameterChanged(const Symbol& name,
                                              const std::shared_ptr<DeviceParam>& parameter) {
@@ -93,7 +94,7 @@ void SolidColourInstrument::render(const quenlark::foundation::live::TransportSt
 }
 
 AddConstantEffect::AddConstantEffect(const DevicePointer& pluginDevice)
-    : Effect(pluginDevice), pass(makePass(addSource)) {}
+    : Effect(pluginDevice), pass(makePass(addFragmentSource)) {}
 
 void AddConstantEffect::parameterChanged(const Symbol& name, const std::shared_ptr<DeviceParam>& parameter) {
     if (name == Symbol("add"))

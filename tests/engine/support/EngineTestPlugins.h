@@ -76,6 +76,12 @@ class ThrowingEffect : public Effect {
                 const std::shared_ptr<quenlark::lumatrope::Fbo>& target, const SidechainTextures&) override;
 };
 
+// The stages of the solid colour instrument ("uColour") and the add-constant effect ("tex0",
+// "uAdd"), for drawing the same passes without the plug-ins.
+extern const char* const testVertexSource;
+extern const char* const solidFragmentSource;
+extern const char* const addFragmentSource;
+
 // Registers the four classes above under their class texts, version 1.
 void registerTestPlugins(quenlark::foundation::PluginManager& manager);
 
