@@ -58,6 +58,10 @@ inline constexpr ShaderStagePair deprecatedKeyer{"pass.vert", "DeprecatedKeyer.f
 inline constexpr ShaderStagePair deprecatedRgbKeyer{"pass.vert", "DeprecatedRgbKeyer.frag"};
 inline constexpr ShaderStagePair deprecatedHueKeyer{"pass.vert", "DeprecatedHueKeyer.frag"};
 inline constexpr ShaderStagePair deprecatedChromaKeyer{"pass.vert", "DeprecatedChromaKeyer.frag"};
+inline constexpr ShaderStagePair colorSwapMap{"pass.vert", "createMap.frag"};
+inline constexpr ShaderStagePair colorSwapFill{"pass.vert", "fillMap.frag"};
+inline constexpr ShaderStagePair gaussianBlurWithoutAlpha{"pass2.vert",
+                                                          "GaussianBlurPassWithoutAlphaPlus.frag"};
 
 inline constexpr std::array all{copy,
                                 consolidate,
@@ -107,6 +111,9 @@ inline constexpr std::array all{copy,
                                 deprecatedKeyer,
                                 deprecatedRgbKeyer,
                                 deprecatedHueKeyer,
-                                deprecatedChromaKeyer};
+                                deprecatedChromaKeyer,
+                                colorSwapMap,
+                                colorSwapFill,
+                                gaussianBlurWithoutAlpha};
 
 } // namespace quenlark::lumatrope::shaderStagePairs
