@@ -33,6 +33,20 @@ inline constexpr ShaderStagePair deprecatedDisplacement{"pass.vert", "Deprecated
 inline constexpr ShaderStagePair bend{"pass.vert", "bend.frag"};
 inline constexpr ShaderStagePair feedback{"pass2.vert", "feedback.frag"};
 inline constexpr ShaderStagePair deprecatedFeedback{"pass.vert", "DeprecatedFeedback.frag"};
+inline constexpr ShaderStagePair cropMask{"pass.vert", "cropMask.frag"};
+inline constexpr ShaderStagePair cropFill{"pass.vert", "cropFill.frag"};
+inline constexpr ShaderStagePair cropMapPersp{"pass2.vert", "CropMapPersp.frag"};
+inline constexpr ShaderStagePair cropMapBilinear{"pass2.vert", "CropMapBilinear.frag"};
+inline constexpr ShaderStagePair deprecatedCropMapPersp{"pass2.vert", "DeprecatedCropMapPersp.frag"};
+inline constexpr ShaderStagePair deprecatedCropMapBilinear{"pass2.vert", "DeprecatedCropMapBilinear.frag"};
+inline constexpr ShaderStagePair mask{"pass.vert", "mask.frag"};
+inline constexpr ShaderStagePair transform{"pass2.vert", "transform_4.frag"};
+inline constexpr ShaderStagePair deprecatedTransform{"pass.vert", "DeprecatedTransform.frag"};
+inline constexpr ShaderStagePair mirror{"pass2.vert", "mirror_3.frag"};
+inline constexpr ShaderStagePair deprecatedMirror{"pass.vert", "DeprecatedMirror.frag"};
+inline constexpr ShaderStagePair pixelate{"pass2.vert", "pixelate.frag"};
+inline constexpr ShaderStagePair deprecatedPixelate{"pass.vert", "DeprecatedPixelate.frag"};
+inline constexpr ShaderStagePair ray{"pass.vert", "ray.frag"};
 inline constexpr ShaderStagePair rgbMixer{"pass.vert", "rgbMixer.frag"};
 inline constexpr ShaderStagePair deprecatedRgbMixer2{"pass.vert", "DeprecatedRgbMixer2.frag"};
 inline constexpr ShaderStagePair oklabMixer{"pass.vert", "oklabMixer.frag"};
@@ -58,6 +72,14 @@ inline constexpr ShaderStagePair deprecatedKeyer{"pass.vert", "DeprecatedKeyer.f
 inline constexpr ShaderStagePair deprecatedRgbKeyer{"pass.vert", "DeprecatedRgbKeyer.frag"};
 inline constexpr ShaderStagePair deprecatedHueKeyer{"pass.vert", "DeprecatedHueKeyer.frag"};
 inline constexpr ShaderStagePair deprecatedChromaKeyer{"pass.vert", "DeprecatedChromaKeyer.frag"};
+inline constexpr ShaderStagePair lava{"pass2.vert", "Lava.frag"};
+inline constexpr ShaderStagePair voronoiPolygonal{"pass2.vert", "Voronoi_2_polygonal.frag"};
+inline constexpr ShaderStagePair voronoiCircular{"pass2.vert", "Voronoi_2_circular.frag"};
+inline constexpr ShaderStagePair deprecatedVoronoi{"pass2.vert", "DeprecatedVoronoi.frag"};
+inline constexpr ShaderStagePair deprecatedWavvy{"pass.vert", "DeprecatedWavvy.frag"};
+inline constexpr ShaderStagePair deprecatedWavvy2{"pass.vert", "DeprecatedWavvy_2.frag"};
+inline constexpr ShaderStagePair deprecatedWavvy3{"pass.vert", "DeprecatedWavvy_3.frag"};
+inline constexpr ShaderStagePair wavvy4{"pass2.vert", "wavvy_4.frag"};
 inline constexpr ShaderStagePair colorSwapMap{"pass.vert", "createMap.frag"};
 inline constexpr ShaderStagePair colorSwapFill{"pass.vert", "fillMap.frag"};
 inline constexpr ShaderStagePair gaussianBlurWithoutAlpha{"pass2.vert",
@@ -87,6 +109,20 @@ inline constexpr std::array all{copy,
                                 bend,
                                 feedback,
                                 deprecatedFeedback,
+                                cropMask,
+                                cropFill,
+                                cropMapPersp,
+                                cropMapBilinear,
+                                deprecatedCropMapPersp,
+                                deprecatedCropMapBilinear,
+                                mask,
+                                transform,
+                                deprecatedTransform,
+                                mirror,
+                                deprecatedMirror,
+                                pixelate,
+                                deprecatedPixelate,
+                                ray,
                                 rgbMixer,
                                 deprecatedRgbMixer2,
                                 oklabMixer,
@@ -114,6 +150,14 @@ inline constexpr std::array all{copy,
                                 deprecatedChromaKeyer,
                                 colorSwapMap,
                                 colorSwapFill,
-                                gaussianBlurWithoutAlpha};
+                                gaussianBlurWithoutAlpha,
+                                lava,
+                                voronoiPolygonal,
+                                voronoiCircular,
+                                deprecatedVoronoi,
+                                deprecatedWavvy,
+                                deprecatedWavvy2,
+                                deprecatedWavvy3,
+                                wavvy4};
 
 } // namespace quenlark::lumatrope::shaderStagePairs

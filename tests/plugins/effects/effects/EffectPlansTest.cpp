@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 namespace {
 
@@ -68,7 +69,10 @@ TEST(EffectPlans, AShaderThatFailsToBuildCopiesTheSource) {
          {Case{"bend", 1, "bend.frag"}, Case{"feedback", 5, "feedback.frag"},
           Case{"blur", 4, "originalAndBlurred2.frag"}, Case{"blur", 2, "DeprecatedGaussian.frag"},
           Case{"displacement", 2, "DeprecatedDisplacementV2.frag"},
-          Case{"feedback", 2, "DeprecatedFeedback.frag"}}) {
+          Case{"feedback", 2, "DeprecatedFeedback.frag"}, Case{"crop", 1, "cropMask.frag"},
+          Case{"CropMap", 2, "CropMapBilinear.frag"}, Case{"transform", 4, "transform_4.frag"},
+          Case{"transform", 3, "DeprecatedTransform.frag"}, Case{"mirror", 2, "DeprecatedMirror.frag"},
+          Case{"ray", 1, "ray.frag"}}) {
         Rendered rendered(
             c.deviceClass, c.version,
             {{"mode", {3}}, {"size", {0.2f}}, {"blurGain", {1.0f}}, {"dryWet", {1.0f}}, {"ratio", {0.5f}}},
@@ -252,6 +256,19 @@ TEST(EffectPlans, BendKeepsItsDefaultsUntilReported) {
     EXPECT_EQ(r.lastUniformAs<float>("bend.frag", "wet"), 1.0f);
     EXPECT_EQ(r.lastUniformAs<float>("bend.frag", "amount"), 0.5f);
     EXPECT_EQ(r.lastUniformAs<glm::ivec2>("bend.frag", "texdim"), glm::ivec2(64, 36));
+}
+
+TEST(EffectPlans, ADestroyedEffectHearsNoMoreMessages) {
+    for (const auto& [deviceClass, version, name] :
+         {std::tuple{"blur", 4, "blurGain"}, std::tuple{"displacement", 3, "displacementPolar"},
+          std::tuple{"feedback", 5, "transformData"}, std::tuple{"feedback", 3, "ratio"}}) {
+        Rendered rendered(deviceClass, version);
+        const auto parameter = rendered.harness->param(name);
+        rendered.harness.reset();
+        rendered.renderer.clearEvents();
+        parameter->setValues({0.5f, 0.5f}, quenlark::foundation::live::TransportState());
+        EXPECT_TRUE(rendered.renderer.events().empty()) << deviceClass << " " << name;
+    }
 }
 
 TEST(EffectPlans, DisplacementVersionThreeIsNeverTheOldestClass) {

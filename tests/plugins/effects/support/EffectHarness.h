@@ -16,17 +16,21 @@ using ParamSetting = std::pair<std::string, std::vector<quenlark::foundation::li
 // the plug-in manager drives it each frame. The current renderer must exist.
 class EffectHarness {
   public:
-    EffectHarness(const std::string& deviceClass, int version,
-                  const std::vector<ParamSetting>& settings = {});
+    // `row` picks among registrations of the same key: 1 makes the one that never stands.
+    EffectHarness(const std::string& deviceClass, int version, const std::vector<ParamSetting>& settings = {},
+                  int row = 0);
 
     // Sets the parameter's values as a device message would (its observers run at once).
     void set(const std::string& name, std::vector<quenlark::foundation::live::DeviceParamValue> values);
-    // The per-frame calls (sidechains emptied, every parameter, update), then render.
+    // The per-frame calls (sidechains emptied, every parameter, update), then render, all
+    // with the transport snapshot given.
     void renderFrame(const std::shared_ptr<quenlark::lumatrope::Fbo>& source,
                      const std::shared_ptr<quenlark::lumatrope::Fbo>& target,
-                     const SidechainTextures& sidechains = {});
+                     const SidechainTextures& sidechains = {},
+                     const quenlark::foundation::live::TransportState& state = {});
 
     Effect& effect() { return *plugin; }
+    std::shared_ptr<quenlark::foundation::live::DeviceParam> param(const std::string& name);
     bool exists() const { return plugin != nullptr; }
 
   private:

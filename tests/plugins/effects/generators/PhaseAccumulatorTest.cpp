@@ -1,0 +1,131 @@
+#include "plugins/effects/generators/PhaseAccumulator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+using quenlark::foundation::live::TransportState;
+
+TransportState at(double seconds) {
+    return TransportState(0.0, 120.0, seconds, 0.0, false);
+}
+
+TEST(WrapToRange, WrapsIntoTheRangeAndKeepsMaxForExactNegativeMultiples) {
+    struct Case {
+        double value, min, max, expected;
+    };
+    for (const Case c :
+         {Case{-384, -128, 128, 128}, Case{-256, -128, 128, 0}, Case{5, 3, 3, 3}, Case{300, -128, 128, 44},
+          Case{127.5, -128, 128, 127.5}, Case{-128, -128, 128, -128}}) {
+        EXPECT_EQ(wrapToRange(c.value, c.min, c.max), c.expected) << c.value;
+        EXPECT_EQ(
+            wrapToRange(static_cast<float>(c.value), static_cast<float>(c.min), static_cast<float>(c.max)),
+            static_cast<float>(c.expected))
+            << c.value;
+    }
+}
+
+TEST(PhaseAccumulator, CountsClockTimeFromItsFirstUseAndKeepsItsValueAcrossSpeedChanges) {
+    PhaseAccumulator anchoredLate;
+    anchoredLate.setSpeed(at(10.0), 2.0);
+    EXPECT_EQ(anchoredLate.getValue(at(12.5)), 5.0);
+
+    PhaseAccumulator changed;
+    changed.setSpeed(at(0.0), 2.0);
+    changed.setSpeed(at(3.0), 0.5);
+    EXPECT_EQ(changed.getValue(at(3.0)), 6.0);
+    EXPECT_EQ(changed.getValue(at(4.0)), 6.5);
+
+    changed.setSpeed(at(9.0), 0.5);
+    EXPECT_EQ(changed.getAnchorTime(), 3.0);
+    EXPECT_EQ(changed.getOffset(), 6.0);
+
+    PhaseAccumulator fresh;
+    EXPECT_EQ(fresh.getValue(at(1000.0)), 0.0);
+    EXPECT_EQ(fresh.getValue(at(1001.0)), 1.0);
+}
+
+TEST(PhaseAccumulator, WrapsOnlyStrictlyOutsideItsRangeAndRestartsThere) {
+    PhaseAccumulator phase;
+    phase.setWrap(128.0);
+    EXPECT_EQ(phase.getValue(at(0.0)), 0.0);
+    EXPECT_EQ(phase.getValue(at(128.0)), 128.0);
+    EXPECT_EQ(phase.getAnchorTime(), 0.0);
+    EXPECT_EQ(phase.getValue(at(129.0)), -127.0);
+    EXPECT_EQ(phase.getOffset(), -127.0);
+    EXPECT_EQ(phase.getAnchorTime(), 129.0);
+    EXPECT_EQ(phase.getValue(at(130.0)), -126.0);
+
+    PhaseAccumulator backwards;
+    backwards.setWrap(128.0);
+    backwards.setSpeed(at(0.0), -1.0);
+    EXPECT_EQ(backwards.getValue(at(128.0)), -128.0);
+    EXPECT_EQ(backwards.getValue(at(129.0)), 127.0);
+}
+
+TEST(PhaseAccumulator2D, DriftsInItsDirectionScaledPerComponent) {
+    PhaseAccumulator2D up;
+    up.setDirection(at(0.0), std::numbers::pi / 2.0);
+    up.getValue(at(0.0));
+    const auto later = up.getValue(at(3.0));
+    EXPECT_NEAR(later.x, 0.0, 1e-12);
+    EXPECT_NE(up.getX().getSpeed(), 0.0);
+    EXPECT_DOUBLE_EQ(later.y, 3.0);
+
+    PhaseAccumulator2D scaled;
+    scaled.setScale(at(0.0), {2.0, 0.5});
+    scaled.setSpeed(at(0.0), 1.0);
+    scaled.setDirection(at(0.0), std::numbers::pi / 4.0);
+    const auto value = scaled.getValue(at(2.0));
+    EXPECT_DOUBLE_EQ(value.x, 2.0 * std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(value.y, 0.5 * std::sqrt(2.0));
+}
+
+TEST(PhaseAccumulator2D, StaysInsideItsTurnedBoxAndRestartsBothComponentsAfterAWrap) {
+    const double angle = static_cast<double>(5.0f * std::numbers::pi_v<float> / 6.0f);
+    const PhaseAccumulator2D::Pair halfWidths{256.0, 443.4052134754};
+    PhaseAccumulator2D lattice;
+    lattice.setWrap(halfWidths);
+    lattice.setWrapAngle(angle);
+    lattice.setSpeed(at(0.0), 37.0);
+    lattice.setDirection(at(0.0), 0.3);
+    bool wrapped = false;
+    for (double t = 0.0; t < 120.0; t += 0.25) {
+        const auto v = lattice.getValue(at(t));
+        const double u = v.x * std::cos(angle) + v.y * std::sin(angle);
+        const double w = v.y * std::cos(angle) - v.x * std::sin(angle);
+        EXPECT_LE(std::abs(u), halfWidths.x + 1e-9) << t;
+        EXPECT_LE(std::abs(w), halfWidths.y + 1e-9) << t;
+        if (t > 0.0 && lattice.getX().getAnchorTime() == t) {
+            wrapped = true;
+            EXPECT_EQ(lattice.getY().getAnchorTime(), t);
+            EXPECT_EQ(lattice.getX().getOffset(), v.x);
+            EXPECT_EQ(lattice.getY().getOffset(), v.y);
+        }
+    }
+    EXPECT_TRUE(wrapped);
+
+    // Inside the box the turn there and back changes nothing.
+    PhaseAccumulator2D calm;
+    calm.setWrap(halfWidths);
+    calm.setWrapAngle(angle);
+    calm.setSpeed(at(0.0), 0.5);
+    calm.getValue(at(0.0));
+    calm.getValue(at(10.0));
+    EXPECT_EQ(calm.getX().getAnchorTime(), 0.0);
+}
+
+TEST(PhaseAccumulator2D, AZeroHalfWidthHoldsItsComponentAtZero) {
+    PhaseAccumulator2D flat;
+    flat.setWrap({128.0, 0.0});
+    flat.setDirection(at(0.0), std::numbers::pi / 4.0);
+    flat.getValue(at(0.0));
+    const auto v = flat.getValue(at(200.0));
+    EXPECT_DOUBLE_EQ(v.x, wrapToRange(200.0 * std::cos(std::numbers::pi / 4.0), -128.0, 128.0));
+    EXPECT_EQ(v.y, 0.0);
+}
+
+} // namespace
