@@ -80,6 +80,10 @@ inline constexpr ShaderStagePair deprecatedWavvy{"pass.vert", "DeprecatedWavvy.f
 inline constexpr ShaderStagePair deprecatedWavvy2{"pass.vert", "DeprecatedWavvy_2.frag"};
 inline constexpr ShaderStagePair deprecatedWavvy3{"pass.vert", "DeprecatedWavvy_3.frag"};
 inline constexpr ShaderStagePair wavvy4{"pass2.vert", "wavvy_4.frag"};
+inline constexpr ShaderStagePair colorSwapMap{"pass.vert", "createMap.frag"};
+inline constexpr ShaderStagePair colorSwapFill{"pass.vert", "fillMap.frag"};
+inline constexpr ShaderStagePair gaussianBlurWithoutAlpha{"pass2.vert",
+                                                          "GaussianBlurPassWithoutAlphaPlus.frag"};
 
 inline constexpr std::array all{copy,
                                 consolidate,
@@ -144,6 +148,9 @@ inline constexpr std::array all{copy,
                                 deprecatedRgbKeyer,
                                 deprecatedHueKeyer,
                                 deprecatedChromaKeyer,
+                                colorSwapMap,
+                                colorSwapFill,
+                                gaussianBlurWithoutAlpha,
                                 lava,
                                 voronoiPolygonal,
                                 voronoiCircular,

@@ -4,6 +4,7 @@
 #include "plugins/effects/blur/DeprecatedBlur.h"
 #include "plugins/effects/colour/ColorControl.h"
 #include "plugins/effects/colour/ColorMixer.h"
+#include "plugins/effects/colour/ColorSwap.h"
 #include "plugins/effects/colour/ColorUtility.h"
 #include "plugins/effects/colour/Colorize.h"
 #include "plugins/effects/colour/DeprecatedColorMixer.h"
@@ -69,7 +70,7 @@ const std::array<PluginRegistration, 64> pluginRegistrations{{
     {"Colorize", 1, "Colorize", PluginKind::Effect, makePlugin<Colorize>},
     {"colorUtility", 1, "ColorUtility", PluginKind::Effect, makePlugin<ColorUtility>},
     {"colorUtility", 2, "ColorUtility", PluginKind::Effect, makePlugin<ColorUtility>},
-    {"ColorSwap", 1, "ColorSwap", PluginKind::Effect, nullptr},
+    {"ColorSwap", 1, "ColorSwap", PluginKind::Effect, makePlugin<ColorSwap>},
     {"CropMap", 1, "CropMap", PluginKind::Effect, makePlugin<CropMap>},
     {"CropMap", 2, "CropMap", PluginKind::Effect, makePlugin<CropMap>},
     {"CropMap", 3, "CropMap", PluginKind::Effect, makePlugin<CropMap>},

@@ -1,3 +1,4 @@
+#include "plugins/effects/colour/ColorSwap.h"
 #include "plugins/effects/keying/DeprecatedKeyer.h"
 #include "plugins/effects/keying/Keyer.h"
 #include "tests/plugins/effects/support/RenderedEffect.h"
@@ -284,6 +285,45 @@ TEST(ColourEffectPlans, KeyerInputsAndMatteBlur) {
     old.harness->set("keyerType", {0});
     old.frame();
     EXPECT_FLOAT_EQ(old.renderer.lastUniformAs<float>("DeprecatedKeyer.frag", "threshold"), 0.5f);
+}
+
+TEST(ColourEffectPlans, ColourSwapSlotsFollowTheirListeners) {
+    Rendered rendered("ColorSwap", 1,
+                      {{"mapEnabled", {1, 0.5f, 1, 0}},
+                       {"threshold1", {0.4f}},
+                       {"threshold2", {0.4f}},
+                       {"soft1", {0.5f}},
+                       {"softMult", {2.0f}},
+                       {"sidechain1", {-1}},
+                       {"sidechain2", {3}},
+                       {"inputBlur", {0.5f}},
+                       {"dryWet", {0.0f}}});
+    const auto& swap = dynamic_cast<ColorSwap&>(rendered.harness->effect());
+    // Only a value of exactly 1 switches a slot on.
+    EXPECT_EQ(swap.getThreshold(0), 0.4f);
+    EXPECT_EQ(swap.getThreshold(1), 0.0f);
+    EXPECT_EQ(rendered.renderer.lastUniformAs<float>("createMap.frag", "uThreshold2"), 0.0f);
+    EXPECT_EQ(swap.getSoftness(0), 1.0f);
+    EXPECT_EQ(rendered.renderer.lastUniformAs<float>("createMap.frag", "uSoftness1"), 1.0f);
+    EXPECT_FALSE(swap.usesColour(0));
+    EXPECT_TRUE(swap.usesColour(1));
+    EXPECT_TRUE(swap.usesColour(2));
+    EXPECT_FALSE(rendered.renderer.lastUniformAs<bool>("fillMap.frag", "uUseColor1"));
+    EXPECT_FLOAT_EQ(swap.getInputBlur().getSize().x, 0.125f * 0.12f);
+    EXPECT_EQ(swap.getMapBlur().getSize(), glm::vec2(0.0f));
+
+    const auto& inputs = rendered.harness->effect().getSidechains();
+    EXPECT_FALSE(inputs.at(Symbol("sidechain1")).namesSource());
+    EXPECT_EQ(inputs.at(Symbol("sidechain2")).getTrackId(), 3u);
+
+    // No shortcut, even at dry/wet 0: the input blur (five pairs), the map, no map blur, the fill.
+    EXPECT_EQ(rendered.renderer.eventsOf(Kind::Draw, "GaussianBlurPass.frag").size(), 10u);
+    EXPECT_EQ(rendered.renderer.eventsOf(Kind::Draw, "GaussianBlurPassWithoutAlphaPlus.frag").size(), 0u);
+    EXPECT_EQ(rendered.renderer.eventsOf(Kind::Draw, "createMap.frag").size(), 1u);
+    const auto fills = rendered.renderer.eventsOf(Kind::Draw, "fillMap.frag");
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].fbo, RecordingRenderer::idOf(rendered.target));
+    EXPECT_FALSE(rendered.renderer.lastUniformAs<bool>("fillMap.frag", "uUseSidechain2"));
 }
 
 } // namespace
