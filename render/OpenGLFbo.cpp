@@ -6,9 +6,17 @@ namespace quenlark::lumatrope {
 
 namespace {
 
-void clearBoundToOpaqueBlack() {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+// Clears the bound frame buffer and waits for the clear: Mesa's software rasteriser (22.3)
+// can lose a clear that no draw follows before the frame buffer binding moves on, as when
+// two buffers are cleared one after the other.
+void clearBound(float alpha) {
+    glClearColor(0.0f, 0.0f, 0.0f, alpha);
     glClear(GL_COLOR_BUFFER_BIT);
+    glFinish();
+}
+
+void clearBoundToOpaqueBlack() {
+    clearBound(1.0f);
 }
 
 GLuint colorAttachmentOfBound() {
@@ -77,8 +85,7 @@ void OpenGLFbo::blitTo(const std::shared_ptr<Fbo>& destination) {
 
 void OpenGLFbo::clear() {
     glBindFramebuffer(GL_FRAMEBUFFER, id);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    clearBound(0.0f);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

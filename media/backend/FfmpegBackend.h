@@ -8,7 +8,7 @@ namespace quenlark::lumatrope {
 // no start or stop, so the back end's lifetime hooks are empty.
 class FfmpegBackend : public VideoBackend {
   public:
-    // The clip players come with the clip-player layer; until then there are none.
+    // Players reading with FFmpeg; the arrangement player finds its assets in this cache.
     std::unique_ptr<ArrangementViewPlayer> createArrangementViewPlayer() override;
     std::unique_ptr<SessionViewPlayer> createSessionViewPlayer() override;
     // An FfmpegVideoAsset.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "media/convert/Nv12Layout.h"
+#include "render/Fbo.h"
+#include "render/OpenGLTexture.h"
 #include "render/ShaderProcessor.h"
 #include "render/Texture.h"
 
@@ -7,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace quenlark::lumatrope {
 
@@ -22,14 +26,26 @@ class Nv12Converter {
     Nv12Converter& operator=(const Nv12Converter&) = delete;
 
     // `data` and `length` are the whole frame in one buffer, `size` the picture in pixels,
-    // `pitch` the bytes between luma rows. Returns a new 8-bit texture of `size`, top row
-    // first (flipped). A buffer that cannot hold the picture as described is refused
-    // before anything is read from it: a console error and an empty pointer.
+    // `pitch` the bytes between luma rows. Returns an 8-bit texture of `size`, top row first
+    // (flipped), that nobody else holds: a texture returned earlier is drawn into again only
+    // once every holder has let it go. A buffer that cannot hold the picture as described
+    // is refused before anything is read from it: a console error and an empty pointer.
     std::shared_ptr<Texture> convert(const std::uint8_t* data, std::uint32_t length, glm::ivec2 size,
                                      std::int32_t pitch);
 
   private:
+    // Output buffers kept for reuse: a converted frame usually replaces the one before it,
+    // so two or three serve a reader.
+    static constexpr std::size_t keptTargets = 3;
+
+    std::shared_ptr<Fbo> takeTarget(glm::ivec2 size);
+    void upload(const std::uint8_t* data, glm::ivec2 size, std::int32_t pitch, const Nv12Layout& layout);
+
     ShaderProcessor pass;
+    std::vector<std::shared_ptr<Fbo>> targets;
+    // The two planes, kept while the picture size stays.
+    std::shared_ptr<OpenGLTexture> luma;
+    std::shared_ptr<OpenGLTexture> chroma;
 };
 
 } // namespace quenlark::lumatrope

@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
 }
 
 namespace quenlark::platform::media {
@@ -47,18 +48,39 @@ bool Nv12FrameWriter::write(const AVFrame& picture, Nv12Frame& frame) {
 }
 
 bool Nv12FrameWriter::scale(const AVFrame& picture, Nv12Frame& frame) {
-    const glm::ivec2 size = frame.getSize();
-    const auto sourceFormat = withoutRangeInName(static_cast<AVPixelFormat>(picture.format));
-    scaler.reset(sws_getCachedContext(scaler.release(), picture.width, picture.height, sourceFormat, size.x,
-                                      size.y, AV_PIX_FMT_NV12, SWS_BILINEAR, nullptr, nullptr, nullptr));
-    if (!scaler)
+    const ScalerInput input{picture.width, picture.height,
+                            withoutRangeInName(static_cast<AVPixelFormat>(picture.format)),
+                            isFullRange(picture), frame.getSize()};
+    if ((!scaler || !(input == scalerInput)) && !makeScaler(input))
         return false;
-    const int* bt601 = sws_getCoefficients(SWS_CS_ITU601);
-    sws_setColorspaceDetails(scaler.get(), bt601, isFullRange(picture) ? 1 : 0, bt601, 0, 0, 1 << 16,
-                             1 << 16);
     std::uint8_t* planes[4] = {frame.getData(), frame.getChroma(), nullptr, nullptr};
     const int strides[4] = {frame.getPitch(), frame.getPitch(), 0, 0};
     return sws_scale(scaler.get(), picture.data, picture.linesize, 0, picture.height, planes, strides) > 0;
+}
+
+// The ranges are set before the scaler is initialised: only then does it leave its
+// same-size shortcuts, which copy samples without changing their range.
+bool Nv12FrameWriter::makeScaler(const ScalerInput& input) {
+    scaler.reset(sws_alloc_context());
+    scalerInput = {};
+    if (!scaler || input.width <= 0 || input.height <= 0 || sws_isSupportedInput(input.format) <= 0)
+        return false;
+    SwsContext* context = scaler.get();
+    av_opt_set_int(context, "srcw", input.width, 0);
+    av_opt_set_int(context, "srch", input.height, 0);
+    av_opt_set_pixel_fmt(context, "src_format", input.format, 0);
+    av_opt_set_int(context, "src_range", input.fullRange ? 1 : 0, 0);
+    av_opt_set_int(context, "dstw", input.outputSize.x, 0);
+    av_opt_set_int(context, "dsth", input.outputSize.y, 0);
+    av_opt_set_pixel_fmt(context, "dst_format", AV_PIX_FMT_NV12, 0);
+    av_opt_set_int(context, "dst_range", 0, 0);
+    av_opt_set_int(context, "sws_flags", SWS_BILINEAR, 0);
+    if (sws_init_context(context, nullptr, nullptr) < 0) {
+        scaler.reset();
+        return false;
+    }
+    scalerInput = input;
+    return true;
 }
 
 } // namespace quenlark::platform::media

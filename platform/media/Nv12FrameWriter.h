@@ -5,8 +5,8 @@
 
 namespace quenlark::platform::media {
 
-// Writes decoded pictures into NV12 frames: video-range BT.601 coefficients in and out
-// (no change of matrix), full-range sources brought to video range, alpha dropped.
+// Writes decoded pictures into NV12 frames: BT.601 coefficients in and out (no change of
+// matrix), video range out, full-range sources brought to video range, alpha dropped.
 // Pictures already in video-range NV12 are copied.
 class Nv12FrameWriter {
   public:
@@ -14,9 +14,21 @@ class Nv12FrameWriter {
     bool write(const AVFrame& picture, Nv12Frame& frame);
 
   private:
+    // What the scaler was made for.
+    struct ScalerInput {
+        int width = 0;
+        int height = 0;
+        AVPixelFormat format = AV_PIX_FMT_NONE;
+        bool fullRange = false;
+        glm::ivec2 outputSize{0, 0};
+        bool operator==(const ScalerInput&) const = default;
+    };
+
     bool scale(const AVFrame& picture, Nv12Frame& frame);
+    bool makeScaler(const ScalerInput& input);
 
     ScalerHandle scaler;
+    ScalerInput scalerInput;
 };
 
 } // namespace quenlark::platform::media

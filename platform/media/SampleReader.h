@@ -34,4 +34,20 @@ class SampleReader {
     virtual void readSample(std::uint64_t generation) = 0;
 };
 
+// Why a file could not be opened for decoding.
+enum class OpenStatus {
+    Opened,
+    // The file cannot be read as media at all.
+    NoSource,
+    // No video stream, no decoder for it, or a picture this layer will not decode.
+    NoDecoder,
+};
+
+// A reader made for a file, or the reason there is none.
+struct OpenedSampleReader {
+    OpenStatus status = OpenStatus::NoSource;
+    std::unique_ptr<SampleReader> reader;
+    glm::ivec2 frameSize{0, 0};
+};
+
 } // namespace quenlark::platform::media

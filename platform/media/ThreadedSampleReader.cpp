@@ -2,8 +2,7 @@
 
 namespace quenlark::platform::media {
 
-ThreadedSampleReader::Opened ThreadedSampleReader::open(const std::string& path,
-                                                        SampleReaderCallback& callback) {
+OpenedSampleReader ThreadedSampleReader::open(const std::string& path, SampleReaderCallback& callback) {
     auto opened = VideoDecoder::open(path);
     if (opened.status != OpenStatus::Opened)
         return {opened.status, nullptr, {0, 0}};
@@ -14,8 +13,9 @@ ThreadedSampleReader::Opened ThreadedSampleReader::open(const std::string& path,
 
 ThreadedSampleReader::ThreadedSampleReader(std::unique_ptr<VideoDecoder> videoDecoder,
                                            SampleReaderCallback& readerCallback)
-    : decoder(std::move(videoDecoder)), callback(readerCallback), worker([this] { run(); }) {
+    : decoder(std::move(videoDecoder)), callback(readerCallback) {
     decoder->setCancelFlag(&stopping);
+    worker = std::thread([this] { run(); });
 }
 
 ThreadedSampleReader::~ThreadedSampleReader() {

@@ -16,15 +16,9 @@ namespace quenlark::platform::media {
 // the queued commands in order and calls back from there.
 class ThreadedSampleReader : public SampleReader {
   public:
-    struct Opened {
-        OpenStatus status = OpenStatus::NoSource;
-        std::unique_ptr<SampleReader> reader;
-        glm::ivec2 frameSize{0, 0};
-    };
-
     // Opens the file at a UTF-8 path for reading with answers to `callback`, which must
     // outlive the reader.
-    static Opened open(const std::string& path, SampleReaderCallback& callback);
+    static OpenedSampleReader open(const std::string& path, SampleReaderCallback& callback);
 
     ThreadedSampleReader(std::unique_ptr<VideoDecoder> decoder, SampleReaderCallback& callback);
     ~ThreadedSampleReader() override;
@@ -49,7 +43,6 @@ class ThreadedSampleReader : public SampleReader {
     std::condition_variable queueChanged;
     std::deque<Command> commands;
     std::atomic<bool> stopping{false};
-    // Last, so that the worker starts with everything else in place.
     std::thread worker;
 };
 

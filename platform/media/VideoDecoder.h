@@ -3,6 +3,7 @@
 #include "platform/media/FfmpegHandles.h"
 #include "platform/media/MediaFile.h"
 #include "platform/media/Nv12FrameWriter.h"
+#include "platform/media/SampleReader.h"
 #include "platform/media/VideoSample.h"
 
 #include <glm/vec2.hpp>
@@ -13,15 +14,6 @@
 #include <string>
 
 namespace quenlark::platform::media {
-
-// Why a file could not be opened for decoding.
-enum class OpenStatus {
-    Opened,
-    // The file cannot be read as media at all.
-    NoSource,
-    // No video stream, no decoder for it, or a picture this layer will not decode.
-    NoDecoder,
-};
 
 // Frames per second as a fraction; 0/0 when the file does not say.
 struct FrameRate {

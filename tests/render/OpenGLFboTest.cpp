@@ -1,4 +1,5 @@
 #include "render/OpenGLFbo.h"
+#include "render/ShaderProcessor.h"
 #include "tests/render/RenderTestSupport.h"
 #include "tests/render/TextureSampler.h"
 
@@ -22,6 +23,19 @@ TEST_F(OpenGLFboTest, NewBufferIsOpaqueBlackAndClearedBufferTransparent) {
             EXPECT_EQ(pixel, Rgba8(0, 0, 0, 0)) << "float32 " << format.float32;
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(OpenGLFboTest, ClearsBuffersOneAfterTheOtherAfterAPassSampledOne) {
+    const auto target = makeFbo({32, 24}, {51, 51, 51, 255});
+    const auto sampled = makeFbo({32, 24}, {10, 20, 30, 255});
+    const auto other = makeFbo({32, 24}, {10, 20, 30, 255});
+    ShaderProcessor copy("pass.vert", "pass.frag");
+    copy.setInputTexture(sampled->getColorTexture());
+    copy.draw(target);
+    sampled->clear();
+    other->clear();
+    EXPECT_EQ(pixelAt(sampled, 3, 3), Rgba8(0));
+    EXPECT_EQ(pixelAt(other, 3, 3), Rgba8(0));
 }
 
 TEST_F(OpenGLFboTest, FloatBufferHoldsValuesAboveOne) {

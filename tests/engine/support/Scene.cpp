@@ -36,10 +36,25 @@ class SceneBuilder {
         track.setCrossfadeAssign(crossfadeSide(description.value("crossfade", std::string("none"))));
         track.setCrossfader(description.value("crossfader", 0.0f));
         setOutput(track, description.value("output", json("master")));
+        track.setInputRouting(description.value("input", std::int64_t(0)), 0);
+        buildClips(track, description.value("clips", json::array()));
         const auto sends = description.value("sends", json::array());
         for (std::size_t index = 0; index < sends.size(); ++index)
             track.setSend(int(index), sends[index].get<float>());
         buildDevices(*track.getChain(), description.value("devices", json::array()));
+    }
+
+    // One clip slot per file, each holding a clip of that file.
+    void buildClips(Track& track, const json& files) {
+        std::vector<std::uint64_t> slotIds;
+        for (const auto& file : files) {
+            const auto slot = state.getOrCreateClipSlot(nextId++);
+            const auto clip = state.getOrCreateClip(nextId++);
+            clip->setFilePath(file.get<std::string>());
+            slot->setClip(clip);
+            slotIds.push_back(slot->getId());
+        }
+        track.setClipSlots(state, slotIds);
     }
 
     void buildDevices(Chain& chain, const json& devices) {
@@ -178,6 +193,10 @@ Scene loadScene(const json& description) {
         if (description.contains("size"))
             scene.size = {description.at("size").at(0).get<int>(), description.at("size").at(1).get<int>()};
         scene.frames = description.value("frames", 1);
+        if (scene.size.x < 20 || scene.size.y < 20 || scene.size.x > 8192 || scene.size.y > 8192)
+            throw SceneError("the size must be between 20 and 8192 pixels on each side");
+        if (scene.frames < 1)
+            throw SceneError("a scene renders at least one frame");
         SceneBuilder builder(state);
         state.setTracks(buildTracks(builder, state, description.value("tracks", json::array())));
         const auto returns = description.value("returns", json::array());

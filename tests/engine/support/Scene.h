@@ -18,7 +18,8 @@ namespace engine_testing {
 //    "master": TRACK, "tracks": [TRACK, ...], "returns": [TRACK, ...]}
 //   TRACK:  {"id": n, "type": "audio" | "midi" | "group", "volume": v, "mute": b,
 //            "solo": b, "mutedViaSolo": b, "grouped": b, "group": id,
-//            "output": "master" | "group" | "none" | id, "crossfade": "A" | "B" | "none",
+//            "output": "master" | "group" | "none" | id, "input": id, "clips": [file, ...],
+//            "crossfade": "A" | "B" | "none",
 //            "crossfader": x (master only), "sends": [level, ...], "devices": [DEVICE, ...]}
 //   DEVICE: {"id": n, "class": text, "version": n, "role": "instrument" | "effect" |
 //            "properties" | n, "active": b, "params": {name: value or [values], ...},
@@ -26,6 +27,7 @@ namespace engine_testing {
 //   CHAIN:  {"id": n, "volume": v, "mute": b, "solo": b, "mutedViaSolo": b,
 //            "devices": [DEVICE, ...]}
 //
+// The size is 20 to 8192 pixels a side (default 32 x 24), at least one frame (default 1).
 // Ids left out are numbered from 1000 on. Parameter values keep their JSON kind: whole
 // numbers are ints, other numbers floats, strings symbols.
 struct Scene {

@@ -4,6 +4,7 @@
 #include "foundation/files/FileSearchPath.h"
 #include "tests/foundation/live/support/ConsoleRecorder.h"
 #include "tests/foundation/support/TemporaryFolder.h"
+#include "tests/media/support/MediaTestSupport.h"
 #include "tests/platform/media/MediaFixtures.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,7 @@ namespace {
 
 using foundation::testing::ConsoleRecorder;
 using platform::media::testing::MediaFixtures;
-
-class LocatedAsset : public VideoAsset {
-  public:
-    explicit LocatedAsset(const AssetKey& assetKey) : VideoAsset(assetKey) { loaded = true; }
-    float getDuration() const override { return 1.0f; }
-    bool containsTime(float) const override { return true; }
-    bool isImage() const override { return false; }
-};
+using testing::LocatedAsset;
 
 class CountingBackend : public VideoBackend {
   public:

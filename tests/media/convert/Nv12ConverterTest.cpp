@@ -5,6 +5,7 @@
 #include "render/OpenGLTexture.h"
 #include "render/Renderer.h"
 #include "tests/foundation/live/support/ConsoleRecorder.h"
+#include "tests/media/support/MediaTestSupport.h"
 #include "tests/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ namespace quenlark::lumatrope {
 namespace {
 
 using testing::nearColor;
+using testing::readTexture;
 using testing::Rgba8;
 
 struct Yuv {
@@ -38,17 +40,6 @@ std::vector<std::uint8_t> makeFrame(glm::ivec2 size, int pitch, int lumaRows, st
         }
     }
     return frame;
-}
-
-// The texture's pixels, bottom row of GL first.
-std::vector<Rgba8> readTexture(const std::shared_ptr<Texture>& texture) {
-    auto& glTexture = static_cast<OpenGLTexture&>(*texture);
-    std::vector<Rgba8> pixels(std::size_t(texture->getWidth() * texture->getHeight()));
-    glBindTexture(GL_TEXTURE_2D, glTexture.getId());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return pixels;
 }
 
 using Nv12ConverterTest = testing::GlTest;
@@ -131,6 +122,27 @@ TEST_F(Nv12ConverterTest, TopRowOfTheBufferIsTheTopOfTheFlippedTexture) {
     EXPECT_TRUE(nearColor(pixels[std::size_t(size.x - 1)], {255, 255, 255, 255}, 1));
     EXPECT_TRUE(nearColor(pixels[std::size_t(size.x * 2)], {0, 0, 0, 255}, 1));
     EXPECT_TRUE(nearColor(pixels.back(), {0, 0, 0, 255}, 1));
+}
+
+TEST_F(Nv12ConverterTest, TextureStillHeldIsNeverDrawnOver) {
+    const glm::ivec2 size(64, 32);
+    const auto white = makeFrame(size, 64, 32, 64 * 48, {235, 128, 128}, 0);
+    const auto black = makeFrame(size, 64, 32, 64 * 48, {16, 128, 128}, 0);
+    Nv12Converter converter;
+    std::vector<std::shared_ptr<Texture>> held;
+    for (int i = 0; i < 5; ++i)
+        held.push_back(converter.convert((i % 2 ? black : white).data(), 64 * 48, size, 64));
+    for (int i = 0; i < 5; ++i) {
+        const Rgba8 expected = i % 2 ? Rgba8(0, 0, 0, 255) : Rgba8(255, 255, 255, 255);
+        EXPECT_TRUE(nearColor(readTexture(held[std::size_t(i)])[0], expected, 1)) << i;
+    }
+    // Frames let go of are drawn into again; each conversion still shows its own frame.
+    held.clear();
+    for (int i = 0; i < 4; ++i) {
+        auto texture = converter.convert((i % 2 ? black : white).data(), 64 * 48, size, 64);
+        const Rgba8 expected = i % 2 ? Rgba8(0, 0, 0, 255) : Rgba8(255, 255, 255, 255);
+        EXPECT_TRUE(nearColor(readTexture(texture)[0], expected, 1)) << i;
+    }
 }
 
 TEST_F(Nv12ConverterTest, RefusedBufferWritesTheConsoleErrorAndGivesNoTexture) {

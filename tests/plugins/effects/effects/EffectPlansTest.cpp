@@ -1,11 +1,13 @@
 #include "plugins/effects/distortion/Displacement.h"
 #include "tests/plugins/effects/support/EffectHarness.h"
 #include "tests/plugins/effects/support/RecordingRenderer.h"
+#include "tests/plugins/effects/support/RenderedEffect.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 namespace {
 
@@ -13,40 +15,9 @@ using effects_testing::EffectHarness;
 using effects_testing::makeRecordedFbo;
 using effects_testing::ParamSetting;
 using effects_testing::RecordingRenderer;
+using Rendered = effects_testing::RenderedEffect;
 using effects_testing::RenderEvent;
 using Kind = RenderEvent::Kind;
-
-// An effect of the registry rendered once from a 64 x 36 source on the recording renderer.
-struct Rendered {
-    explicit Rendered(const std::string& deviceClass, int version,
-                      const std::vector<ParamSetting>& settings = {}, std::vector<std::string> failing = {}) {
-        renderer.failingFragments = std::move(failing);
-        source = makeRecordedFbo(renderer, {64, 36}, true);
-        target = makeRecordedFbo(renderer, {64, 36}, true);
-        renderer.clearEvents();
-        harness = std::make_unique<EffectHarness>(deviceClass, version, settings);
-        frame();
-    }
-    void frame(const SidechainTextures& sidechains = {}) { harness->renderFrame(source, target, sidechains); }
-    std::string describe() const {
-        std::string text;
-        for (const auto& e : renderer.events())
-            text += std::to_string(static_cast<int>(e.kind)) + " " + e.pass + " " + e.name + " " +
-                    std::to_string(e.fbo) + " " + std::to_string(e.otherFbo) + "\n";
-        return text;
-    }
-    bool copiedOnly() const {
-        const auto blits = renderer.eventsOf(Kind::Blit);
-        return renderer.eventsOf(Kind::Draw).empty() && renderer.eventsOf(Kind::Blend).empty() &&
-               blits.size() == 1 && blits[0].otherFbo == RecordingRenderer::idOf(source) &&
-               blits[0].fbo == RecordingRenderer::idOf(target);
-    }
-
-    RecordingRenderer renderer;
-    std::unique_ptr<EffectHarness> harness;
-    std::shared_ptr<quenlark::lumatrope::Fbo> source;
-    std::shared_ptr<quenlark::lumatrope::Fbo> target;
-};
 
 TEST(EffectPlans, NeutralSettingsCopyTheSourceAndOthersDraw) {
     struct Case {
@@ -98,7 +69,10 @@ TEST(EffectPlans, AShaderThatFailsToBuildCopiesTheSource) {
          {Case{"bend", 1, "bend.frag"}, Case{"feedback", 5, "feedback.frag"},
           Case{"blur", 4, "originalAndBlurred2.frag"}, Case{"blur", 2, "DeprecatedGaussian.frag"},
           Case{"displacement", 2, "DeprecatedDisplacementV2.frag"},
-          Case{"feedback", 2, "DeprecatedFeedback.frag"}}) {
+          Case{"feedback", 2, "DeprecatedFeedback.frag"}, Case{"crop", 1, "cropMask.frag"},
+          Case{"CropMap", 2, "CropMapBilinear.frag"}, Case{"transform", 4, "transform_4.frag"},
+          Case{"transform", 3, "DeprecatedTransform.frag"}, Case{"mirror", 2, "DeprecatedMirror.frag"},
+          Case{"ray", 1, "ray.frag"}}) {
         Rendered rendered(
             c.deviceClass, c.version,
             {{"mode", {3}}, {"size", {0.2f}}, {"blurGain", {1.0f}}, {"dryWet", {1.0f}}, {"ratio", {0.5f}}},
@@ -282,6 +256,19 @@ TEST(EffectPlans, BendKeepsItsDefaultsUntilReported) {
     EXPECT_EQ(r.lastUniformAs<float>("bend.frag", "wet"), 1.0f);
     EXPECT_EQ(r.lastUniformAs<float>("bend.frag", "amount"), 0.5f);
     EXPECT_EQ(r.lastUniformAs<glm::ivec2>("bend.frag", "texdim"), glm::ivec2(64, 36));
+}
+
+TEST(EffectPlans, ADestroyedEffectHearsNoMoreMessages) {
+    for (const auto& [deviceClass, version, name] :
+         {std::tuple{"blur", 4, "blurGain"}, std::tuple{"displacement", 3, "displacementPolar"},
+          std::tuple{"feedback", 5, "transformData"}, std::tuple{"feedback", 3, "ratio"}}) {
+        Rendered rendered(deviceClass, version);
+        const auto parameter = rendered.harness->param(name);
+        rendered.harness.reset();
+        rendered.renderer.clearEvents();
+        parameter->setValues({0.5f, 0.5f}, quenlark::foundation::live::TransportState());
+        EXPECT_TRUE(rendered.renderer.events().empty()) << deviceClass << " " << name;
+    }
 }
 
 TEST(EffectPlans, DisplacementVersionThreeIsNeverTheOldestClass) {

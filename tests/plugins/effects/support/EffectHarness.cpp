@@ -9,7 +9,7 @@ using quenlark::foundation::live::DeviceParamValue;
 using quenlark::foundation::live::TransportState;
 
 EffectHarness::EffectHarness(const std::string& deviceClass, int version,
-                             const std::vector<ParamSetting>& settings)
+                             const std::vector<ParamSetting>& settings, int row)
     : device(std::make_shared<quenlark::foundation::live::AbletonDeviceRepresentation>()) {
     device->setClass(Symbol(deviceClass));
     device->setVersion(version);
@@ -17,7 +17,7 @@ EffectHarness::EffectHarness(const std::string& deviceClass, int version,
         set(name, values);
     for (const auto& registration : pluginRegistrations) {
         if (registration.deviceClass == deviceClass && registration.version == version &&
-            registration.maker) {
+            registration.maker && row-- == 0) {
             plugin = std::dynamic_pointer_cast<Effect>(registration.maker(device));
             return;
         }
@@ -26,6 +26,10 @@ EffectHarness::EffectHarness(const std::string& deviceClass, int version,
 
 void EffectHarness::set(const std::string& name, std::vector<DeviceParamValue> values) {
     device->getOrCreateParam(Symbol(name))->setValues(std::move(values), TransportState());
+}
+
+std::shared_ptr<quenlark::foundation::live::DeviceParam> EffectHarness::param(const std::string& name) {
+    return device->getOrCreateParam(Symbol(name));
 }
 
 void EffectHarness::renderFrame(const std::shared_ptr<quenlark::lumatrope::Fbo>& source,

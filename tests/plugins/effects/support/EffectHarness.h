@@ -16,8 +16,9 @@ using ParamSetting = std::pair<std::string, std::vector<quenlark::foundation::li
 // the plug-in manager drives it each frame. The current renderer must exist.
 class EffectHarness {
   public:
-    EffectHarness(const std::string& deviceClass, int version,
-                  const std::vector<ParamSetting>& settings = {});
+    // `row` picks among registrations of the same key: 1 makes the one that never stands.
+    EffectHarness(const std::string& deviceClass, int version, const std::vector<ParamSetting>& settings = {},
+                  int row = 0);
 
     // Sets the parameter's values as a device message would (its observers run at once).
     void set(const std::string& name, std::vector<quenlark::foundation::live::DeviceParamValue> values);
@@ -29,6 +30,7 @@ class EffectHarness {
                      const quenlark::foundation::live::TransportState& state = {});
 
     Effect& effect() { return *plugin; }
+    std::shared_ptr<quenlark::foundation::live::DeviceParam> param(const std::string& name);
     bool exists() const { return plugin != nullptr; }
 
   private:

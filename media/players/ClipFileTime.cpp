@@ -1,0 +1,44 @@
+#include "media/players/ClipFileTime.h"
+
+#include <cmath>
+#include <limits>
+
+namespace quenlark::lumatrope {
+
+namespace {
+
+constexpr float mediaUnitsPerSecond = 10'000'000.0f;
+constexpr float secondsPerMinute = 60.0f;
+
+// A warped clip's position in beats, wrapped into its loop once it reaches the loop end.
+float warpedPosition(const foundation::live::Clip& clip, float elapsed) {
+    const float position = clip.getStartMarker() + elapsed;
+    const float loopStart = clip.getLoopStart(), loopEnd = clip.getLoopEnd();
+    const float loopLength = loopEnd - loopStart;
+    if (!clip.getLooping() || position < loopEnd || loopLength <= 0.0f)
+        return position;
+    return std::fmod(position - loopStart, loopLength) + loopStart;
+}
+
+} // namespace
+
+float getClipFileTime(const foundation::live::Clip& clip, const foundation::live::TransportState& transport) {
+    float elapsed = transport.getBeat() - clip.getStartTime();
+    if (elapsed < 0.0f)
+        elapsed = 0.0f;
+    if (const auto* markers = clip.getWarpMarkers()) {
+        const float position = warpedPosition(clip, elapsed);
+        if (!std::isfinite(position))
+            return std::numeric_limits<float>::quiet_NaN();
+        return markers->beatToTime(position).seconds;
+    }
+    const float tempo = transport.getTempo();
+    const float played = tempo > 0.0f ? elapsed / (tempo / secondsPerMinute) : 0.0f;
+    return clip.getStartMarkerInFile() + played;
+}
+
+std::int64_t toMediaTime(float seconds) {
+    return static_cast<std::int64_t>(seconds * mediaUnitsPerSecond);
+}
+
+} // namespace quenlark::lumatrope

@@ -1,0 +1,134 @@
+#include "media/reader/FfmpegVideoReader.h"
+
+#include "foundation/diagnostics/Console.h"
+#include "platform/media/ThreadedSampleReader.h"
+
+namespace quenlark::lumatrope {
+
+using platform::media::OpenedSampleReader;
+using platform::media::OpenStatus;
+using platform::media::VideoSample;
+
+FfmpegVideoReader::FfmpegVideoReader() : FfmpegVideoReader(&platform::media::ThreadedSampleReader::open) {}
+
+FfmpegVideoReader::FfmpegVideoReader(SourceOpener sourceOpener) : opener(std::move(sourceOpener)) {}
+
+FfmpegVideoReader::~FfmpegVideoReader() {
+    installSource({});
+}
+
+bool FfmpegVideoReader::open(const std::shared_ptr<MovieAsset>& asset) {
+    OpenedSampleReader opened;
+    if (asset)
+        opened = opener(asset->getResolvedPath(), *this);
+    if (opened.status == OpenStatus::NoDecoder)
+        foundation::Console::write(
+            foundation::ConsoleMessage(2, "No suitable decoder found for " + asset->getResolvedPath()));
+    installSource(std::move(opened));
+    return sourceReader != nullptr;
+}
+
+// Swaps the source while no answer is being handled, then lets the old one go outside the
+// lock: its worker may be waiting for the lock with a late answer, which it then finds stale.
+void FfmpegVideoReader::installSource(OpenedSampleReader opened) {
+    std::unique_ptr<platform::media::SampleReader> old;
+    {
+        const std::lock_guard answers(answerMutex);
+        ++generation;
+        old = std::move(sourceReader);
+        sourceReader = std::move(opened.reader);
+        frameSize = opened.frameSize;
+        readPending = false;
+        sampleTime = 0;
+        sampleDuration = 0;
+        {
+            const std::lock_guard lock(mutex);
+            latestSample.reset();
+        }
+        samplesSinceSeek = 0;
+        firstSampleAfterTarget = false;
+        endedWithoutSample = false;
+        mustSeek = true;
+    }
+    old.reset();
+}
+
+void FfmpegVideoReader::request(std::int64_t time) {
+    requestedTime.exchange(time);
+    requestFrame();
+}
+
+void FfmpegVideoReader::requestFrame() {
+    if (readPending || !sourceReader)
+        return;
+    const std::int64_t wanted = requestedTime, last = sampleTime, duration = sampleDuration;
+    if (!mustSeek && last <= wanted && wanted <= last + duration + readForwardWindow) {
+        if (wanted <= last + duration)
+            return;
+        readPending = true;
+        sourceReader->readSample(generation);
+        return;
+    }
+    if (!mustSeek && seekWouldRepeat(wanted, last))
+        return;
+    mustSeek = false;
+    seekTarget = wanted;
+    samplesSinceSeek = 0;
+    firstSampleAfterTarget = false;
+    endedWithoutSample = false;
+    readPending = true;
+    sourceReader->setCurrentPosition(wanted, generation);
+    sourceReader->readSample(generation);
+}
+
+// A seek to a time at or after the last seek's target is not issued again while that
+// seek's chain found nothing before the wanted time: its first sample started after it,
+// and no sample has come since, or it ended without any sample.
+bool FfmpegVideoReader::seekWouldRepeat(std::int64_t wanted, std::int64_t lastTime) const {
+    if (wanted < seekTarget)
+        return false;
+    return endedWithoutSample || (firstSampleAfterTarget && wanted < lastTime);
+}
+
+void FfmpegVideoReader::onReadSample(std::uint64_t answerGeneration, std::shared_ptr<VideoSample> sample) {
+    const std::lock_guard answers(answerMutex);
+    if (answerGeneration != generation)
+        return;
+    readPending = false;
+    if (!sample) {
+        endedWithoutSample = samplesSinceSeek == 0;
+        return;
+    }
+    sampleTime.exchange(sample->time);
+    sampleDuration.exchange(sample->duration);
+    const std::int64_t wanted = requestedTime;
+    const bool first = ++samplesSinceSeek == 1;
+    firstSampleAfterTarget = first && sample->time > wanted && wanted >= seekTarget;
+    if ((sample->time <= wanted && wanted <= sample->time + sample->duration) || firstSampleAfterTarget)
+        keepSample(std::move(sample));
+    requestFrame();
+}
+
+void FfmpegVideoReader::keepSample(std::shared_ptr<VideoSample> sample) {
+    const std::lock_guard lock(mutex);
+    latestSample = std::move(sample);
+}
+
+std::shared_ptr<VideoSample> FfmpegVideoReader::takeSample() {
+    const std::lock_guard lock(mutex);
+    return std::move(latestSample);
+}
+
+std::shared_ptr<Texture> FfmpegVideoReader::takeFrame() {
+    const auto sample = takeSample();
+    if (!sample)
+        return nullptr;
+    frameTime = sample->time;
+    frameDuration = sample->duration;
+    if (!converter)
+        converter = std::make_unique<Nv12Converter>();
+    const auto& frame = sample->frame;
+    return converter->convert(frame.getData(), frame.getLength(), frameSize, frame.getPitch());
+}
+
+} // namespace quenlark::lumatrope

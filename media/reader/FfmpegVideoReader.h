@@ -1,0 +1,106 @@
+#pragma once
+
+#include "media/assets/MovieAsset.h"
+#include "media/convert/Nv12Converter.h"
+#include "platform/media/SampleReader.h"
+#include "render/Texture.h"
+
+#include <glm/vec2.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace quenlark::lumatrope {
+
+// Decodes one movie for one clip player: the player says once per frame which file time
+// it wants, and the reader keeps an asynchronous sample reader busy until a decoded
+// sample covers that time, keeps that sample, and converts it to a texture when the
+// player takes its frame. (This is the FFmpeg form of the platform video reader.)
+//
+// It reads on sample by sample while the wanted time R stays within one second after the
+// last sample [T, T + D], and seeks when R lies before T or further ahead; a sample is kept
+// when T <= R <= T + D. A seek whose chain found no sample at or before R (R before the
+// first sample, in a gap, or past the last) is not issued again for the same R or any later
+// one until R moves back before it or the chain moves on, so such a time never seeks in a
+// loop; the first sample after R is then shown for R.
+//
+// Every command and answer carries the number of the `open` that issued it: answers of an
+// earlier file are dropped, and opening or destroying waits until the old worker is idle.
+class FfmpegVideoReader : private platform::media::SampleReaderCallback {
+  public:
+    using SourceOpener = std::function<platform::media::OpenedSampleReader(
+        const std::string& path, platform::media::SampleReaderCallback& callback)>;
+
+    // Media times per second, and how far past the last sample R may run before a seek.
+    static constexpr std::int64_t unitsPerSecond = 10'000'000;
+    static constexpr std::int64_t readForwardWindow = unitsPerSecond;
+
+    // Reads files with a worker thread per open file.
+    FfmpegVideoReader();
+    // Reads through the sample readers `opener` makes.
+    explicit FfmpegVideoReader(SourceOpener opener);
+    ~FfmpegVideoReader() override;
+
+    FfmpegVideoReader(const FfmpegVideoReader&) = delete;
+    FfmpegVideoReader& operator=(const FfmpegVideoReader&) = delete;
+
+    // Replaces the file read; false when it cannot be read (with the console error
+    // "No suitable decoder found for " and the path when it holds no decodable video).
+    // The next request seeks; the requested time is kept.
+    bool open(const std::shared_ptr<MovieAsset>& asset);
+    // Stores the wanted file time (100-ns units), then issues what it needs.
+    void request(std::int64_t time);
+    // Issues the next read or seek if one is needed.
+    void requestFrame();
+    // The kept sample converted to a texture, or empty when no new sample is waiting.
+    // Message thread only, with the GL context current.
+    std::shared_ptr<Texture> takeFrame();
+    // The kept sample itself, taken without conversion.
+    std::shared_ptr<platform::media::VideoSample> takeSample();
+
+    glm::ivec2 getFrameSize() const { return frameSize; }
+    std::int64_t getRequestedTime() const { return requestedTime; }
+    // Time and duration of the sample of the last frame taken.
+    std::int64_t getFrameTime() const { return frameTime; }
+    std::int64_t getFrameDuration() const { return frameDuration; }
+
+  private:
+    void onReadSample(std::uint64_t generation,
+                      std::shared_ptr<platform::media::VideoSample> sample) override;
+    void keepSample(std::shared_ptr<platform::media::VideoSample> sample);
+    bool seekWouldRepeat(std::int64_t wanted, std::int64_t lastTime) const;
+    void installSource(platform::media::OpenedSampleReader opened);
+
+    SourceOpener opener;
+    glm::ivec2 frameSize{0, 0};
+    std::atomic<bool> mustSeek{true};
+    std::atomic<std::int64_t> requestedTime{0};
+    std::shared_ptr<platform::media::VideoSample> latestSample;
+    std::mutex mutex;
+    std::atomic<std::int64_t> sampleTime{0};
+    std::atomic<std::int64_t> sampleDuration{0};
+    std::atomic<bool> readPending{false};
+    std::unique_ptr<platform::media::SampleReader> sourceReader;
+    // Made on first use, on the message thread.
+    std::unique_ptr<Nv12Converter> converter;
+
+    // The number of the current `open`; answers are handled one at a time under
+    // `answerMutex`, which `open` and the destructor hold while they swap the source.
+    std::atomic<std::uint64_t> generation{0};
+    std::mutex answerMutex;
+    // The chain since the last seek: its target, how many samples it brought, whether its
+    // first sample started after the wanted time, and whether it ended without a sample.
+    std::atomic<std::int64_t> seekTarget{0};
+    std::atomic<int> samplesSinceSeek{0};
+    std::atomic<bool> firstSampleAfterTarget{false};
+    std::atomic<bool> endedWithoutSample{false};
+
+    std::int64_t frameTime = 0;
+    std::int64_t frameDuration = 0;
+};
+
+} // namespace quenlark::lumatrope

@@ -1,0 +1,82 @@
+// What the session player asks of its reader for a clip's file time, against a source that
+// records the reader's commands and never answers.
+#include "media/players/FfmpegSessionViewPlayer.h"
+
+#include "foundation/live/model/LiveState.h"
+#include "tests/foundation/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace quenlark::lumatrope {
+namespace {
+
+using foundation::live::LiveState;
+using foundation::live::TransportState;
+using platform::media::OpenedSampleReader;
+using platform::media::OpenStatus;
+using platform::media::SampleReaderCallback;
+
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
+class RecordingSource : public platform::media::SampleReader {
+  public:
+    explicit RecordingSource(std::vector<std::string>& log) : commands(log) {}
+    void setCurrentPosition(std::int64_t time, std::uint64_t) override {
+        commands.push_back("seek " + std::to_string(time));
+    }
+    void readSample(std::uint64_t) override { commands.push_back("read"); }
+
+  private:
+    std::vector<std::string>& commands;
+};
+
+class TwoSecondAsset : public VideoAsset {
+  public:
+    explicit TwoSecondAsset(const AssetKey& assetKey) : VideoAsset(assetKey) { loaded = true; }
+    float getDuration() const override { return 2.0f; }
+    bool containsTime(float seconds) const override { return seconds >= 0.0f && seconds <= 2.0f; }
+    bool isImage() const override { return false; }
+};
+
+TEST(SessionPlayerRequestTest, OnlyFileTimesInsideTheMovieAreRequested) {
+    foundation::testing::TemporaryFolder folder;
+    std::ofstream(folder / "clip.mov") << "movie";
+    auto asset = std::make_shared<TwoSecondAsset>(AssetKey{(folder / "clip.mov").string()});
+    LiveState state;
+    auto clip = state.getOrCreateClip(1);
+
+    const struct {
+        const char* what;
+        float startMarker;
+        float beat;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"inside", 0.5f, 1.0f, {"seek 10000000", "read"}},
+        {"at the end", 1.5f, 1.0f, {"seek 20000000", "read"}},
+        {"after the end", 1.5f, 1.5f, {}},
+        {"before the start", -0.5f, 0.0f, {}},
+        {"not a number", 0.0f, nan, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> commands;
+        FfmpegSessionViewPlayer player([&](const std::string&, SampleReaderCallback&) {
+            return OpenedSampleReader{
+                OpenStatus::Opened, std::make_unique<RecordingSource>(commands), {320, 240}};
+        });
+        clip->setStartMarker(c.startMarker);
+        ASSERT_TRUE(player.setAsset(asset));
+        player.load(clip, TransportState());
+        ASSERT_TRUE(player.isReady());
+        player.update(clip, TransportState(c.beat, 120.0, 0.0, 0.0, true), 0.0f);
+        EXPECT_EQ(commands, c.expected) << c.what;
+        EXPECT_FALSE(player.getTexture()) << c.what;
+    }
+}
+
+} // namespace
+} // namespace quenlark::lumatrope

@@ -1,0 +1,178 @@
+// The reader on files made by the ffmpeg tool, converted on the headless context: every
+// codec of the table plays the grey ramp at the right frames, times without a covering
+// sample seek a bounded number of times, and broken or vanishing files end cleanly.
+#include "media/backend/VideoBackend.h"
+#include "media/reader/FfmpegVideoReader.h"
+#include "platform/media/ThreadedSampleReader.h"
+#include "tests/foundation/live/support/ConsoleRecorder.h"
+#include "tests/media/support/MediaTestSupport.h"
+#include "tests/platform/media/MediaFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace quenlark::lumatrope {
+namespace {
+
+using platform::media::SampleReaderCallback;
+using platform::media::testing::MediaFixtures;
+using platform::media::testing::rampCodecs;
+using platform::media::testing::rampLuma;
+
+constexpr std::int64_t second = FfmpegVideoReader::unitsPerSecond;
+constexpr std::int64_t frame = second / 25;
+
+std::int64_t middleOf(int n) {
+    return n * frame + frame / 2;
+}
+
+class ReaderEndToEndTest : public testing::GlTest {
+  protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        backend = VideoBackend::create(0);
+    }
+
+    std::unique_ptr<VideoBackend> backend;
+};
+
+TEST_F(ReaderEndToEndTest, EveryCodecOfTheTableShowsTheRequestedFrames) {
+    // Forward frame by frame, a jump under a second, one over a second, back, to the end
+    // and across the loop to the start.
+    const int frames[] = {0, 1, 2, 3, 10, 40, 41, 5, 6, 57, 58, 59, 0, 1, 30};
+    for (const auto& codec : rampCodecs()) {
+        SCOPED_TRACE(codec.name);
+        const auto path = MediaFixtures::get().ramp(codec.name);
+        if (path.empty()) {
+            ADD_FAILURE() << "the ffmpeg tool could not encode " << codec.name;
+            continue;
+        }
+        auto asset = backend->getAsset({path.string()});
+        ASSERT_TRUE(asset);
+        FfmpegVideoReader reader;
+        ASSERT_TRUE(reader.open(asset));
+        EXPECT_EQ(reader.getFrameSize(), glm::ivec2(320, 240));
+        for (int n : frames) {
+            auto texture = testing::waitForFrame(reader, middleOf(n));
+            ASSERT_TRUE(texture) << "frame " << n;
+            EXPECT_EQ(reader.getFrameTime(), n * frame);
+            EXPECT_LE(reader.getFrameTime() + reader.getFrameDuration(), 2'400'000 + (n + 1) * frame);
+            const auto mean = testing::meanColour(texture);
+            EXPECT_NEAR(testing::lumaOfGrey(mean.g), rampLuma(n), 2.0) << "frame " << n;
+            EXPECT_NEAR(mean.r, mean.g, 2.0) << "frame " << n << " is grey";
+            EXPECT_NEAR(mean.b, mean.g, 2.0) << "frame " << n << " is grey";
+        }
+    }
+}
+
+// Counts the seeks the reader issues.
+class CountingSource : public platform::media::SampleReader {
+  public:
+    CountingSource(std::unique_ptr<SampleReader> real, std::atomic<int>& seekCount)
+        : inner(std::move(real)), seeks(seekCount) {}
+    void setCurrentPosition(std::int64_t time, std::uint64_t generation) override {
+        ++seeks;
+        inner->setCurrentPosition(time, generation);
+    }
+    void readSample(std::uint64_t generation) override { inner->readSample(generation); }
+
+  private:
+    std::unique_ptr<SampleReader> inner;
+    std::atomic<int>& seeks;
+};
+
+TEST_F(ReaderEndToEndTest, TimesWithoutACoveringSampleSeekABoundedNumberOfTimes) {
+    std::atomic<int> seeks{0};
+    FfmpegVideoReader reader([&](const std::string& path, SampleReaderCallback& callback) {
+        auto opened = platform::media::ThreadedSampleReader::open(path, callback);
+        if (opened.reader)
+            opened.reader = std::make_unique<CountingSource>(std::move(opened.reader), seeks);
+        return opened;
+    });
+    ASSERT_TRUE(reader.open(backend->getAsset({MediaFixtures::get().ramp("H.264").string()})));
+    struct Case {
+        const char* what;
+        std::int64_t from;
+        int mostSeeks;
+    };
+    const Case cases[] = {
+        {"before the first frame", -second, 1},
+        {"past the last frame", 3 * second, 1},
+        {"2 s after the only key frame", 2 * second, 1},
+    };
+    for (const auto& each : cases) {
+        seeks = 0;
+        // Half a second of ticks, 60 a second, the time walking on from `from`.
+        for (int tick = 0; tick < 30; ++tick) {
+            reader.request(each.from + tick * second / 60);
+            reader.takeFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+        EXPECT_LE(seeks, each.mostSeeks) << each.what;
+        EXPECT_GE(seeks, 1) << each.what;
+    }
+}
+
+TEST_F(ReaderEndToEndTest, FilesWithoutPlayableVideoGiveTheirConsoleErrorAndLeaveNothingRunning) {
+    foundation::testing::ConsoleRecorder console;
+    auto& fixtures = MediaFixtures::get();
+    const int threadsBefore = testing::threadCount();
+    struct Case {
+        const char* what;
+        std::filesystem::path path;
+        std::string message;
+    };
+    const auto missing = fixtures.freshPath("missing.mp4");
+    const Case cases[] = {
+        {"missing", missing, "Failed to load movie\n" + missing.string()},
+        {"zero length", fixtures.empty(), "Failed to load movie\n" + fixtures.empty().string()},
+        {"text named .mp4", fixtures.textAsMp4(), "Failed to load movie\n" + fixtures.textAsMp4().string()},
+        {"random bytes", fixtures.garbage(), "Failed to load movie\n" + fixtures.garbage().string()},
+        {"cut in half", fixtures.cutInHalf(fixtures.ramp("H.264")),
+         "Failed to load movie\n" + fixtures.cutInHalf(fixtures.ramp("H.264")).string()},
+        {"65535 x 65535 header", fixtures.rawHeader(65535, 65535),
+         "Failed to load movie\n" + fixtures.rawHeader(65535, 65535).string()},
+        {"audio only", fixtures.audioOnly(),
+         "No suitable decoder found for " + fixtures.audioOnly().string()},
+        {"20000 x 100 header", fixtures.rawHeader(20000, 100),
+         "No suitable decoder found for " + fixtures.rawHeader(20000, 100).string()},
+    };
+    for (const auto& each : cases) {
+        FfmpegVideoReader reader;
+        if (auto asset = backend->getAsset({each.path.string()})) {
+            EXPECT_FALSE(reader.open(asset)) << each.what;
+            EXPECT_FALSE(testing::waitForFrame(reader, 0, std::chrono::milliseconds(50))) << each.what;
+        }
+        EXPECT_EQ(console.count(2, each.message), 1) << each.what;
+    }
+    EXPECT_EQ(testing::threadCount(), threadsBefore);
+}
+
+TEST_F(ReaderEndToEndTest, FileDeletedOrOverwrittenWhilePlayingEndsWithoutACrash) {
+    auto& fixtures = MediaFixtures::get();
+    const int threadsBefore = testing::threadCount();
+    for (const bool overwrite : {false, true}) {
+        const auto path = fixtures.freshPath("playing.mp4");
+        std::filesystem::copy_file(fixtures.ramp("H.264"), path);
+        {
+            FfmpegVideoReader reader;
+            ASSERT_TRUE(reader.open(backend->getAsset({path.string()})));
+            ASSERT_TRUE(testing::waitForFrame(reader, middleOf(3)));
+            if (overwrite)
+                std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(4096, 'x');
+            else
+                std::filesystem::remove(path);
+            // Play on, seek back and ahead: frames or none, but an answer to every request.
+            for (int n : {4, 5, 30, 1, 50})
+                testing::waitForFrame(reader, middleOf(n), std::chrono::milliseconds(200));
+        }
+        EXPECT_EQ(testing::threadCount(), threadsBefore) << (overwrite ? "overwritten" : "deleted");
+    }
+}
+
+} // namespace
+} // namespace quenlark::lumatrope

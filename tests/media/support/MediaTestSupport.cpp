@@ -1,0 +1,56 @@
+#include "tests/media/support/MediaTestSupport.h"
+
+#include "render/OpenGLTexture.h"
+
+#include <epoxy/gl.h>
+
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace quenlark::lumatrope::testing {
+
+std::vector<Rgba8> readTexture(const std::shared_ptr<Texture>& texture) {
+    auto& glTexture = static_cast<OpenGLTexture&>(*texture);
+    std::vector<Rgba8> pixels(std::size_t(texture->getWidth() * texture->getHeight()));
+    glBindTexture(GL_TEXTURE_2D, glTexture.getId());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return pixels;
+}
+
+glm::dvec3 meanColour(const std::shared_ptr<Texture>& texture) {
+    glm::dvec3 sum(0.0);
+    const auto pixels = readTexture(texture);
+    for (const auto& pixel : pixels)
+        sum += glm::dvec3(pixel.r, pixel.g, pixel.b);
+    return pixels.empty() ? sum : sum / double(pixels.size());
+}
+
+std::shared_ptr<Texture> waitForFrame(FfmpegVideoReader& reader, std::int64_t time,
+                                      std::chrono::milliseconds timeout) {
+    const auto giveUp = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < giveUp) {
+        reader.request(time);
+        if (auto frame = reader.takeFrame())
+            return frame;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return nullptr;
+}
+
+double lumaOfGrey(double grey) {
+    return (grey / 255.0 / 1.1643835616438356 + 0.0625) * 255.0;
+}
+
+int threadCount() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Threads:", 0) == 0)
+            return std::stoi(line.substr(8));
+    }
+    return -1;
+}
+
+} // namespace quenlark::lumatrope::testing

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "media/assets/MovieAsset.h"
+#include "media/reader/FfmpegVideoReader.h"
+#include "render/Texture.h"
+#include "tests/render/RenderTestSupport.h"
+
+#include <glm/vec3.hpp>
+
+#include <chrono>
+#include <vector>
+
+namespace quenlark::lumatrope::testing {
+
+// An asset that only locates its file: one second long, every time inside it.
+class LocatedAsset : public VideoAsset {
+  public:
+    explicit LocatedAsset(const AssetKey& assetKey) : VideoAsset(assetKey) { loaded = true; }
+    float getDuration() const override { return 1.0f; }
+    bool containsTime(float) const override { return true; }
+    bool isImage() const override { return false; }
+};
+
+// A texture's pixels as stored, row 0 first.
+std::vector<Rgba8> readTexture(const std::shared_ptr<Texture>& texture);
+// The mean R, G, B of a texture, 0 to 255.
+glm::dvec3 meanColour(const std::shared_ptr<Texture>& texture);
+
+// Asks the reader for `time` once per tick, as a player does, until a frame comes;
+// empty after `timeout`.
+std::shared_ptr<Texture> waitForFrame(FfmpegVideoReader& reader, std::int64_t time,
+                                      std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// The luma level (16 to 235) that became this grey in the converter.
+double lumaOfGrey(double grey);
+
+// Threads of this process now.
+int threadCount();
+
+} // namespace quenlark::lumatrope::testing
