@@ -3,12 +3,12 @@
 #include "foundation/live/model/AbletonDeviceRepresentation.h"
 #include "foundation/util/Curves.h"
 #include "plugins/effects/generators/NoiseTexture.h"
+#include "plugins/effects/generators/RunningValueListeners.h"
 #include "plugins/effects/generators/VoronoiLattice.h"
 #include "render/ShaderStagePairs.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 using quenlark::foundation::Symbol;
 using quenlark::foundation::live::DeviceParam;
@@ -16,12 +16,6 @@ using quenlark::foundation::live::TransportState;
 using quenlark::lumatrope::Fbo;
 namespace pairs = quenlark::lumatrope::shaderStagePairs;
 namespace lattice = voronoi_lattice;
-
-namespace {
-
-constexpr double degreesToRadians = 2.0 * std::numbers::pi / 360.0;
-
-} // namespace
 
 DeprecatedVoronoi::DeprecatedVoronoi(const DevicePointer& pluginDevice)
     : Effect(pluginDevice), pass(pairs::deprecatedVoronoi.vertex, pairs::deprecatedVoronoi.fragment),
@@ -48,14 +42,9 @@ double DeprecatedVoronoi::moveSpeedFor(float speed) const {
 
 void DeprecatedVoronoi::bindDriftAndTimes(const DevicePointer& pluginDevice) {
     auto param = [&pluginDevice](const char* name) { return pluginDevice->getOrCreateParam(Symbol(name)); };
-    auto timeSpeed = [](PhaseAccumulator& time, double factor) {
-        return [&time, factor](DeviceParam* p) {
-            time.setSpeed(p->getTransportState(), p->getFloat(0, 0.0f) * factor);
-        };
-    };
-    listeners.addListener(param("motionSpeed"), timeSpeed(pointDisplaceTime, 1.0));
-    listeners.addListener(param("colorRate"), timeSpeed(colorTime, 0.1));
-    listeners.addListener(param("densityRate"), timeSpeed(densityTime, 0.4));
+    listeners.addListener(param("motionSpeed"), timeSpeedListener(pointDisplaceTime, 1.0));
+    listeners.addListener(param("colorRate"), timeSpeedListener(colorTime, 0.1));
+    listeners.addListener(param("densityRate"), timeSpeedListener(densityTime, 0.4));
     listeners.addListener(param("moveSpeed"), [this](DeviceParam* p) {
         moveSpeed = p->getFloat(0, 0.0f);
         move.setSpeed(p->getTransportState(), moveSpeedFor(moveSpeed));

@@ -3,11 +3,11 @@
 #include "foundation/live/model/AbletonDeviceRepresentation.h"
 #include "foundation/util/Curves.h"
 #include "plugins/effects/generators/NoiseTexture.h"
+#include "plugins/effects/generators/RunningValueListeners.h"
 #include "render/ShaderStagePairs.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 using quenlark::foundation::mapPower;
 using quenlark::foundation::mapSineIn;
@@ -19,8 +19,6 @@ using quenlark::lumatrope::Fbo;
 namespace pairs = quenlark::lumatrope::shaderStagePairs;
 
 namespace {
-
-constexpr double degreesToRadians = 2.0 * std::numbers::pi / 360.0;
 
 void setUniform(VideoPluginShaderProcessor& pass, const char* name, float value) {
     pass.getProcessor().setUniform(Symbol(name), value);
@@ -52,14 +50,11 @@ Lava::~Lava() {
 }
 
 void Lava::bindDriftAndTimes(const DevicePointer& pluginDevice) {
-    auto timeSpeed = [this](PhaseAccumulator& time, double factor) {
-        return [&time, factor](DeviceParam* p) {
-            time.setSpeed(p->getTransportState(), p->getFloat(0, 0.0f) * factor);
-        };
-    };
-    listeners.addListener(pluginDevice->getOrCreateParam("motionSpeed"_sym), timeSpeed(motionTime, 0.05));
-    listeners.addListener(pluginDevice->getOrCreateParam("colorRate"_sym), timeSpeed(colorTime, 0.1));
-    listeners.addListener(pluginDevice->getOrCreateParam("densityRate"_sym), timeSpeed(densityTime, 0.4));
+    listeners.addListener(pluginDevice->getOrCreateParam("motionSpeed"_sym),
+                          timeSpeedListener(motionTime, 0.05));
+    listeners.addListener(pluginDevice->getOrCreateParam("colorRate"_sym), timeSpeedListener(colorTime, 0.1));
+    listeners.addListener(pluginDevice->getOrCreateParam("densityRate"_sym),
+                          timeSpeedListener(densityTime, 0.4));
     listeners.addListener(pluginDevice->getOrCreateParam("moveSpeed"_sym), [this](DeviceParam* p) {
         moveSpeed = p->getFloat(0, 0.0f);
         move.setSpeed(p->getTransportState(), std::min(scale.x, scale.y) * 1.25 * (moveSpeed * 0.1));

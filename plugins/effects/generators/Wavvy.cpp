@@ -2,10 +2,10 @@
 
 #include "foundation/live/model/DeviceParam.h"
 #include "plugins/effects/common/EffectMath.h"
+#include "plugins/effects/generators/RunningValueListeners.h"
 #include "render/ShaderStagePairs.h"
 
 #include <cmath>
-#include <numbers>
 
 using quenlark::foundation::Symbol;
 using quenlark::lumatrope::Fbo;
@@ -45,7 +45,7 @@ void Wavvy::parameterChanged(const Symbol& name,
     else if (name == complexName)
         complex = parameter->getInt(0, 0) != 0;
     else if (name == angleName)
-        move.setDirection(time, v * 2.0 * std::numbers::pi / 360.0);
+        move.setDirection(time, v * degreesToRadians);
     else if (name == movementName)
         move.setSpeed(time, 5.0 * v * (2.0 * scale + 0.6));
     else if (name == shapeName)

@@ -2,10 +2,10 @@
 
 #include "foundation/live/model/AbletonDeviceRepresentation.h"
 #include "plugins/effects/common/EffectMath.h"
+#include "plugins/effects/generators/RunningValueListeners.h"
 #include "plugins/effects/generators/Wavvy.h"
 #include "render/ShaderStagePairs.h"
 
-#include <numbers>
 
 using quenlark::foundation::Symbol;
 using quenlark::lumatrope::Fbo;
@@ -68,7 +68,7 @@ void Wavvy_2::parameterChanged(const Symbol& name,
     } else if (name == complexName) {
         complex = parameter->getInt(0, 0) != 0;
     } else if (name == angleName) {
-        move.setDirection(time, (oldVersion ? v : -v - 90.0f) * 2.0 * std::numbers::pi / 360.0);
+        move.setDirection(time, (oldVersion ? v : -v - 90.0f) * degreesToRadians);
     } else if (name == movementName) {
         movement = v;
         applyMoveSpeed(time);

@@ -175,7 +175,10 @@ TEST_F(GeneratorsOnMesa, DrawFinitePicturesInRangeThatMoveWithTheClockAndRepeatF
     const auto source = readFloatPixels(gradientSource());
     for (const auto& generator : generators()) {
         SCOPED_TRACE(generator.name);
+        quenlark::lumatrope::testing::LogCapture log;
         const auto picture = renderAt(generator, 40.0);
+        // Every uniform the effect writes is one its shader reads.
+        EXPECT_EQ(log.text(), "");
         for (const auto& pixel : picture)
             for (int c = 0; c < 4; ++c) {
                 ASSERT_TRUE(std::isfinite(pixel[c]));
