@@ -243,6 +243,31 @@ TEST_F(EngineFrame, TapsAreWrittenWhenTheirTrackRendersAndLiveWhileNamed) {
     EXPECT_TRUE(rendered(11));
 }
 
+TEST_F(EngineFrame, BuffersTakeTheDepthTheirTrackOrRackChainsAskFor) {
+    const json float32 = {{"role", "properties"}, {"params", {{"use32bitfbos", 1}}}};
+    auto rack = [&](json chainDevices) {
+        return json{{"id", 30}, {"chains", {{{"devices", chainDevices}}}}};
+    };
+    const struct {
+        const char* name;
+        json devices;
+        bool trackFloat, poolFloat;
+    } cases[] = {
+        {"8-bit throughout", {rack({{{"class", "addConstant"}}})}, false, false},
+        {"a 32-bit track", {float32, rack({{{"class", "addConstant"}}})}, true, true},
+        {"a 32-bit chain with video", {rack({{{"class", "addConstant"}}, float32})}, false, true},
+        {"a 32-bit chain without video", {rack({float32})}, false, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        json devices = each.devices;
+        devices.insert(devices.begin(), solid(11, {0.2f, 0.2f, 0.2f, 1}));
+        renderMaster({{"tracks", {{{"id", 2}, {"devices", devices}}}}});
+        EXPECT_EQ(engine->getRenderCache().getTrackBuffer(2)->getCurrent()->isFloat32(), each.trackFloat);
+        EXPECT_EQ(engine->getRenderCache().getTrackBuffer(30)->getCurrent()->isFloat32(), each.poolFloat);
+    }
+}
+
 TEST_F(EngineFrame, RendersNothingWithoutAMasterOrBelowTwentyPixels) {
     scene = loadScene({{"tracks", {{{"id", 2}, {"devices", {solid(11, {1, 1, 1, 1})}}}}}});
     const LiveEngine::TransportState transport;
