@@ -188,6 +188,8 @@ struct PaletteCase {
     std::vector<ParamSetting> settings;
     // From the source pixel and the other track's pixel.
     std::function<glm::vec4(glm::vec4, glm::vec4)> reference;
+    // Whether another track's picture is there (the keyers never get one: they show their own).
+    bool otherTrack = true;
 };
 
 glm::vec3 rgb(glm::vec4 c) {
@@ -588,6 +590,59 @@ TEST_F(ColourEffectsOnMesa, ColourShadersMatchTheirCpuReferencesOnThePalette) {
          [=](glm::vec4 c, glm::vec4) {
              return deprecatedColourKeyReference(c, glm::distance(crCb(rgb(c)), crCb(keyColour)));
          }},
+        // Edge cases: neutral or extreme settings of the older mixer, the two-uniform
+        // effects and the utility's inversion; keys whose soft edge is 0 are a step.
+        {"colormixer",
+         1,
+         {{"dryWet", {0.0f}}, {"rgbMult", {0.5f, 2.0f, 0.0f}}},
+         [](glm::vec4 c, glm::vec4) { return c; }},
+        {"colormixer",
+         1,
+         {{"colorSpace", {2}}, {"oklabMix", {0.5f}}, {"oklabMult", {1.0f}}, {"dryWet", {1.0f}}},
+         [](glm::vec4 c, glm::vec4) { return c; },
+         false},
+        {"colormixer",
+         1,
+         {{"rgbMult", {0.0f, 0.0f, 0.0f}}, {"dryWet", {1.0f}}},
+         [](glm::vec4 c, glm::vec4) { return glm::vec4(0.0f, 0.0f, 0.0f, c.a); }},
+        {"brightnessContrast",
+         2,
+         {{"brightness", {0.0f}}, {"contrast", {1.0f}}},
+         [](glm::vec4, glm::vec4) { return glm::vec4(0.0f); }},
+        {"brightnessContrast",
+         2,
+         {{"brightness", {1.0f}}, {"contrast", {0.0f}}},
+         [](glm::vec4 c, glm::vec4) { return glm::vec4(0.62f, 0.62f, 0.62f, c.a); }},
+        {"hueSaturation",
+         2,
+         {{"hue", {1.0f}}, {"saturation", {1.0f}}},
+         [](glm::vec4 c, glm::vec4) { return c; }},
+        {"hueSaturation",
+         2,
+         {{"hue", {0.4f}}, {"saturation", {0.0f}}},
+         [](glm::vec4 c, glm::vec4) {
+             return glm::vec4(glm::vec3(std::max({c.r, c.g, c.b})), c.a);
+         }},
+        {"colorUtility",
+         2,
+         {{"invertBright", {1}},
+          {"brightness", {1.0f}},
+          {"contrast", {1.0f}},
+          {"saturation", {1.0f}},
+          {"alphaMult", {1.0f}}},
+         [](glm::vec4 c, glm::vec4) {
+             // The brightness inverted, the colour (U and V) kept.
+             const glm::vec3 yuv = twins::rgb2yuv(rgb(c));
+             return glm::vec4(glm::clamp(twins::yuv2rgb({1.0f - yuv.x, yuv.y, yuv.z}), 0.0f, 1.0f), c.a);
+         }},
+        {"keyer",
+         3,
+         {{"keyerType", {1}}, {"lumaThreshold", {0.5f}}, {"lumaSoftness", {0.0f}}},
+         [](glm::vec4 c, glm::vec4) { return keyed(c, twins::luma(rgb(c) * c.a) < 0.5f ? 0.0f : 1.0f); }},
+        {"keyer", 2, plus(deprecatedColourKey, {{"colorUsing", {0}}, {"colorSmoothing", {0.0f}}}),
+         [=](glm::vec4 c, glm::vec4) {
+             return glm::mix(glm::vec4(0.0f), c, glm::distance(rgb(c), keyColour) < 0.2f ? 0.0f : 1.0f);
+         }},
         // Both passes run, yet no amount of the swapped colours shows.
         {"ColorSwap",
          1,
@@ -605,9 +660,8 @@ TEST_F(ColourEffectsOnMesa, ColourShadersMatchTheirCpuReferencesOnThePalette) {
     for (const auto& c : cases) {
         EffectHarness harness(c.deviceClass, c.version, c.settings);
         auto target = makeFbo({16, 1});
-        // The keyers show their own picture as the fill.
-        const bool keyer = std::string(c.deviceClass) == "keyer";
-        harness.renderFrame(source, target, keyer ? SidechainTextures{} : everyInput(other));
+        const bool otherTrack = c.otherTrack && std::string(c.deviceClass) != "keyer";
+        harness.renderFrame(source, target, otherTrack ? everyInput(other) : SidechainTextures{});
         const auto result = readPixels(target);
         for (std::size_t i = 0; i < 16; ++i) {
             const glm::vec4 expected = glm::clamp(
@@ -622,6 +676,53 @@ TEST_F(ColourEffectsOnMesa, ColourShadersMatchTheirCpuReferencesOnThePalette) {
             EXPECT_TRUE(quenlark::lumatrope::testing::nearColor(result[i], expected8, 2))
                 << c.deviceClass << " " << c.version << " case " << (&c - cases.data()) << " colour " << i;
         }
+    }
+}
+
+// The gradient's shapes: colour 1 on the left and colour 2 on the right of a vertical
+// line, linked colours on both sides, a line bent either way without a jump, and
+// circles squashed to a line.
+TEST_F(ColourEffectsOnMesa, GradientShapesKeepTheirSides) {
+    const auto source = makeFbo({64, 36});
+    const Rgba8 red(255, 0, 0, 255), blue(0, 0, 255, 255);
+    auto sides = [&](std::vector<ParamSetting> extra) {
+        std::vector<ParamSetting> settings{{"color1", {1.0f, 0.0f, 0.0f, 1.0f}},
+                                           {"color2", {0.0f, 0.0f, 1.0f, 1.0f}},
+                                           {"dryWet", {1.0f}},
+                                           {"dryWet1", {1.0f}},
+                                           {"dryWet2", {1.0f}},
+                                           {"feather", {0.1f}}};
+        settings.insert(settings.end(), extra.begin(), extra.end());
+        EffectHarness gradient("Gradient", 2, settings);
+        auto target = makeFbo({64, 36});
+        gradient.renderFrame(source, target);
+        const auto result = readPixels(target);
+        return std::pair(result[18 * 64 + 2], result[18 * 64 + 61]);
+    };
+    for (float curve : {0.0f, 0.005f, 0.02f, -0.02f}) {
+        const auto [left, right] = sides({{"curve", {curve}}});
+        EXPECT_EQ(left, red) << curve;
+        EXPECT_EQ(right, blue) << curve;
+    }
+    const auto [linkedLeft, linkedRight] = sides({{"link", {1}}});
+    EXPECT_EQ(linkedLeft, red);
+    EXPECT_EQ(linkedRight, red);
+    // A type without a shape of its own is the line.
+    const auto [otherLeft, otherRight] = sides({{"type", {5}}});
+    EXPECT_EQ(otherLeft, red);
+    EXPECT_EQ(otherRight, blue);
+    for (float stretch : {1.0f, -1.0f}) {
+        EffectHarness gradient("Gradient", 2,
+                               {{"color1", {1.0f, 0.0f, 0.0f, 1.0f}},
+                                {"dryWet", {1.0f}},
+                                {"dryWet1", {1.0f}},
+                                {"type", {2}},
+                                {"radius", {0.3f}},
+                                {"stretch", {stretch}}});
+        auto target = makeFbo({64, 36}, {0, 0, 0, 0}, true);
+        gradient.renderFrame(source, target);
+        for (const auto& pixel : quenlark::lumatrope::testing::readFloatPixels(target))
+            ASSERT_TRUE(std::isfinite(pixel.r) && std::isfinite(pixel.a)) << stretch;
     }
 }
 
