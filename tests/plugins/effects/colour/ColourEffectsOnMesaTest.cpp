@@ -201,10 +201,12 @@ float standardSmoothstep(float e0, float e1, float x) {
     return t * t * (3.0f - 2.0f * t);
 }
 
-glm::vec4 rgbMixerReference(glm::vec4 in, glm::vec4 sidechain) {
+glm::vec4 rgbMixerReference(glm::vec4 in, glm::vec4 sidechain, bool alphaMixSwitch) {
     const glm::vec3 ratio(0.5f, 0.2f, 0.8f), gain(1.2f, 0.8f, -1.0f), curve(0.3f, -0.5f, 0.0f);
     const float shift = 0.1f, dryWet = 0.8f;
-    in += glm::vec4(0.000001f);
+    // Only the newer version has the switch; with alpha mix off a trace of weight is added.
+    if (alphaMixSwitch)
+        in += glm::vec4(0.000001f);
     const float maxShifted =
         std::max(std::abs(std::cos(shift) - std::sin(shift)), std::abs(std::sin(shift) + std::cos(shift)));
     const glm::vec4 inShifted = twins::hueShift(in, -shift);
@@ -255,6 +257,32 @@ glm::vec4 yuvMixerReference(glm::vec4 in, glm::vec4 sidechain) {
     const float s = quenlark::lumatrope::testing::rgbToHslReference(out).y + 0.001f;
     const float curved = twins::applyGainAndCurve(s, 1.0f, curve.y);
     return {twins::brightSat(out, 1.0f, glm::mix(1.0f, curved / s, l) * gain.y), m.a};
+}
+
+glm::vec4 oklabMixerVersion2Reference(glm::vec4 in, glm::vec4 sidechain) {
+    glm::vec4 mixed = twins::oklabMixPlus(in, sidechain, 0.6f, true);
+    mixed = glm::vec4(twins::applyGainAndCurve(rgb(mixed), glm::vec3(0.8f), glm::vec3(0.4f)), mixed.a);
+    return twins::mixPlus(in, glm::clamp(mixed, 0.0f, 1.0f), 0.9f);
+}
+
+glm::vec4 yuvMixerVersion2Reference(glm::vec4 in, glm::vec4 sidechain) {
+    const glm::vec2 ratio(0.7f, 0.4f), gain(1.3f, 0.7f), curve(0.4f, -0.6f);
+    const float dryWet = 0.9f;
+    const glm::vec3 yuv = twins::mixBrightColor(
+        twins::rgb2yuv(rgb(in)), twins::rgb2yuv(rgb(sidechain) * sidechain.a), ratio.x, ratio.y);
+    glm::vec3 out = glm::mix(rgb(in), glm::clamp(twins::yuv2rgb(yuv), 0.0f, 1.0f), dryWet);
+    const float shaped = twins::applyGainAndCurve(yuv.x, gain.x, curve.x);
+    const float k = yuv.x == 0.0f ? 0.0f : shaped / yuv.x;
+    const float g = glm::clamp(twins::luma(out) * k, 0.0f, 1.0f);
+    out =
+        twins::yuv2rgb(twins::mixBrightColor(twins::rgb2yuv(glm::vec3(g)), twins::rgb2yuv(out), 0.0f, 1.0f));
+    const float t0 = 0.3333333f * (out.r + out.g + out.b);
+    const float t1 = -0.4714045f * out.r + 0.2357022f * out.g + 0.2357022f * out.b;
+    const float t2 = -0.4082483f * out.g + 0.4082483f * out.b;
+    float s = glm::length(glm::vec2(t1, t2)) * 1.1418f;
+    s = (s + 0.001f) / (1.0f - t0 + 0.001f);
+    const float curved = twins::applyGainAndCurve(s, 1.0f, curve.y * 0.5f);
+    return {twins::brightSat(out, 1.0f, (curved + 0.00001f) / (s + 0.00001f) * gain.y), in.a};
 }
 
 glm::vec4 deprecatedYuvMixerReference(glm::vec4 in, glm::vec4 sidechain) {
@@ -440,7 +468,34 @@ TEST_F(ColourEffectsOnMesa, ColourShadersMatchTheirCpuReferencesOnThePalette) {
           {"hueShift", {0.1f}},
           {"dryWet", {0.8f}},
           {"sidechainTex", {3}}},
-         rgbMixerReference},
+         [](glm::vec4 c, glm::vec4 o) { return rgbMixerReference(c, o, true); }},
+        {"colormixer",
+         2,
+         {{"rgbMixRatio", {0.5f, 0.2f, 0.8f}},
+          {"rgbGain", {1.2f, 0.8f, -1.0f}},
+          {"rgbCurve", {0.3f, -0.5f, 0.0f}},
+          {"hueShift", {0.1f}},
+          {"dryWet", {0.8f}},
+          {"sidechainTex", {3}}},
+         [](glm::vec4 c, glm::vec4 o) { return rgbMixerReference(c, o, false); }},
+        {"colormixer",
+         2,
+         {{"colorSpace", {2}},
+          {"oklabMix", {0.6f}},
+          {"oklabGain", {0.8f}},
+          {"oklabCurve", {0.4f}},
+          {"dryWet", {0.9f}},
+          {"sidechainTex", {3}}},
+         oklabMixerVersion2Reference},
+        {"colormixer",
+         2,
+         {{"colorSpace", {1}},
+          {"yuvMixRatio", {0.7f, 0.4f}},
+          {"yuvGain", {1.3f, 0.7f}},
+          {"yuvCurve", {0.4f, -0.6f}},
+          {"dryWet", {0.9f}},
+          {"sidechainTex", {3}}},
+         yuvMixerVersion2Reference},
         {"colormixer",
          3,
          {{"colorSpace", {2}},
