@@ -1,4 +1,5 @@
 #include "engine/plugins/VideoPlugin.h"
+#include "plugins/effects/colour/ColorSwap.h"
 #include "plugins/effects/common/EffectMath.h"
 #include "render/ShaderProcessor.h"
 #include "tests/plugins/effects/support/ColourFunctionTwins.h"
@@ -778,6 +779,108 @@ TEST_F(ColourEffectsOnMesa, GradientShapesKeepTheirSides) {
         gradient.renderFrame(source, target);
         for (const auto& pixel : quenlark::lumatrope::testing::readFloatPixels(target))
             ASSERT_TRUE(std::isfinite(pixel.r) && std::isfinite(pixel.a)) << stretch;
+    }
+}
+
+float sinCurve(float x, float p) {
+    const float k = 1.0f - p;
+    x = glm::clamp(x, 0.0f, 1.0f);
+    if (x < 0.5f)
+        return std::sin(glm::clamp(x / k, 0.0f, 0.5f) * 3.141592653f) * 0.5f;
+    return 1.0f - std::sin((1.0f - glm::clamp((1.0f - x) / k, 0.0f, 0.5f)) * 3.141592653f) * 0.5f;
+}
+
+glm::vec3 matchSpace(glm::vec3 c, int colorMatch) {
+    if (colorMatch == 0) {
+        const float y = twins::luma(c);
+        const glm::vec2 difference((c.r - y) * 0.713f, (c.b - y) * 0.564f);
+        glm::vec2 hue = glm::length(difference) > 0.0f ? glm::normalize(difference) : glm::vec2(0.0f);
+        hue *= quenlark::lumatrope::testing::rgbToHslReference(c).y *
+               std::min(1.0f, 5.0f * (1.0f - std::abs(1.0f - 2.0f * y)));
+        return {sinCurve(y, 0.4f), hue};
+    }
+    if (colorMatch == 1)
+        return twins::rgbToOklab(c);
+    if (colorMatch == 2)
+        return twins::rgb2yuv(c);
+    return c;
+}
+
+float smootherstep(float v, float c) {
+    v = glm::clamp(v, 0.0f, 1.0f);
+    if (v < 0.5f)
+        return 0.5f * std::pow(2.0f * v, c);
+    if (v > 0.5f)
+        return 1.0f - 0.5f * std::pow(2.0f * (1.0f - v), c);
+    return 0.5f;
+}
+
+// The colour swap's slot weights of one pixel.
+glm::vec4 colourMapReference(glm::vec3 colour, int colorMatch, bool absolute, const glm::vec3 (&targets)[4],
+                             glm::vec4 thresholds, glm::vec4 softness) {
+    const float maxDistance = colorMatch == 0 ? 0.5f : colorMatch == 2 ? 0.754f : 1.0f;
+    const glm::vec4 s = softness * 0.5f;
+    glm::vec4 d;
+    for (int i = 0; i < 4; ++i) {
+        d[i] = glm::distance(matchSpace(targets[i], colorMatch), matchSpace(colour, colorMatch));
+        if (absolute)
+            d[i] *= 0.8f * maxDistance;
+    }
+    glm::vec4 weights;
+    if (absolute) {
+        for (int i = 0; i < 4; ++i) {
+            const float k = s[i] * s[i] * s[i] * 5.0f;
+            const float lower = thresholds[i] - thresholds[i] * k - 1e-8f,
+                        upper = thresholds[i] + thresholds[i] * k;
+            weights[i] = glm::clamp((upper - d[i]) / (upper - lower), 0.0f, 1.0f);
+        }
+        return weights;
+    }
+    glm::vec4 r;
+    for (int i = 0; i < 4; ++i)
+        r[i] = thresholds[i] == 0.0f ? 9999.0f : d[i] / std::max(thresholds[i], 1e-8f);
+    const float nearest = std::min({r.x, r.y, r.z, r.w});
+    for (int i = 0; i < 4; ++i) {
+        const float e = 0.3f / std::max(std::pow(smootherstep(s[i], 0.4f), 3.5f), 1e-8f);
+        weights[i] = std::pow(std::max(nearest, 1e-8f) / std::max(r[i], 1e-8f), e);
+    }
+    return weights / std::max(weights.x + weights.y + weights.z + weights.w, 1e-8f);
+}
+
+// The colour swap's map of the palette in each matching space, absolute and relative,
+// with one slot switched off, against the map computed on the CPU.
+TEST_F(ColourEffectsOnMesa, ColourSwapMapMatchesItsCpuReference) {
+    const glm::vec3 targets[4] = {
+        {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.2f, 0.2f, 0.8f}, {0.5f, 0.5f, 0.5f}};
+    const glm::vec4 thresholds(0.6f, 0.5f, 0.0f, 0.4f), softness(0.9f, 0.6f, 1.0f, 0.7f);
+    const auto source = paletteRow(false);
+    for (int colorMatch : {0, 1, 2, 3}) {
+        for (bool absolute : {false, true}) {
+            std::vector<ParamSetting> settings{{"colorMatch", {colorMatch}},
+                                               {"absolute", {absolute ? 1 : 0}},
+                                               {"mapEnabled", {1, 1, 0.5f, 1}},
+                                               {"softMult", {1.0f}},
+                                               {"dryWet", {1.0f}}};
+            for (int i = 0; i < 4; ++i) {
+                const std::string n = std::to_string(i + 1);
+                settings.push_back({"mapFromColor" + n, {targets[i].r, targets[i].g, targets[i].b}});
+                // Slot 3 is switched off by its "mapEnabled" of 0.5, whatever its threshold.
+                settings.push_back({"threshold" + n, {i == 2 ? 0.5f : thresholds[i]}});
+                settings.push_back({"soft" + n, {softness[i]}});
+            }
+            EffectHarness harness("ColorSwap", 1, settings);
+            auto target = makeFbo({16, 1});
+            harness.renderFrame(source, target);
+            const auto map = readPixels(dynamic_cast<ColorSwap&>(harness.effect()).getMap());
+            for (std::size_t i = 0; i < 16; ++i) {
+                const glm::vec4 expected =
+                    colourMapReference(glm::vec3(effects_testing::paletteColour(i)), colorMatch, absolute,
+                                       targets, thresholds, softness);
+                EXPECT_TRUE(
+                    quenlark::lumatrope::testing::nearColor(map[i], Rgba8(glm::round(expected * 255.0f)), 2))
+                    << "space " << colorMatch << (absolute ? " absolute" : " relative") << " colour " << i;
+            }
+        }
     }
 }
 
