@@ -31,6 +31,8 @@ class ColorSwap : public Effect {
     bool usesColour(std::size_t slot) const { return useColour[slot]; }
     const GaussianBlurPass& getInputBlur() const { return inputBlur; }
     const GaussianBlurPass& getMapBlur() const { return mapBlur; }
+    // The slots' weights of the last frame, one per channel; empty before the first.
+    const std::shared_ptr<quenlark::lumatrope::Fbo>& getMap() const { return mapBuffer; }
 
   private:
     using ParamPointer = std::shared_ptr<quenlark::foundation::live::DeviceParam>;

@@ -1,4 +1,5 @@
 #include "engine/plugins/VideoPlugin.h"
+#include "plugins/effects/colour/ColorSwap.h"
 #include "plugins/effects/common/EffectMath.h"
 #include "render/ShaderProcessor.h"
 #include "tests/plugins/effects/support/ColourFunctionTwins.h"
@@ -188,6 +189,8 @@ struct PaletteCase {
     std::vector<ParamSetting> settings;
     // From the source pixel and the other track's pixel.
     std::function<glm::vec4(glm::vec4, glm::vec4)> reference;
+    // Whether another track's picture is there (the keyers never get one: they show their own).
+    bool otherTrack = true;
 };
 
 glm::vec3 rgb(glm::vec4 c) {
@@ -199,10 +202,12 @@ float standardSmoothstep(float e0, float e1, float x) {
     return t * t * (3.0f - 2.0f * t);
 }
 
-glm::vec4 rgbMixerReference(glm::vec4 in, glm::vec4 sidechain) {
+glm::vec4 rgbMixerReference(glm::vec4 in, glm::vec4 sidechain, bool alphaMixSwitch) {
     const glm::vec3 ratio(0.5f, 0.2f, 0.8f), gain(1.2f, 0.8f, -1.0f), curve(0.3f, -0.5f, 0.0f);
     const float shift = 0.1f, dryWet = 0.8f;
-    in += glm::vec4(0.000001f);
+    // Only the newer version has the switch; with alpha mix off a trace of weight is added.
+    if (alphaMixSwitch)
+        in += glm::vec4(0.000001f);
     const float maxShifted =
         std::max(std::abs(std::cos(shift) - std::sin(shift)), std::abs(std::sin(shift) + std::cos(shift)));
     const glm::vec4 inShifted = twins::hueShift(in, -shift);
@@ -253,6 +258,32 @@ glm::vec4 yuvMixerReference(glm::vec4 in, glm::vec4 sidechain) {
     const float s = quenlark::lumatrope::testing::rgbToHslReference(out).y + 0.001f;
     const float curved = twins::applyGainAndCurve(s, 1.0f, curve.y);
     return {twins::brightSat(out, 1.0f, glm::mix(1.0f, curved / s, l) * gain.y), m.a};
+}
+
+glm::vec4 oklabMixerVersion2Reference(glm::vec4 in, glm::vec4 sidechain) {
+    glm::vec4 mixed = twins::oklabMixPlus(in, sidechain, 0.6f, true);
+    mixed = glm::vec4(twins::applyGainAndCurve(rgb(mixed), glm::vec3(0.8f), glm::vec3(0.4f)), mixed.a);
+    return twins::mixPlus(in, glm::clamp(mixed, 0.0f, 1.0f), 0.9f);
+}
+
+glm::vec4 yuvMixerVersion2Reference(glm::vec4 in, glm::vec4 sidechain) {
+    const glm::vec2 ratio(0.7f, 0.4f), gain(1.3f, 0.7f), curve(0.4f, -0.6f);
+    const float dryWet = 0.9f;
+    const glm::vec3 yuv = twins::mixBrightColor(
+        twins::rgb2yuv(rgb(in)), twins::rgb2yuv(rgb(sidechain) * sidechain.a), ratio.x, ratio.y);
+    glm::vec3 out = glm::mix(rgb(in), glm::clamp(twins::yuv2rgb(yuv), 0.0f, 1.0f), dryWet);
+    const float shaped = twins::applyGainAndCurve(yuv.x, gain.x, curve.x);
+    const float k = yuv.x == 0.0f ? 0.0f : shaped / yuv.x;
+    const float g = glm::clamp(twins::luma(out) * k, 0.0f, 1.0f);
+    out =
+        twins::yuv2rgb(twins::mixBrightColor(twins::rgb2yuv(glm::vec3(g)), twins::rgb2yuv(out), 0.0f, 1.0f));
+    const float t0 = 0.3333333f * (out.r + out.g + out.b);
+    const float t1 = -0.4714045f * out.r + 0.2357022f * out.g + 0.2357022f * out.b;
+    const float t2 = -0.4082483f * out.g + 0.4082483f * out.b;
+    float s = glm::length(glm::vec2(t1, t2)) * 1.1418f;
+    s = (s + 0.001f) / (1.0f - t0 + 0.001f);
+    const float curved = twins::applyGainAndCurve(s, 1.0f, curve.y * 0.5f);
+    return {twins::brightSat(out, 1.0f, (curved + 0.00001f) / (s + 0.00001f) * gain.y), in.a};
 }
 
 glm::vec4 deprecatedYuvMixerReference(glm::vec4 in, glm::vec4 sidechain) {
@@ -438,7 +469,34 @@ TEST_F(ColourEffectsOnMesa, ColourShadersMatchTheirCpuReferencesOnThePalette) {
           {"hueShift", {0.1f}},
           {"dryWet", {0.8f}},
           {"sidechainTex", {3}}},
-         rgbMixerReference},
+         [](glm::vec4 c, glm::vec4 o) { return rgbMixerReference(c, o, true); }},
+        {"colormixer",
+         2,
+         {{"rgbMixRatio", {0.5f, 0.2f, 0.8f}},
+          {"rgbGain", {1.2f, 0.8f, -1.0f}},
+          {"rgbCurve", {0.3f, -0.5f, 0.0f}},
+          {"hueShift", {0.1f}},
+          {"dryWet", {0.8f}},
+          {"sidechainTex", {3}}},
+         [](glm::vec4 c, glm::vec4 o) { return rgbMixerReference(c, o, false); }},
+        {"colormixer",
+         2,
+         {{"colorSpace", {2}},
+          {"oklabMix", {0.6f}},
+          {"oklabGain", {0.8f}},
+          {"oklabCurve", {0.4f}},
+          {"dryWet", {0.9f}},
+          {"sidechainTex", {3}}},
+         oklabMixerVersion2Reference},
+        {"colormixer",
+         2,
+         {{"colorSpace", {1}},
+          {"yuvMixRatio", {0.7f, 0.4f}},
+          {"yuvGain", {1.3f, 0.7f}},
+          {"yuvCurve", {0.4f, -0.6f}},
+          {"dryWet", {0.9f}},
+          {"sidechainTex", {3}}},
+         yuvMixerVersion2Reference},
         {"colormixer",
          3,
          {{"colorSpace", {2}},
@@ -588,6 +646,59 @@ TEST_F(ColourEffectsOnMesa, ColourShadersMatchTheirCpuReferencesOnThePalette) {
          [=](glm::vec4 c, glm::vec4) {
              return deprecatedColourKeyReference(c, glm::distance(crCb(rgb(c)), crCb(keyColour)));
          }},
+        // Edge cases: neutral or extreme settings of the older mixer, the two-uniform
+        // effects and the utility's inversion; keys whose soft edge is 0 are a step.
+        {"colormixer",
+         1,
+         {{"dryWet", {0.0f}}, {"rgbMult", {0.5f, 2.0f, 0.0f}}},
+         [](glm::vec4 c, glm::vec4) { return c; }},
+        {"colormixer",
+         1,
+         {{"colorSpace", {2}}, {"oklabMix", {0.5f}}, {"oklabMult", {1.0f}}, {"dryWet", {1.0f}}},
+         [](glm::vec4 c, glm::vec4) { return c; },
+         false},
+        {"colormixer",
+         1,
+         {{"rgbMult", {0.0f, 0.0f, 0.0f}}, {"dryWet", {1.0f}}},
+         [](glm::vec4 c, glm::vec4) { return glm::vec4(0.0f, 0.0f, 0.0f, c.a); }},
+        {"brightnessContrast",
+         2,
+         {{"brightness", {0.0f}}, {"contrast", {1.0f}}},
+         [](glm::vec4, glm::vec4) { return glm::vec4(0.0f); }},
+        {"brightnessContrast",
+         2,
+         {{"brightness", {1.0f}}, {"contrast", {0.0f}}},
+         [](glm::vec4 c, glm::vec4) { return glm::vec4(0.62f, 0.62f, 0.62f, c.a); }},
+        {"hueSaturation",
+         2,
+         {{"hue", {1.0f}}, {"saturation", {1.0f}}},
+         [](glm::vec4 c, glm::vec4) { return c; }},
+        {"hueSaturation",
+         2,
+         {{"hue", {0.4f}}, {"saturation", {0.0f}}},
+         [](glm::vec4 c, glm::vec4) {
+             return glm::vec4(glm::vec3(std::max({c.r, c.g, c.b})), c.a);
+         }},
+        {"colorUtility",
+         2,
+         {{"invertBright", {1}},
+          {"brightness", {1.0f}},
+          {"contrast", {1.0f}},
+          {"saturation", {1.0f}},
+          {"alphaMult", {1.0f}}},
+         [](glm::vec4 c, glm::vec4) {
+             // The brightness inverted, the colour (U and V) kept.
+             const glm::vec3 yuv = twins::rgb2yuv(rgb(c));
+             return glm::vec4(glm::clamp(twins::yuv2rgb({1.0f - yuv.x, yuv.y, yuv.z}), 0.0f, 1.0f), c.a);
+         }},
+        {"keyer",
+         3,
+         {{"keyerType", {1}}, {"lumaThreshold", {0.5f}}, {"lumaSoftness", {0.0f}}},
+         [](glm::vec4 c, glm::vec4) { return keyed(c, twins::luma(rgb(c) * c.a) < 0.5f ? 0.0f : 1.0f); }},
+        {"keyer", 2, plus(deprecatedColourKey, {{"colorUsing", {0}}, {"colorSmoothing", {0.0f}}}),
+         [=](glm::vec4 c, glm::vec4) {
+             return glm::mix(glm::vec4(0.0f), c, glm::distance(rgb(c), keyColour) < 0.2f ? 0.0f : 1.0f);
+         }},
         // Both passes run, yet no amount of the swapped colours shows.
         {"ColorSwap",
          1,
@@ -605,9 +716,8 @@ TEST_F(ColourEffectsOnMesa, ColourShadersMatchTheirCpuReferencesOnThePalette) {
     for (const auto& c : cases) {
         EffectHarness harness(c.deviceClass, c.version, c.settings);
         auto target = makeFbo({16, 1});
-        // The keyers show their own picture as the fill.
-        const bool keyer = std::string(c.deviceClass) == "keyer";
-        harness.renderFrame(source, target, keyer ? SidechainTextures{} : everyInput(other));
+        const bool otherTrack = c.otherTrack && std::string(c.deviceClass) != "keyer";
+        harness.renderFrame(source, target, otherTrack ? everyInput(other) : SidechainTextures{});
         const auto result = readPixels(target);
         for (std::size_t i = 0; i < 16; ++i) {
             const glm::vec4 expected = glm::clamp(
@@ -621,6 +731,155 @@ TEST_F(ColourEffectsOnMesa, ColourShadersMatchTheirCpuReferencesOnThePalette) {
             }
             EXPECT_TRUE(quenlark::lumatrope::testing::nearColor(result[i], expected8, 2))
                 << c.deviceClass << " " << c.version << " case " << (&c - cases.data()) << " colour " << i;
+        }
+    }
+}
+
+// The gradient's shapes: colour 1 on the left and colour 2 on the right of a vertical
+// line, linked colours on both sides, a line bent either way without a jump, and
+// circles squashed to a line.
+TEST_F(ColourEffectsOnMesa, GradientShapesKeepTheirSides) {
+    const auto source = makeFbo({64, 36});
+    const Rgba8 red(255, 0, 0, 255), blue(0, 0, 255, 255);
+    auto sides = [&](std::vector<ParamSetting> extra) {
+        std::vector<ParamSetting> settings{{"color1", {1.0f, 0.0f, 0.0f, 1.0f}},
+                                           {"color2", {0.0f, 0.0f, 1.0f, 1.0f}},
+                                           {"dryWet", {1.0f}},
+                                           {"dryWet1", {1.0f}},
+                                           {"dryWet2", {1.0f}},
+                                           {"feather", {0.1f}}};
+        settings.insert(settings.end(), extra.begin(), extra.end());
+        EffectHarness gradient("Gradient", 2, settings);
+        auto target = makeFbo({64, 36});
+        gradient.renderFrame(source, target);
+        const auto result = readPixels(target);
+        return std::pair(result[18 * 64 + 2], result[18 * 64 + 61]);
+    };
+    for (float curve : {0.0f, 0.005f, 0.02f, -0.02f}) {
+        const auto [left, right] = sides({{"curve", {curve}}});
+        EXPECT_EQ(left, red) << curve;
+        EXPECT_EQ(right, blue) << curve;
+    }
+    const auto [linkedLeft, linkedRight] = sides({{"link", {1}}});
+    EXPECT_EQ(linkedLeft, red);
+    EXPECT_EQ(linkedRight, red);
+    // A type without a shape of its own is the line.
+    const auto [otherLeft, otherRight] = sides({{"type", {5}}});
+    EXPECT_EQ(otherLeft, red);
+    EXPECT_EQ(otherRight, blue);
+    for (float stretch : {1.0f, -1.0f}) {
+        EffectHarness gradient("Gradient", 2,
+                               {{"color1", {1.0f, 0.0f, 0.0f, 1.0f}},
+                                {"dryWet", {1.0f}},
+                                {"dryWet1", {1.0f}},
+                                {"type", {2}},
+                                {"radius", {0.3f}},
+                                {"stretch", {stretch}}});
+        auto target = makeFbo({64, 36}, {0, 0, 0, 0}, true);
+        gradient.renderFrame(source, target);
+        for (const auto& pixel : quenlark::lumatrope::testing::readFloatPixels(target))
+            ASSERT_TRUE(std::isfinite(pixel.r) && std::isfinite(pixel.a)) << stretch;
+    }
+}
+
+float sinCurve(float x, float p) {
+    const float k = 1.0f - p;
+    x = glm::clamp(x, 0.0f, 1.0f);
+    if (x < 0.5f)
+        return std::sin(glm::clamp(x / k, 0.0f, 0.5f) * 3.141592653f) * 0.5f;
+    return 1.0f - std::sin((1.0f - glm::clamp((1.0f - x) / k, 0.0f, 0.5f)) * 3.141592653f) * 0.5f;
+}
+
+glm::vec3 matchSpace(glm::vec3 c, int colorMatch) {
+    if (colorMatch == 0) {
+        const float y = twins::luma(c);
+        const glm::vec2 difference((c.r - y) * 0.713f, (c.b - y) * 0.564f);
+        glm::vec2 hue = glm::length(difference) > 0.0f ? glm::normalize(difference) : glm::vec2(0.0f);
+        hue *= quenlark::lumatrope::testing::rgbToHslReference(c).y *
+               std::min(1.0f, 5.0f * (1.0f - std::abs(1.0f - 2.0f * y)));
+        return {sinCurve(y, 0.4f), hue};
+    }
+    if (colorMatch == 1)
+        return twins::rgbToOklab(c);
+    if (colorMatch == 2)
+        return twins::rgb2yuv(c);
+    return c;
+}
+
+float smootherstep(float v, float c) {
+    v = glm::clamp(v, 0.0f, 1.0f);
+    if (v < 0.5f)
+        return 0.5f * std::pow(2.0f * v, c);
+    if (v > 0.5f)
+        return 1.0f - 0.5f * std::pow(2.0f * (1.0f - v), c);
+    return 0.5f;
+}
+
+// The colour swap's slot weights of one pixel.
+glm::vec4 colourMapReference(glm::vec3 colour, int colorMatch, bool absolute, const glm::vec3 (&targets)[4],
+                             glm::vec4 thresholds, glm::vec4 softness) {
+    const float maxDistance = colorMatch == 0 ? 0.5f : colorMatch == 2 ? 0.754f : 1.0f;
+    const glm::vec4 s = softness * 0.5f;
+    glm::vec4 d;
+    for (int i = 0; i < 4; ++i) {
+        d[i] = glm::distance(matchSpace(targets[i], colorMatch), matchSpace(colour, colorMatch));
+        if (absolute)
+            d[i] *= 0.8f * maxDistance;
+    }
+    glm::vec4 weights;
+    if (absolute) {
+        for (int i = 0; i < 4; ++i) {
+            const float k = s[i] * s[i] * s[i] * 5.0f;
+            const float lower = thresholds[i] - thresholds[i] * k - 1e-8f,
+                        upper = thresholds[i] + thresholds[i] * k;
+            weights[i] = glm::clamp((upper - d[i]) / (upper - lower), 0.0f, 1.0f);
+        }
+        return weights;
+    }
+    glm::vec4 r;
+    for (int i = 0; i < 4; ++i)
+        r[i] = thresholds[i] == 0.0f ? 9999.0f : d[i] / std::max(thresholds[i], 1e-8f);
+    const float nearest = std::min({r.x, r.y, r.z, r.w});
+    for (int i = 0; i < 4; ++i) {
+        const float e = 0.3f / std::max(std::pow(smootherstep(s[i], 0.4f), 3.5f), 1e-8f);
+        weights[i] = std::pow(std::max(nearest, 1e-8f) / std::max(r[i], 1e-8f), e);
+    }
+    return weights / std::max(weights.x + weights.y + weights.z + weights.w, 1e-8f);
+}
+
+// The colour swap's map of the palette in each matching space, absolute and relative,
+// with one slot switched off, against the map computed on the CPU.
+TEST_F(ColourEffectsOnMesa, ColourSwapMapMatchesItsCpuReference) {
+    const glm::vec3 targets[4] = {
+        {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.2f, 0.2f, 0.8f}, {0.5f, 0.5f, 0.5f}};
+    const glm::vec4 thresholds(0.6f, 0.5f, 0.0f, 0.4f), softness(0.9f, 0.6f, 1.0f, 0.7f);
+    const auto source = paletteRow(false);
+    for (int colorMatch : {0, 1, 2, 3}) {
+        for (bool absolute : {false, true}) {
+            std::vector<ParamSetting> settings{{"colorMatch", {colorMatch}},
+                                               {"absolute", {absolute ? 1 : 0}},
+                                               {"mapEnabled", {1, 1, 0.5f, 1}},
+                                               {"softMult", {1.0f}},
+                                               {"dryWet", {1.0f}}};
+            for (int i = 0; i < 4; ++i) {
+                const std::string n = std::to_string(i + 1);
+                settings.push_back({"mapFromColor" + n, {targets[i].r, targets[i].g, targets[i].b}});
+                // Slot 3 is switched off by its "mapEnabled" of 0.5, whatever its threshold.
+                settings.push_back({"threshold" + n, {i == 2 ? 0.5f : thresholds[i]}});
+                settings.push_back({"soft" + n, {softness[i]}});
+            }
+            EffectHarness harness("ColorSwap", 1, settings);
+            auto target = makeFbo({16, 1});
+            harness.renderFrame(source, target);
+            const auto map = readPixels(dynamic_cast<ColorSwap&>(harness.effect()).getMap());
+            for (std::size_t i = 0; i < 16; ++i) {
+                const glm::vec4 expected =
+                    colourMapReference(glm::vec3(effects_testing::paletteColour(i)), colorMatch, absolute,
+                                       targets, thresholds, softness);
+                EXPECT_TRUE(
+                    quenlark::lumatrope::testing::nearColor(map[i], Rgba8(glm::round(expected * 255.0f)), 2))
+                    << "space " << colorMatch << (absolute ? " absolute" : " relative") << " colour " << i;
+            }
         }
     }
 }
