@@ -14,8 +14,8 @@ std::uint64_t Nv12Frame::lengthFor(glm::ivec2 size) {
 Nv12Frame::Nv12Frame(glm::ivec2 pictureSize)
     : length(static_cast<std::uint32_t>(lengthFor(pictureSize))), pitch(pitchFor(pictureSize.x)),
       size(pictureSize) {
-    storage.resize(std::size_t(length) + pitchAlignment);
-    const auto address = reinterpret_cast<std::uintptr_t>(storage.data());
+    storage = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(length) + pitchAlignment);
+    const auto address = reinterpret_cast<std::uintptr_t>(storage.get());
     offset = (pitchAlignment - address % pitchAlignment) % pitchAlignment;
 }
 

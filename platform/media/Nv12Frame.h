@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace quenlark::platform::media {
 
@@ -20,11 +20,11 @@ class Nv12Frame {
     static std::uint64_t lengthFor(glm::ivec2 size);
 
     Nv12Frame() = default;
-    // An uninitialised frame of that size, its block aligned to 64 bytes.
+    // A frame of that size with undefined contents, its block aligned to 64 bytes.
     explicit Nv12Frame(glm::ivec2 pictureSize);
 
-    std::uint8_t* getData() { return storage.data() + offset; }
-    const std::uint8_t* getData() const { return storage.data() + offset; }
+    std::uint8_t* getData() { return storage.get() + offset; }
+    const std::uint8_t* getData() const { return storage.get() + offset; }
     std::uint8_t* getChroma() { return getData() + std::size_t(pitch) * std::size_t(size.y); }
     std::uint32_t getLength() const { return length; }
     std::int32_t getPitch() const { return pitch; }
@@ -32,7 +32,8 @@ class Nv12Frame {
     bool isEmpty() const { return length == 0; }
 
   private:
-    std::vector<std::uint8_t> storage;
+    // Left uninitialised: every byte of the picture is written before it is read.
+    std::unique_ptr<std::uint8_t[]> storage;
     std::size_t offset = 0;
     std::uint32_t length = 0;
     std::int32_t pitch = 0;

@@ -22,6 +22,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -129,27 +130,56 @@ void printPair(const char* what, double ours, double bare, const char* unit, con
                 ours, unit, ours / bare, goal);
 }
 
-void sequentialDecoding(const std::string& path) {
-    auto start = Clock::now();
+// Frames per second of one pass over the whole clip, file opening included.
+double bareDecodingRate(const std::string& path, int& frames) {
+    const auto start = Clock::now();
     BareDecoder bare(path);
-    int bareFrames = 0;
-    while (bare.next() >= 0)
-        ++bareFrames;
-    const double bareRate = bareFrames / secondsSince(start);
+    for (frames = 0; bare.next() >= 0;)
+        ++frames;
+    return frames / secondsSince(start);
+}
 
+double ourDecodingRate(const std::string& path, int& frames) {
     WaitingCallback callback;
-    start = Clock::now();
+    const auto start = Clock::now();
     auto opened = ThreadedSampleReader::open(path, callback);
-    int ourFrames = 0;
-    for (;; ++ourFrames) {
+    for (frames = 0;; ++frames) {
         opened.reader->readSample(1);
         if (!callback.wait())
             break;
     }
-    const double ourRate = ourFrames / secondsSince(start);
-    std::printf("(a) %d frames decoded by both\n", bareFrames == ourFrames ? ourFrames : -1);
+    return frames / secondsSince(start);
+}
+
+double synchronousDecodingRate(const std::string& path) {
+    const auto start = Clock::now();
+    auto decoder = VideoDecoder::open(path).decoder;
+    int frames = 0;
+    while (decoder->readNext())
+        ++frames;
+    return frames / secondsSince(start);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void sequentialDecoding(const std::string& path) {
+    // Alternating passes, so that a machine busy with something else weighs on both alike.
+    std::vector<double> bareRates, ourRates, synchronousRates;
+    int bareFrames = 0, ourFrames = 0;
+    for (int pass = 0; pass < 5; ++pass) {
+        bareRates.push_back(bareDecodingRate(path, bareFrames));
+        ourRates.push_back(ourDecodingRate(path, ourFrames));
+        synchronousRates.push_back(synchronousDecodingRate(path));
+    }
+    std::printf("(a) %d frames decoded by both, median of 5 alternating passes\n",
+                bareFrames == ourFrames ? ourFrames : -1);
     printPair("(a) sequential decoding: bare to decoded pictures, ours through the threaded reader to NV12",
-              ourRate, bareRate, "frames/s", ">= 0.9, higher is better");
+              median(ourRates), median(bareRates), "frames/s", ">= 0.9, higher is better");
+    std::printf("  the same decoding to NV12 on the caller's thread (readNext): %.2f frames/s\n",
+                median(synchronousRates));
 }
 
 void randomRequests(const std::string& path) {
