@@ -103,6 +103,41 @@ const std::map<std::string, std::vector<std::vector<ParamSetting>>> drawingSetti
        {"type", {2}},
        {"invert", {1}}}}},
     {"mask", {{{"sidechaingain", {0.5f}}, {"invert", {1}}}}},
+    {"Lava",
+     {{{"scaleAngleOffsetAnchor", {5.0f, 5.0f, 10.0f, 0.1f, 0.0f, 0.2f, 0.0f}},
+       {"dryWet", {1.0f}},
+       {"density", {0.7f}},
+       {"densityTransition", {0.3f}},
+       {"densityMaxVal", {1.0f}},
+       {"inputEnabled", {1}},
+       {"brightness_input", {0.5f}},
+       {"contour", {0.5f}},
+       {"complex", {1}}}}},
+    {"Voronoi",
+     {{{"scaleRotationOffsetAnchor", {10.0f, 10.0f, 10.0f, 0.1f, 0.0f, 0.2f, 0.0f, 0.3f}},
+       {"scaleAngleOffsetAnchor", {10.0f, 10.0f, 10.0f, 0.1f, 0.0f, 0.2f, 0.0f, 0.3f}},
+       {"dryWet", {1.0f}},
+       {"density", {0.8f}},
+       {"densityMaxVal", {1.0f}},
+       {"bleedEnabled", {1}},
+       {"bleed", {0.3f}}},
+      {{"scaleRotationOffsetAnchor", {10.0f, 10.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+       {"scaleAngleOffsetAnchor", {10.0f, 10.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+       {"mode", {1}},
+       {"dryWet", {0.5f}},
+       {"inputEnabled", {1}},
+       {"color_input", {0.5f}},
+       {"spread_input", {2.0f}}}}},
+    {"wavvy",
+     {{{"amount", {0.3f}}, {"motion", {1.0f}}, {"movement", {0.5f}}, {"scale", {0.5f}}, {"complex", {1}}},
+      {{"amount", {0.2f}},
+       {"wrapA", {1}},
+       {"wrapB", {3}},
+       {"wrapInterpolation", {0.5f}},
+       {"wrap", {2}},
+       {"wrapGain", {0.5f}},
+       {"edge", {1.0f}},
+       {"shape", {1.0f}}}}},
     {"transform",
      {{{"dryWet", {0.8f}},
        {"rotation", {30.0f}},
@@ -144,8 +179,8 @@ TEST_F(EffectsOnMesa, EveryRegisteredEffectRendersWithoutErrorsOrUnusedUniforms)
         const std::string deviceClass(registration.deviceClass);
         const int row = rowsSeen[{deviceClass, registration.version}]++;
         std::vector<std::vector<ParamSetting>> settingsList{{}};
-        for (const auto& settings : drawingSettings.at(deviceClass))
-            settingsList.push_back(settings);
+        if (const auto listed = drawingSettings.find(deviceClass); listed != drawingSettings.end())
+            settingsList.insert(settingsList.end(), listed->second.begin(), listed->second.end());
         for (const auto& settings : settingsList) {
             SCOPED_TRACE(deviceClass + " " + std::to_string(registration.version) + " with " +
                          std::to_string(settings.size()) + " settings");
