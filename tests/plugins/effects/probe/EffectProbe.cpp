@@ -128,6 +128,7 @@ std::string usage() {
            "              [--input IMAGE | --pattern bars|ramp|checker] [--size WxH] [--frames N] --out "
            "OUT.png\n"
            "effect_render --list\n"
+           "With --frames N the clock runs at 60 frames per second; an OUT with %d writes every frame.\n"
            "IMAGE is a picture file or one of the pattern names.";
 }
 
@@ -213,6 +214,30 @@ const PluginRegistration* standingRegistration(const std::string& deviceClass, i
     return nullptr;
 }
 
+namespace {
+
+// Frames at 60 per second of clock time, so that effects running on the clock move; with
+// a "%d" in the output path every frame is written, numbered from 0.
+bool renderClockedFrames(LiveEngine& engine, engine_testing::Scene& scene, const ProbeOptions& options,
+                         std::string& error) {
+    const bool sequence = options.out.find("%d") != std::string::npos;
+    for (int frame = 0; frame < scene.frames; ++frame) {
+        const quenlark::foundation::live::TransportState transport(0.0, 120.0, frame / 60.0, 0.0, false);
+        engine.updatePlugins(transport, *scene.state);
+        engine.render(scene.size, *scene.state, transport);
+        if (!sequence)
+            continue;
+        const auto buffer = engine.getRenderCache().getTrackBuffer(probeTrackId);
+        auto path = options.out;
+        path.replace(path.find("%d"), 2, std::to_string(frame));
+        if (buffer && !writePng(pictureOf(buffer->getCurrent()), path, error))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<juce::Image> renderProbe(const ProbeOptions& options, std::string& error) {
     const auto* registration = standingRegistration(options.deviceClass, options.version, error);
     if (!registration)
@@ -228,7 +253,8 @@ std::optional<juce::Image> renderProbe(const ProbeOptions& options, std::string&
     auto engine = engine_testing::makeTestEngine();
     registerPictureInstrument(engine->getPluginManager(), *pictures);
     auto scene = engine_testing::loadScene(sceneDescription(options, registration->kind));
-    engine_testing::renderFrames(*engine, scene, scene.frames);
+    if (!renderClockedFrames(*engine, scene, options, error))
+        return std::nullopt;
 
     const auto device = scene.state->getOrCreateDevice(probeDeviceId);
     if (!device || !engine->getPluginManager().getPlugin(*device)) {
