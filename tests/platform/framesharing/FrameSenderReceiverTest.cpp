@@ -101,6 +101,10 @@ TEST_F(FrameSenderReceiverTest, SenderWithoutAUsableNameSendsNothing) {
 
 TEST_F(FrameSenderReceiverTest, ReceiverIsUpdatedOnFirstConnectAndOnEverySizeChange) {
     std::string name = uniqueSenderName("receiver");
+    // Asked for before its sender exists: nothing to report yet.
+    FrameReceiver receiver;
+    receiver.setActiveSender(name.c_str());
+    EXPECT_FALSE(receiver.isUpdated());
     ChildProcess child([&](ChildProcess::Channel& channel) {
         FrameWriter writer(name);
         // Top row red, then blue, at 3 x 2; then all blue at 5 x 4.
@@ -113,9 +117,6 @@ TEST_F(FrameSenderReceiverTest, ReceiverIsUpdatedOnFirstConnectAndOnEverySizeCha
         channel.send("large");
         channel.receive(std::chrono::seconds(60));
     });
-    FrameReceiver receiver;
-    receiver.setActiveSender(name.c_str());
-    EXPECT_FALSE(receiver.isUpdated());
     ASSERT_EQ(child.channel().receive(), "small");
 
     ASSERT_TRUE(receiver.connect());
