@@ -11,10 +11,11 @@ std::uint64_t Nv12Frame::lengthFor(glm::ivec2 size) {
     return std::uint64_t(pitchFor(size.x)) * rows;
 }
 
-Nv12Frame::Nv12Frame(glm::ivec2 pictureSize)
+Nv12Frame::Nv12Frame(glm::ivec2 pictureSize, FrameBlockPool* pool)
     : length(static_cast<std::uint32_t>(lengthFor(pictureSize))), pitch(pitchFor(pictureSize.x)),
       size(pictureSize) {
-    storage = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(length) + pitchAlignment);
+    const std::size_t bytes = std::size_t(length) + pitchAlignment;
+    storage = pool != nullptr ? pool->take(bytes) : FrameBlockPool::Block(new std::uint8_t[bytes]);
     const auto address = reinterpret_cast<std::uintptr_t>(storage.get());
     offset = (pitchAlignment - address % pitchAlignment) % pitchAlignment;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/media/FrameBlockPool.h"
+
 #include <glm/vec2.hpp>
 
 #include <cstddef>
@@ -20,8 +22,9 @@ class Nv12Frame {
     static std::uint64_t lengthFor(glm::ivec2 size);
 
     Nv12Frame() = default;
-    // A frame of that size with undefined contents, its block aligned to 64 bytes.
-    explicit Nv12Frame(glm::ivec2 pictureSize);
+    // A frame of that size with undefined contents, its block aligned to 64 bytes and
+    // taken from `pool` when one is given.
+    explicit Nv12Frame(glm::ivec2 pictureSize, FrameBlockPool* pool = nullptr);
 
     std::uint8_t* getData() { return storage.get() + offset; }
     const std::uint8_t* getData() const { return storage.get() + offset; }
@@ -33,7 +36,7 @@ class Nv12Frame {
 
   private:
     // Left uninitialised: every byte of the picture is written before it is read.
-    std::unique_ptr<std::uint8_t[]> storage;
+    FrameBlockPool::Block storage;
     std::size_t offset = 0;
     std::uint32_t length = 0;
     std::int32_t pitch = 0;

@@ -36,15 +36,37 @@ bool isFullRange(const AVFrame& picture) {
 } // namespace
 
 bool Nv12FrameWriter::write(const AVFrame& picture, Nv12Frame& frame) {
-    if (picture.format == AV_PIX_FMT_NV12 && !isFullRange(picture)) {
-        const glm::ivec2 size = frame.getSize();
+    const glm::ivec2 size = frame.getSize();
+    const bool sameSize = picture.width == size.x && picture.height == size.y;
+    if (sameSize && !isFullRange(picture) && picture.format == AV_PIX_FMT_NV12) {
         av_image_copy_plane(frame.getData(), frame.getPitch(), picture.data[0], picture.linesize[0], size.x,
                             size.y);
         av_image_copy_plane(frame.getChroma(), frame.getPitch(), picture.data[1], picture.linesize[1],
                             (size.x + 1) / 2 * 2, (size.y + 1) / 2);
         return true;
     }
+    if (sameSize && !isFullRange(picture) && picture.format == AV_PIX_FMT_YUV420P) {
+        writeFromPlanar(picture, frame);
+        return true;
+    }
     return scale(picture, frame);
+}
+
+// The commonest case, 4:2:0 video range: the luma plane copied, the chroma planes woven.
+void Nv12FrameWriter::writeFromPlanar(const AVFrame& picture, Nv12Frame& frame) {
+    const glm::ivec2 size = frame.getSize();
+    av_image_copy_plane(frame.getData(), frame.getPitch(), picture.data[0], picture.linesize[0], size.x,
+                        size.y);
+    const int chromaWidth = (size.x + 1) / 2, chromaHeight = (size.y + 1) / 2;
+    for (int row = 0; row < chromaHeight; ++row) {
+        const std::uint8_t* u = picture.data[1] + std::ptrdiff_t(row) * picture.linesize[1];
+        const std::uint8_t* v = picture.data[2] + std::ptrdiff_t(row) * picture.linesize[2];
+        std::uint8_t* out = frame.getChroma() + std::ptrdiff_t(row) * frame.getPitch();
+        for (int column = 0; column < chromaWidth; ++column) {
+            out[2 * column] = u[column];
+            out[2 * column + 1] = v[column];
+        }
+    }
 }
 
 bool Nv12FrameWriter::scale(const AVFrame& picture, Nv12Frame& frame) {

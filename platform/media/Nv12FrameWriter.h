@@ -7,7 +7,7 @@ namespace quenlark::platform::media {
 
 // Writes decoded pictures into NV12 frames: BT.601 coefficients in and out (no change of
 // matrix), video range out, full-range sources brought to video range, alpha dropped.
-// Pictures already in video-range NV12 are copied.
+// Pictures already in video-range NV12 or 4:2:0 of the frame's size are copied.
 class Nv12FrameWriter {
   public:
     // False when the picture's format cannot be converted; the frame is then undefined.
@@ -24,6 +24,7 @@ class Nv12FrameWriter {
         bool operator==(const ScalerInput&) const = default;
     };
 
+    void writeFromPlanar(const AVFrame& picture, Nv12Frame& frame);
     bool scale(const AVFrame& picture, Nv12Frame& frame);
     bool makeScaler(const ScalerInput& input);
 

@@ -201,7 +201,7 @@ std::unique_ptr<VideoSample> VideoDecoder::deliver(const TimedPicture& picture, 
     auto sample = std::make_unique<VideoSample>();
     sample->time = picture.time;
     sample->duration = duration;
-    sample->frame = Nv12Frame(frameSize);
+    sample->frame = Nv12Frame(frameSize, blockPool.get());
     lastDuration = duration;
     if (!writer.write(*picture.picture, sample->frame))
         return nullptr;

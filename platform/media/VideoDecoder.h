@@ -79,6 +79,7 @@ class VideoDecoder {
     CodecContextHandle codec;
     PacketHandle packet;
     Nv12FrameWriter writer;
+    std::shared_ptr<FrameBlockPool> blockPool = std::make_shared<FrameBlockPool>();
     glm::ivec2 frameSize;
     std::int64_t startTime = 0;
     std::int64_t frameDuration = 0;
