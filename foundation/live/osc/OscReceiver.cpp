@@ -7,6 +7,8 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <optional>
+#include <pthread.h>
+#include <sched.h>
 #include <spdlog/spdlog.h>
 
 namespace quenlark::foundation::live {
@@ -36,6 +38,16 @@ std::string dottedIPv4(uint32_t address) {
     value.s_addr = address;
     inet_ntop(AF_INET, &value, text, sizeof(text));
     return text;
+}
+
+// Lets the calling thread run ahead of every ordinary thread where the system allows it
+// (root, or a real-time allowance such as an audio group's): a burst then loses nothing to
+// a busy processor. Elsewhere it keeps its ordinary priority. The thread only waits and
+// copies, so it takes the processor for moments at a time.
+void preferCallingThread() {
+    sched_param lowestRealTime{};
+    lowestRealTime.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &lowestRealTime);
 }
 
 } // namespace
@@ -75,6 +87,7 @@ void OscReceiver::reportReceiveBuffer() {
 }
 
 void OscReceiver::run() {
+    preferCallingThread();
     DatagramBatch batch(batchCapacity);
     while (!stop.load()) {
         const int ready = socket.waitUntilReady(true, waitTimeoutMs);
