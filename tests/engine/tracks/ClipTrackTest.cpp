@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -311,6 +312,24 @@ TEST_F(ClipTrack, APlayingRampShowsTheFrameAtTheSongPositionInTheMaster) {
         return middle.a == 255 ? int(std::lround((luma - 16.0) / 3.0)) : -1;
     };
     EXPECT_TRUE(renderUntil([&] { return shownFrame() == frame; })) << "showed frame " << shownFrame();
+}
+
+TEST_F(ClipTrack, ASceneFilePlaysItsClipFromItsOwnFolderUntilTheClipShows) {
+    ASSERT_FALSE(asymmetricStill().empty());
+    const auto scenePath = asymmetricStill().parent_path() / "clip-scene.json";
+    std::ofstream(scenePath) << json({{"size", {40, 20}},
+                                      {"tracks",
+                                       {{{"id", 1},
+                                         {"type", "audio"},
+                                         {"clips", {asymmetricStill().filename().string()}},
+                                         {"playing", 0}}}}})
+                                    .dump();
+    scene = loadSceneFile(scenePath);
+    render();
+    ASSERT_TRUE(renderUntilClipsShow(*engine, scene));
+    const auto master = masterPicture(*engine, scene);
+    EXPECT_EQ(classify(pixelAt(master, 3, 16)), 'B') << "the blue corner at the top left";
+    EXPECT_EQ(classify(pixelAt(master, 30, 5)), 'R');
 }
 
 } // namespace
