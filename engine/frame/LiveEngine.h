@@ -75,8 +75,10 @@ class LiveEngine : public quenlark::foundation::LiveEngineBase {
     FboPointer renderReturnTrack(const TrackPointer& returnTrack, const TransportState& transport,
                                  LiveState& state, int frame);
     bool needsRender(std::uint64_t trackId, int frame) const;
-    // The renderer that draws an audio track's clips or monitored input, or null while the
-    // track has none; an audio track without a renderer gives a transparent picture.
+    // The renderer that draws an audio track's clips or monitored input, made at its first
+    // request (remade when the Live set replaced the track object under that id); null for
+    // other kinds of track and when none can be made (no video back end). An audio track
+    // without a renderer gives a transparent picture.
     LiveTrackBase* getOrCreateAudioTrack(const TrackPointer& track);
 
     // Mixing (see MixRules).
@@ -103,6 +105,10 @@ class LiveEngine : public quenlark::foundation::LiveEngineBase {
     // The source mixed into the destination (see BlendPasses::blend).
     void blend(const FboPointer& source, const FboPointer& destination, float weight,
                quenlark::lumatrope::BlendMode mode);
+
+  protected:
+    // A new renderer for the audio track; null when it cannot be made.
+    virtual std::unique_ptr<LiveTrackBase> makeAudioTrack(const TrackPointer& track);
 
   private:
     using SidechainSources = std::unordered_set<quenlark::foundation::TrackOutputKey>;
@@ -138,6 +144,7 @@ class LiveEngine : public quenlark::foundation::LiveEngineBase {
     quenlark::lumatrope::BlendPasses blendPasses;
     std::unordered_map<std::uint64_t, int> frameMemo;
     std::map<std::uint64_t, std::unique_ptr<LiveTrackBase>> audioTracks;
+    bool reportedMissingRenderer = false;
     RenderCache renderCache;
     MixRules mixRules;
 };

@@ -2,7 +2,11 @@
 // every track ends with.
 #include "engine/frame/LiveEngine.h"
 
+#include "engine/frame/AudioTrack.h"
 #include "engine/settings/TrackSettings.h"
+#include "foundation/diagnostics/Console.h"
+
+#include <stdexcept>
 
 using namespace quenlark::foundation::live;
 
@@ -121,5 +125,28 @@ bool LiveEngine::needsRender(std::uint64_t trackId, int frame) const {
 
 LiveTrackBase* LiveEngine::getOrCreateAudioTrack(const TrackPointer& track) {
     const auto found = audioTracks.find(track->getId());
-    return found == audioTracks.end() ? nullptr : found->second.get();
+    if (found != audioTracks.end()) {
+        if (found->second->getTrack() == track)
+            return found->second.get();
+        // The Live set replaced the track object under this id: its clips are new too.
+        audioTracks.erase(found);
+    }
+    if (track->getType() != TrackTypeAudio)
+        return nullptr;
+    auto renderer = makeAudioTrack(track);
+    if (!renderer)
+        return nullptr;
+    return audioTracks.emplace(track->getId(), std::move(renderer)).first->second.get();
+}
+
+std::unique_ptr<LiveTrackBase> LiveEngine::makeAudioTrack(const TrackPointer& track) {
+    try {
+        return std::make_unique<AudioTrack>(track);
+    } catch (const std::logic_error& error) {
+        if (!reportedMissingRenderer)
+            quenlark::foundation::Console::write(quenlark::foundation::ConsoleMessage(
+                2, std::string("Audio tracks show no clips: ") + error.what()));
+        reportedMissingRenderer = true;
+        return nullptr;
+    }
 }

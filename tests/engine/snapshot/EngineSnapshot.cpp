@@ -7,7 +7,10 @@
 // file are examples, and the engine's tests render each of them. Devices of the classes
 // "solid" (an instrument filling its picture with "colour"), "addConstant" (an effect adding
 // "add"), "alwaysOn" and "throwing" are test plug-ins; any class the engine registers works
-// too. --frames overrides the scene's "frames" (default 1).
+// too. --frames overrides the scene's "frames" (default 1). Audio tracks play their clips
+// through the FFmpeg back end; when a clip plays, frames go on after those until every
+// playing clip shows its picture at the scene's song position.
+#include "media/backend/VideoBackend.h"
 #include "tests/engine/support/Scene.h"
 #include "tests/render/RenderTestSupport.h"
 
@@ -98,9 +101,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "No GL context\n");
         return 1;
     }
+    const auto backend = quenlark::lumatrope::VideoBackend::create(0);
     const auto engine = engine_testing::makeTestEngine();
     const int frames = options->frames.value_or(scene.frames);
     engine_testing::renderFrames(*engine, scene, frames);
+    if (!engine_testing::renderUntilClipsShow(*engine, scene))
+        std::fprintf(stderr, "A playing clip showed no steady picture within ten seconds\n");
     const auto picture = engine_testing::masterPicture(*engine, scene);
     if (!picture || !writePng(picture, options->outPath))
         return 1;

@@ -50,6 +50,8 @@ TEST(SceneDescriptions, ThatAreNotScenesAreRefusedWithAReason) {
         {R"({"tracks": [{"devices": [{"params": {"x": {}}}]}]})",
          "a parameter value must be a number, a string or a list of them"},
         {R"({"tracks": [{"volume": "loud"}]})", "malformed scene"},
+        {R"({"tracks": [{"monitoring": "sometimes"}]})", "unknown monitoring \"sometimes\""},
+        {R"({"tracks": [{"clips": ["a.mp4"], "playing": 1}]})", "\"playing\" names no clip slot"},
     };
     for (const auto& each : cases) {
         try {

@@ -70,6 +70,11 @@ std::vector<RenderLogEntry>& renderLog() {
     return log;
 }
 
+std::vector<std::string>& transportLog() {
+    static std::vector<std::string> log;
+    return log;
+}
+
 std::vector<std::uint64_t> renderedDevices() {
     std::vector<std::uint64_t> ids;
     for (const auto& entry : renderLog())
@@ -113,6 +118,23 @@ void AddConstantEffect::render(const quenlark::foundation::live::TransportState&
     pass.setInputTexture(source->getColorTexture());
     pass.setUniform(Symbol("uAdd"), offset);
     pass.draw(target);
+}
+
+void AddConstantEffect::transportStarted(const quenlark::foundation::live::TransportState&) {
+    logTransport("started");
+}
+
+void AddConstantEffect::transportStopped(const quenlark::foundation::live::TransportState&) {
+    logTransport("stopped");
+}
+
+void AddConstantEffect::transportJumped(const quenlark::foundation::live::TransportState&) {
+    logTransport("jumped");
+}
+
+void AddConstantEffect::logTransport(const char* event) const {
+    transportLog().push_back("device " + std::to_string(getDevice() ? getDevice()->getId() : 0) + " " +
+                             event);
 }
 
 AlwaysActiveEffect::AlwaysActiveEffect(const DevicePointer& pluginDevice) : AddConstantEffect(pluginDevice) {

@@ -26,6 +26,11 @@ std::vector<RenderLogEntry>& renderLog();
 // The ids of the devices that rendered, in order.
 std::vector<std::uint64_t> renderedDevices();
 
+// The transport events that reached test plug-ins and test track renderers, in order, as
+// "<who> <id> <event>" ("device 11 started", "track 3 tempo"). Process-wide; tests clear it
+// first.
+std::vector<std::string>& transportLog();
+
 // An instrument that fills its picture with its "colour" parameter (r, g, b, a; default
 // opaque white). Class "solid", version 1.
 class SolidColourInstrument : public Instrument {
@@ -44,18 +49,23 @@ class SolidColourInstrument : public Instrument {
 
 // An effect that adds its "add" parameter (r, g, b, a; default 0) to every pixel of its
 // source. A "sidechain" parameter (track id, tap name) names the tap its "input" reads.
-// Logs each render. Class "addConstant", version 1.
+// Logs each render and each transport event. Class "addConstant", version 1.
 class AddConstantEffect : public Effect {
   public:
     explicit AddConstantEffect(const DevicePointer& device);
     void parameterChanged(const quenlark::foundation::Symbol& name,
                           const std::shared_ptr<quenlark::foundation::live::DeviceParam>& parameter) override;
+    void transportStarted(const quenlark::foundation::live::TransportState&) override;
+    void transportStopped(const quenlark::foundation::live::TransportState&) override;
+    void transportJumped(const quenlark::foundation::live::TransportState&) override;
     void render(const quenlark::foundation::live::TransportState&,
                 const std::shared_ptr<quenlark::lumatrope::Fbo>& source,
                 const std::shared_ptr<quenlark::lumatrope::Fbo>& target,
                 const SidechainTextures& sidechains) override;
 
   private:
+    void logTransport(const char* event) const;
+
     glm::vec4 offset{0.0f};
     quenlark::lumatrope::ShaderProcessor pass;
 };

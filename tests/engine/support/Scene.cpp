@@ -2,7 +2,11 @@
 
 #include "tests/engine/support/EngineTestPlugins.h"
 
+#include "tests/render/RenderTestSupport.h"
+
+#include <algorithm>
 #include <fstream>
+#include <thread>
 
 using nlohmann::json;
 using quenlark::foundation::Symbol;
@@ -14,7 +18,8 @@ namespace {
 
 class SceneBuilder {
   public:
-    explicit SceneBuilder(LiveState& liveState) : state(liveState) {}
+    SceneBuilder(LiveState& liveState, std::filesystem::path clipFolder)
+        : state(liveState), folder(std::move(clipFolder)) {}
 
     std::uint64_t idOf(const json& object) {
         if (!object.contains("id"))
@@ -37,7 +42,11 @@ class SceneBuilder {
         track.setCrossfader(description.value("crossfader", 0.0f));
         setOutput(track, description.value("output", json("master")));
         track.setInputRouting(description.value("input", std::int64_t(0)), 0);
+        track.setInputRoutingChannel(Symbol(description.value("inputChannel", std::string("Post Mixer"))));
+        track.setArm(description.value("arm", false));
+        track.setMonitoringState(monitoringState(description.value("monitoring", std::string("off"))));
         buildClips(track, description.value("clips", json::array()));
+        playSlot(track, description.value("playing", noSlotPlays));
         const auto sends = description.value("sends", json::array());
         for (std::size_t index = 0; index < sends.size(); ++index)
             track.setSend(int(index), sends[index].get<float>());
@@ -50,11 +59,22 @@ class SceneBuilder {
         for (const auto& file : files) {
             const auto slot = state.getOrCreateClipSlot(nextId++);
             const auto clip = state.getOrCreateClip(nextId++);
-            clip->setFilePath(file.get<std::string>());
+            clip->setFilePath(clipPath(file.get<std::string>()));
             slot->setClip(clip);
             slotIds.push_back(slot->getId());
         }
         track.setClipSlots(state, slotIds);
+    }
+
+    // The slot's clip plays, launched at beat 0.
+    void playSlot(Track& track, int index) {
+        track.setPlayingSlotIndex(index);
+        if (index == noSlotPlays)
+            return;
+        const auto& slots = track.getClipSlots();
+        if (index < 0 || std::size_t(index) >= slots.size())
+            throw SceneError("\"playing\" names no clip slot");
+        slots[std::size_t(index)]->getClip()->setStatus(ClipStatusPlaying, 0.0f);
     }
 
     void buildDevices(Chain& chain, const json& devices) {
@@ -68,6 +88,23 @@ class SceneBuilder {
     }
 
   private:
+    static constexpr int noSlotPlays = -2;
+
+    std::string clipPath(const std::string& file) const {
+        const std::filesystem::path path(file);
+        return path.is_relative() && !folder.empty() ? (folder / path).string() : file;
+    }
+
+    static int monitoringState(const std::string& text) {
+        if (text == "in")
+            return 0;
+        if (text == "auto")
+            return 1;
+        if (text == "off")
+            return 2;
+        throw SceneError("unknown monitoring \"" + text + "\"");
+    }
+
     static int trackType(const std::string& text) {
         if (text == "audio")
             return TrackTypeAudio;
@@ -169,6 +206,7 @@ class SceneBuilder {
     }
 
     LiveState& state;
+    std::filesystem::path folder;
     std::uint64_t nextId = 1000;
 };
 
@@ -181,9 +219,15 @@ std::vector<std::uint64_t> buildTracks(SceneBuilder& builder, LiveState& state, 
     return ids;
 }
 
+TransportState transportOf(const json& description) {
+    return TransportState(description.value("beat", 0.0),
+                          description.value("tempo", TransportState::defaultTempo), 0.0, 0.0,
+                          description.value("playing", false));
+}
+
 } // namespace
 
-Scene loadScene(const json& description) {
+Scene loadScene(const json& description, const std::filesystem::path& folder) {
     Scene scene;
     scene.state = std::make_unique<LiveState>();
     auto& state = *scene.state;
@@ -197,7 +241,8 @@ Scene loadScene(const json& description) {
             throw SceneError("the size must be between 20 and 8192 pixels on each side");
         if (scene.frames < 1)
             throw SceneError("a scene renders at least one frame");
-        SceneBuilder builder(state);
+        scene.transport = transportOf(description.value("transport", json::object()));
+        SceneBuilder builder(state, folder);
         state.setTracks(buildTracks(builder, state, description.value("tracks", json::array())));
         const auto returns = description.value("returns", json::array());
         const auto returnIds = buildTracks(builder, state, returns);
@@ -218,28 +263,79 @@ Scene loadSceneFile(const std::filesystem::path& path) {
     if (!file)
         throw SceneError("cannot read " + path.string());
     try {
-        return loadScene(json::parse(file));
+        return loadScene(json::parse(file), path.parent_path());
     } catch (const json::parse_error& error) {
         throw SceneError(path.string() + " is not JSON: " + error.what());
     }
 }
 
-std::unique_ptr<LiveEngine> makeTestEngine() {
+quenlark::foundation::ConnectionConfig testConnectionConfig() {
     quenlark::foundation::ConnectionConfig config;
     config.firstReceivePort = 0; // any free port
     config.receivePortCount = 1;
-    auto engine = std::make_unique<LiveEngine>(config);
-    registerTestPlugins(engine->getPluginManager());
-    engine->createBlendShaders();
+    return config;
+}
+
+void prepareTestEngine(LiveEngine& engine) {
+    registerTestPlugins(engine.getPluginManager());
+    engine.createBlendShaders();
+}
+
+std::unique_ptr<LiveEngine> makeTestEngine() {
+    auto engine = std::make_unique<LiveEngine>(testConnectionConfig());
+    prepareTestEngine(*engine);
     return engine;
 }
 
 void renderFrames(LiveEngine& engine, Scene& scene, int frames) {
     for (int frame = 0; frame < frames; ++frame) {
-        const TransportState transport;
-        engine.updatePlugins(transport, *scene.state);
-        engine.render(scene.size, *scene.state, transport);
+        engine.updatePlugins(scene.transport, *scene.state);
+        engine.render(scene.size, *scene.state, scene.transport);
     }
+}
+
+namespace {
+
+bool showsSomething(const std::shared_ptr<quenlark::lumatrope::Fbo>& picture) {
+    const auto pixels = quenlark::lumatrope::testing::readPixels(picture);
+    return std::any_of(pixels.begin(), pixels.end(), [](const auto& pixel) { return pixel.a > 0; });
+}
+
+bool playsClip(const Track& track) {
+    return track.getType() == TrackTypeAudio && track.getPlayingSlotIndex() >= 0;
+}
+
+bool playingClipsShow(LiveEngine& engine, const LiveState& state) {
+    for (const auto& track : state.getTrackList()) {
+        if (!playsClip(*track))
+            continue;
+        const auto buffer = engine.getRenderCache().getTrackBuffer(track->getId());
+        if (!buffer || !showsSomething(buffer->getCurrent()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool renderUntilClipsShow(LiveEngine& engine, Scene& scene, std::chrono::milliseconds timeout) {
+    const auto& tracks = scene.state->getTrackList();
+    if (std::none_of(tracks.begin(), tracks.end(), [](const auto& track) { return playsClip(*track); }))
+        return true;
+    constexpr int steadyFramesWanted = 5;
+    const auto giveUp = std::chrono::steady_clock::now() + timeout;
+    std::vector<quenlark::lumatrope::testing::Rgba8> last;
+    int steadyFrames = 0;
+    while (std::chrono::steady_clock::now() < giveUp) {
+        renderFrames(engine, scene, 1);
+        auto master = quenlark::lumatrope::testing::readPixels(masterPicture(engine, scene));
+        steadyFrames = master == last && playingClipsShow(engine, *scene.state) ? steadyFrames + 1 : 0;
+        if (steadyFrames == steadyFramesWanted)
+            return true;
+        last = std::move(master);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
 }
 
 std::shared_ptr<quenlark::lumatrope::Fbo> masterPicture(LiveEngine& engine, const Scene& scene) {
