@@ -1,4 +1,4 @@
-#include "plugins/simpler/engine/SimplerEngineProperties.h"
+#include "plugins/simpler/settings/SimplerEngineProperties.h"
 
 namespace quenlark::lumatrope {
 

@@ -1,5 +1,5 @@
 // Slice boundaries of a region, by equal parts and by beats.
-#include "plugins/simpler/engine/SimplerEngineProperties.h"
+#include "plugins/simpler/settings/SimplerEngineProperties.h"
 
 #include <gtest/gtest.h>
 
