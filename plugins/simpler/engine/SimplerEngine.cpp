@@ -3,6 +3,10 @@
 #include "plugins/simpler/textures/SimplerImageTextureProvider.h"
 #include "plugins/simpler/textures/SimplerRamTextureProvider.h"
 
+#include "engine/blend/StretchRect.h"
+#include "foundation/util/Symbol.h"
+#include "render/Renderer.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -11,6 +15,7 @@ namespace quenlark::lumatrope {
 namespace {
 
 constexpr int fullVelocity = 127;
+constexpr int alphaBlending = 2;
 
 bool isSounding(const SimplerVoice& voice) {
     return voice.getNote() && voice.getEnvelope() && !voice.getEnvelope()->isFinished();
@@ -151,6 +156,49 @@ std::vector<std::shared_ptr<SimplerVoice>> SimplerEngine::voicesToDraw() const {
     default:
         return {};
     }
+}
+
+void SimplerEngine::render(const TransportState& transport, const std::shared_ptr<Fbo>& target) {
+    for (const auto& voice : voicesToDraw())
+        drawVoice(*voice, transport, target);
+}
+
+void SimplerEngine::drawVoice(SimplerVoice& voice, const TransportState& transport,
+                              const std::shared_ptr<Fbo>& target) {
+    const auto output = voice.render(transport, target->getSize());
+    if (!output.texture)
+        return;
+    const float amount = std::min(output.amount, 1.0f);
+    const float opacity = amount * amount;
+    if (properties->quarterTurns != 0) {
+        drawRotated(output.texture, opacity, target);
+        return;
+    }
+    const glm::vec4 rect = stretchRect(glm::vec2(output.texture->getSize()), glm::vec2(target->getSize()),
+                                       properties->stretchMode);
+    auto& blend = properties->blending == alphaBlending ? alphaResizeBlend : addPlusResizeBlend;
+    blend.draw(target, output.texture, opacity, glm::vec2(rect.z - rect.x, rect.w - rect.y));
+}
+
+void SimplerEngine::drawRotated(const std::shared_ptr<Texture>& texture, float opacity,
+                                const std::shared_ptr<Fbo>& target) {
+    if (!scratch || scratch->getSize() != target->getSize() || scratch->isFloat32() != target->isFloat32()) {
+        auto* renderer = Renderer::getInstance();
+        if (renderer == nullptr)
+            return;
+        scratch = renderer->createFbo(target->getSize(), target->getColorTexture()->getFormat());
+    }
+    auto& pass = properties->blending == alphaBlending ? alphaRotatePass : addPlusRotatePass;
+    pass.setUniform("uOriginalDim"_sym, texture->getSize());
+    pass.setUniform("vuTexDim0"_sym, target->getSize());
+    pass.setUniform("uFlip"_sym, texture->getFormat().flipped);
+    pass.setUniform("uAmount"_sym, opacity);
+    pass.setUniform("uQuarterTurns"_sym, properties->quarterTurns);
+    pass.setUniform("uStretchMode"_sym, properties->stretchMode);
+    pass.setTexture("baseTex"_sym, target->getColorTexture());
+    pass.setTexture("blendTex"_sym, texture);
+    pass.draw(scratch);
+    scratch->blitTo(target);
 }
 
 template <typename Predicate>

@@ -5,6 +5,10 @@
 #include "plugins/simpler/voices/SimplerClassicVoice.h"
 #include "plugins/simpler/voices/SimplerFadingVoice.h"
 
+#include "render/BlendAndResizeProcessor.h"
+#include "render/Fbo.h"
+#include "render/ShaderProcessor.h"
+
 #include <memory>
 #include <vector>
 
@@ -19,7 +23,8 @@ std::shared_ptr<SimplerTextureProviderFactory>
 createTextureProviderFactory(const std::shared_ptr<SimplerAsset>& asset, std::pair<int, int> region);
 
 // The playing part of a sampler: routes the frame's notes to the voices of the current
-// playback mode. Render thread only.
+// playback mode and blends their pictures over a target. Render thread only, with the GL
+// context current.
 class SimplerEngine {
   public:
     SimplerEngine(const std::shared_ptr<SimplerAsset>& asset,
@@ -32,6 +37,8 @@ class SimplerEngine {
     void processNotes(const std::vector<std::shared_ptr<Note>>& notes);
     // The voices the current playback mode draws, first drawn first.
     std::vector<std::shared_ptr<SimplerVoice>> voicesToDraw() const;
+    // Blends the voices over what the target holds, at opacity amount squared.
+    void render(const TransportState& transport, const std::shared_ptr<Fbo>& target);
     void stopAllVoices();
     void stopVoicesStartedDuringPlayback();
 
@@ -53,8 +60,16 @@ class SimplerEngine {
     void routeToClassicVoices(const std::shared_ptr<Note>& note);
     template <typename Predicate>
     void stopVoices(Predicate shouldStop);
+    void drawVoice(SimplerVoice& voice, const TransportState& transport, const std::shared_ptr<Fbo>& target);
+    void drawRotated(const std::shared_ptr<Texture>& texture, float opacity,
+                     const std::shared_ptr<Fbo>& target);
 
     std::shared_ptr<SimplerTextureProviderFactory> factory;
+    BlendAndResizeProcessor alphaResizeBlend{1};
+    BlendAndResizeProcessor addPlusResizeBlend{0};
+    ShaderProcessor alphaRotatePass{"pass2.vert", "rotateResizeAlphaBlend.frag"};
+    ShaderProcessor addPlusRotatePass{"pass2.vert", "rotateResizeAddPlusBlend.frag"};
+    std::shared_ptr<Fbo> scratch;
     std::shared_ptr<SimplerEngineProperties> properties;
     std::shared_ptr<SimplerSliceVoice> sliceVoice;
     std::shared_ptr<SimplerOneShotVoice> oneShotVoice;

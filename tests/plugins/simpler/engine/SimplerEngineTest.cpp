@@ -1,7 +1,9 @@
-// Note routing of the sampler's engine without GL: voice choice, note-offs, velocity
-// opacity and the voice count, on a video asset whose frames are never decoded.
+// Note routing of the sampler's engine: voice choice, note-offs, velocity opacity and the
+// voice count, on a video asset whose frames are never decoded.
 #include "plugins/simpler/engine/SimplerEngine.h"
 #include "plugins/simpler/assets/SimplerAssetImage.h"
+#include "plugins/simpler/textures/SimplerTextureBuffer.h"
+#include "tests/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,8 @@ class SimplerEngineTest : public ::testing::Test {
     }
 
     std::shared_ptr<SimplerEngineProperties> properties = std::make_shared<SimplerEngineProperties>();
+    // The engine's passes are built with the current renderer.
+    bool haveRenderer = testing::makeHeadlessRendererCurrent();
     SimplerEngine engine{std::make_shared<UndecodedVideo>("/engine/clip.mov"), properties};
 };
 
@@ -127,6 +131,28 @@ TEST_F(SimplerEngineTest, ModesRouteToTheirOwnVoiceAndDrawOrderIsNewestFirst) {
     engine.stopAllVoices();
     EXPECT_TRUE(engine.voicesToDraw().empty());
     EXPECT_FALSE(engine.getSliceVoice()->getNote());
+}
+
+TEST_F(SimplerEngineTest, VoicesDrawAtTheirAmountSquaredThroughTheResizeAndRotatePasses) {
+    ASSERT_TRUE(haveRenderer);
+    const auto buffer =
+        SimplerTextureBuffer::getOrCreate(std::make_shared<UndecodedVideo>("/engine/clip.mov"));
+    const auto shown = buffer->getTexture(25); // the frame the one-shot shows at 1 s
+    shown->texture = testing::makeTexture({4, 4}, testing::Rgba8(255, 255, 255, 255));
+    properties->playbackMode = 1;
+    properties->fadeTimes = {true, 0.0f, 0.0f, 2.0f, 0.0f};
+    engine.processNotes({note(60, 127, 0.0)});
+    // At 1 s of a 2 s fade-in the amount is 0.5, drawn at 0.25 over opaque black.
+    for (const int blending : {2, 0}) {
+        for (const int quarterTurns : {0, 1, 4}) {
+            properties->blending = blending;
+            properties->quarterTurns = quarterTurns;
+            const auto target = testing::makeFbo({4, 4}, {0, 0, 0, 255});
+            engine.render(at(1.0), target);
+            EXPECT_TRUE(testing::nearColor(testing::pixelAt(target, 2, 2), {64, 64, 64, 255}, 2))
+                << "blending " << blending << ", quarter turns " << quarterTurns;
+        }
+    }
 }
 
 } // namespace
