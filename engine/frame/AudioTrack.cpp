@@ -1,8 +1,8 @@
 #include "engine/frame/AudioTrack.h"
 
+#include "engine/blend/StretchRect.h"
 #include "engine/frame/LiveEngine.h"
 #include "engine/mixing/MixRules.h"
-#include "engine/mixing/StretchRect.h"
 #include "engine/settings/TrackSettings.h"
 #include "engine/tracks/InputMonitoring.h"
 #include "foundation/util/OverflowProtector.h"

@@ -1,6 +1,6 @@
 #include "engine/tracks/ClipPasses.h"
 
-#include "engine/mixing/StretchRect.h"
+#include "engine/blend/StretchRect.h"
 #include "render/ShaderStagePairs.h"
 
 using quenlark::lumatrope::Fbo;

@@ -5,14 +5,21 @@
 
 namespace quenlark::platform::media {
 
-std::unique_ptr<MediaFile> MediaFile::open(const std::string& path) {
+std::unique_ptr<MediaFile> MediaFile::open(const std::string& path, int* errorCode) {
     quietenFfmpegLog();
+    const auto fail = [errorCode](int error) {
+        if (errorCode != nullptr)
+            *errorCode = error;
+        return nullptr;
+    };
+    if (path.empty())
+        return fail(AVERROR(ENOENT));
     AVFormatContext* opened = nullptr;
-    if (path.empty() || avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0)
-        return nullptr;
+    if (const int error = avformat_open_input(&opened, path.c_str(), nullptr, nullptr); error < 0)
+        return fail(error);
     FormatContextHandle context(opened);
-    if (avformat_find_stream_info(context.get(), nullptr) < 0)
-        return nullptr;
+    if (const int error = avformat_find_stream_info(context.get(), nullptr); error < 0)
+        return fail(error);
     return std::unique_ptr<MediaFile>(new MediaFile(context.release()));
 }
 

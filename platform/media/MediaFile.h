@@ -16,8 +16,9 @@ inline constexpr std::int64_t mediaTimeUnitsPerSecond = 10'000'000;
 class MediaFile {
   public:
     // Opens the file at a UTF-8 path; null when it cannot be opened or holds no stream
-    // information FFmpeg understands.
-    static std::unique_ptr<MediaFile> open(const std::string& path);
+    // information FFmpeg understands; FFmpeg's negative error code is then stored in
+    // `errorCode` when one is given.
+    static std::unique_ptr<MediaFile> open(const std::string& path, int* errorCode = nullptr);
     ~MediaFile();
 
     MediaFile(const MediaFile&) = delete;

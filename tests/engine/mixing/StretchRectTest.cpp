@@ -1,4 +1,4 @@
-#include "engine/mixing/StretchRect.h"
+#include "engine/blend/StretchRect.h"
 
 #include <gtest/gtest.h>
 

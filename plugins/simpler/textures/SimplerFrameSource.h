@@ -1,0 +1,32 @@
+#pragma once
+
+#include "render/Texture.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace quenlark::lumatrope {
+
+// The decoded frames of one run of a video file, read one at a time on the render thread.
+class SimplerFrameSource {
+  public:
+    virtual ~SimplerFrameSource() = default;
+
+    // The next frame's picture and its time in seconds from the start of the stream;
+    // nothing for a frame that ends before the run, that cannot be converted, or at the
+    // end of the stream.
+    virtual std::shared_ptr<Texture> readFrame(float& time) = 0;
+    // A frame later than the run's end has been read.
+    virtual bool isDone() const = 0;
+    // Nothing more can be read.
+    virtual bool isAtEndOfStream() const = 0;
+};
+
+// Makes the source of a file's run from `start` to `end` (100-ns units); throws
+// std::runtime_error when the file cannot be read.
+using SimplerFrameSourceMaker = std::function<std::unique_ptr<SimplerFrameSource>(
+    const std::string& path, std::int64_t start, std::int64_t end)>;
+
+} // namespace quenlark::lumatrope

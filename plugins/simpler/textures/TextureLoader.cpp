@@ -1,0 +1,44 @@
+#include "plugins/simpler/textures/TextureLoader.h"
+
+#include "plugins/simpler/textures/SimplerTextureBuffer.h"
+
+#include "foundation/util/TimeSource.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace quenlark::lumatrope {
+
+namespace {
+
+constexpr double decodeBudgetSeconds = 0.008;
+constexpr double unitsPerSecond = 10'000'000.0;
+
+std::int64_t runTime(int frame, float fps) {
+    return static_cast<std::int64_t>(static_cast<double>(static_cast<float>(frame) / fps) * unitsPerSecond);
+}
+
+} // namespace
+
+TextureLoader::TextureLoader(SimplerTextureBuffer& textureBuffer, const SimplerFrameSourceMaker& makeSource)
+    : buffer(textureBuffer) {
+    const auto& asset = *buffer.getAsset();
+    if (!asset.isValid())
+        throw std::runtime_error("Cannot create a texture loaded for an asset that did not finish loading");
+    const float fps = asset.getFps();
+    run = buffer.firstPendingRun();
+    source = makeSource(asset.getPath(), runTime(run.first, fps), runTime(run.second + 1, fps));
+}
+
+void TextureLoader::step() {
+    const float fps = buffer.getAsset()->getFps();
+    while (foundation::currentTimeSeconds() - SimplerTextureBuffer::getFrameStamp() <= decodeBudgetSeconds &&
+           !source->isAtEndOfStream()) {
+        float time = 0.0f;
+        auto texture = source->readFrame(time);
+        if (texture)
+            buffer.getTexture(static_cast<int>(std::roundf(fps * time)))->texture = std::move(texture);
+    }
+}
+
+} // namespace quenlark::lumatrope

@@ -1,0 +1,95 @@
+// The texture provider factories: RAM factories sharing a file's buffer with their own
+// regions (no GL), and still images and SVG documents on Mesa.
+#include "plugins/simpler/assets/SimplerAssetImage.h"
+#include "plugins/simpler/textures/SimplerImageTextureProvider.h"
+#include "plugins/simpler/textures/SimplerRamTextureProvider.h"
+#include "tests/media/support/MediaTestSupport.h"
+#include "tests/plugins/simpler/support/FakeTexture.h"
+#include "tests/plugins/simpler/support/SamplerFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace quenlark::lumatrope {
+namespace {
+
+using testing::Rgba8;
+
+// A video asset that is never decoded here: the tests fill the frames themselves.
+class UndecodedVideo : public SimplerAssetImage {
+  public:
+    using SimplerAssetImage::SimplerAssetImage;
+    bool isStill() const override { return false; }
+};
+
+std::shared_ptr<Texture> textureOf(SimplerTextureProvider& provider, glm::ivec2 size = {16, 16},
+                                   int frame = 0) {
+    return provider.getTexture(0.0, frame, 1.0, size, TransportState());
+}
+
+TEST(SimplerRamTextureProviderTest, FactoriesOfOneFileShareItsFramesAndCountTheirOwnRegion) {
+    const auto asset = std::make_shared<UndecodedVideo>("/providers/shared.mov");
+    SimplerRamTextureProviderFactory early(asset, {0, 3});
+    SimplerRamTextureProviderFactory overlapping(std::make_shared<UndecodedVideo>("/providers/shared.mov"),
+                                                 {2, 6});
+    const auto buffer = SimplerTextureBuffer::getOrCreate(asset);
+    EXPECT_EQ(buffer->firstPendingRun(), std::make_pair(0, 5));
+
+    buffer->getTexture(2)->texture = testing::makeFakeTexture();
+    EXPECT_EQ(early.getPercentageLoaded(), 33) << "1 of 3, truncated";
+    EXPECT_EQ(overlapping.getPercentageLoaded(), 25) << "1 of 4";
+    const auto provider = overlapping.createProvider();
+    EXPECT_EQ(textureOf(*provider, {16, 16}, 2), buffer->getTexture(2)->texture);
+    EXPECT_FALSE(textureOf(*provider, {16, 16}, 3)) << "not decoded yet";
+
+    SimplerRamTextureProviderFactory empty(asset, {-1, -1});
+    EXPECT_EQ(empty.getPercentageLoaded(), 0) << "an empty region reports 0, never NaN";
+}
+
+using SimplerImageTextureProviderTest = testing::GlTest;
+
+TEST_F(SimplerImageTextureProviderTest, ImagesLoadOnceAndMissingOnesGiveNothing) {
+    auto& fixtures = testing::SamplerFixtures::get();
+    for (const auto& path : {fixtures.png(), fixtures.jpeg()}) {
+        SimplerImageTextureProviderFactory factory(std::make_shared<SimplerAssetImage>(path.string()));
+        EXPECT_EQ(factory.getPercentageLoaded(), 100) << path;
+        const auto provider = factory.createProvider();
+        const auto texture = textureOf(*provider, {10, 10});
+        ASSERT_TRUE(texture) << path;
+        EXPECT_EQ(texture->getSize(), glm::ivec2(64, 48)) << "the target size does not matter";
+        const auto colour = testing::meanColour(texture);
+        EXPECT_NEAR(colour.r, 0x30, 4);
+        EXPECT_NEAR(colour.g, 0x60, 4);
+        EXPECT_NEAR(colour.b, 0xC0, 4);
+    }
+    for (const std::string path : {"/nowhere/gone.png", "relative/gone.jpg", ""}) {
+        SimplerImageTextureProviderFactory factory(std::make_shared<SimplerAssetImage>(path));
+        EXPECT_EQ(factory.getPercentageLoaded(), 0);
+        EXPECT_FALSE(textureOf(*factory.createProvider()));
+    }
+    const auto text = fixtures.textFile("broken.png", "no picture in here");
+    EXPECT_EQ(SimplerImageTextureProviderFactory(std::make_shared<SimplerAssetImage>(text.string()))
+                  .getPercentageLoaded(),
+              0);
+}
+
+TEST_F(SimplerImageTextureProviderTest, SvgIsDrawnCentredAgainWheneverTheSizeChanges) {
+    SimplerImageTextureProviderFactory factory(
+        std::make_shared<SimplerAssetImage>(testing::SamplerFixtures::get().svg().string()));
+    EXPECT_EQ(factory.getPercentageLoaded(), 0) << "an SVG document always reports 0";
+    const auto provider = factory.createProvider();
+    const auto wide = textureOf(*provider, {40, 20});
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->getSize(), glm::ivec2(40, 20));
+    EXPECT_EQ(textureOf(*provider, {40, 20}), wide) << "the same size is not drawn again";
+    // The square keeps its aspect: 20 x 20 in the middle of 40 x 20, transparent beside it.
+    const auto pixels = testing::readTexture(wide);
+    EXPECT_TRUE(testing::nearColor(pixels[10 * 40 + 20], Rgba8(255, 255, 255, 255), 2));
+    EXPECT_EQ(pixels[10 * 40 + 3].a, 0);
+    EXPECT_EQ(pixels[10 * 40 + 36].a, 0);
+    const auto square = textureOf(*provider, {8, 8});
+    ASSERT_TRUE(square);
+    EXPECT_EQ(square->getSize(), glm::ivec2(8, 8));
+}
+
+} // namespace
+} // namespace quenlark::lumatrope
