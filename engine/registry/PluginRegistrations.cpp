@@ -32,6 +32,8 @@
 #include "plugins/effects/keying/Keyer.h"
 #include "plugins/effects/stylize/Pixelate.h"
 #include "plugins/effects/stylize/Ray.h"
+#include "plugins/instruments/squares/Squares.h"
+#include "plugins/instruments/tabula/Tabula.h"
 
 namespace {
 
@@ -95,8 +97,8 @@ const std::array<PluginRegistration, 64> pluginRegistrations{{
     {"wavvy", 4, "Wavvy_2", PluginKind::Effect, makePlugin<Wavvy_2>},
     {"mask", 2, "Mask", PluginKind::Effect, makePlugin<Mask>},
     {"squares", 2, "DeprecatedSquares", PluginKind::Instrument, nullptr},
-    {"squares", 3, "Squares", PluginKind::Instrument, nullptr},
-    {"squares", 4, "Squares", PluginKind::Instrument, nullptr},
+    {"squares", 3, "Squares", PluginKind::Instrument, makePlugin<Squares>},
+    {"squares", 4, "Squares", PluginKind::Instrument, makePlugin<Squares>},
     {"isf", 1, "Isf", PluginKind::Effect, nullptr},
     {"isf", 2, "Isf", PluginKind::Effect, nullptr},
     {"crop", 1, "Crop", PluginKind::Effect, makePlugin<Crop>},
@@ -108,6 +110,6 @@ const std::array<PluginRegistration, 64> pluginRegistrations{{
     {"simpler", 3, "Simpler", PluginKind::Instrument, nullptr},
     {"simpler", 4, "Simpler", PluginKind::Instrument, nullptr},
     {"Tabula", 1, "DeprecatedTabula", PluginKind::Instrument, nullptr},
-    {"Tabula", 2, "Tabula", PluginKind::Instrument, nullptr},
-    {"Tabula", 3, "Tabula", PluginKind::Instrument, nullptr},
+    {"Tabula", 2, "Tabula", PluginKind::Instrument, makePlugin<Tabula>},
+    {"Tabula", 3, "Tabula", PluginKind::Instrument, makePlugin<Tabula>},
 }};

@@ -48,6 +48,7 @@ const std::set<std::string> expectedNames{
     "DeprecatedWavvy_2.frag",
     "DeprecatedWavvy_3.frag",
     "wavvy_4.frag",
+    "Tabula.frag",
     "blendModeAddPlus.frag",
     "blendModeAddPlusOklab.frag",
     "blendModeAlpha.frag",

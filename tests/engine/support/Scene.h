@@ -23,13 +23,13 @@ namespace engine_testing {
 //            "crossfader": x (master only), "sends": [level, ...], "devices": [DEVICE, ...]}
 //   DEVICE: {"id": n, "class": text, "version": n, "role": "instrument" | "effect" |
 //            "properties" | n, "active": b, "params": {name: value or [values], ...},
-//            "chains": [CHAIN, ...] (a rack)}
+//            "chains": [CHAIN, ...] (a rack), "notes": [[number, velocity], ...]}
 //   CHAIN:  {"id": n, "volume": v, "mute": b, "solo": b, "mutedViaSolo": b,
 //            "devices": [DEVICE, ...]}
 //
 // The size is 20 to 8192 pixels a side (default 32 x 24), at least one frame (default 1).
-// Ids left out are numbered from 1000 on. Parameter values keep their JSON kind: whole
-// numbers are ints, other numbers floats, strings symbols.
+// Notes reach the device's plug-in in the first frame. Ids left out are numbered from 1000 on. Parameter
+// values keep their JSON kind: whole numbers are ints, other numbers floats, strings symbols.
 struct Scene {
     glm::ivec2 size{32, 24};
     int frames = 1;
