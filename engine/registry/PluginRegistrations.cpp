@@ -32,6 +32,7 @@
 #include "plugins/effects/keying/Keyer.h"
 #include "plugins/effects/stylize/Pixelate.h"
 #include "plugins/effects/stylize/Ray.h"
+#include "plugins/instruments/squares/DeprecatedSquares.h"
 #include "plugins/instruments/squares/Squares.h"
 #include "plugins/instruments/tabula/Tabula.h"
 
@@ -96,7 +97,7 @@ const std::array<PluginRegistration, 64> pluginRegistrations{{
     {"wavvy", 3, "Wavvy_2", PluginKind::Effect, makePlugin<Wavvy_2>},
     {"wavvy", 4, "Wavvy_2", PluginKind::Effect, makePlugin<Wavvy_2>},
     {"mask", 2, "Mask", PluginKind::Effect, makePlugin<Mask>},
-    {"squares", 2, "DeprecatedSquares", PluginKind::Instrument, nullptr},
+    {"squares", 2, "DeprecatedSquares", PluginKind::Instrument, makePlugin<DeprecatedSquares>},
     {"squares", 3, "Squares", PluginKind::Instrument, makePlugin<Squares>},
     {"squares", 4, "Squares", PluginKind::Instrument, makePlugin<Squares>},
     {"isf", 1, "Isf", PluginKind::Effect, nullptr},

@@ -171,3 +171,33 @@ TEST_F(SquaresOnMesa, VoicesFadeOutAfterTheirRelease) {
     rig.renderFrame(target, TransportState(0, 120, 2.5, 0, false));
     EXPECT_EQ(pixelAt(target, 32, 32).a, 0);
 }
+
+// The older instrument: a 2 x 2 grid of 32-pixel cells, rectangles half a cell each way,
+// no envelopes: a square shows from its note-on to the first frame after its note-off.
+TEST_F(SquaresOnMesa, OlderSquaresShowUntilTheFrameAfterTheirNoteOff) {
+    InstrumentHarness rig("squares", 2);
+    ASSERT_TRUE(rig.exists());
+    rig.set("rows", {2});
+    rig.set("columns", {0}); // one column: no division by zero
+    rig.set("width", {50.0f});
+    rig.set("height", {50.0f});
+    rig.set("noteoffset", {60});
+    auto frame = [&rig] {
+        auto target = makeFbo({side, side});
+        rig.renderFrame(target);
+        return target;
+    };
+    // The parameters arrive with the first frame, as from the plug-in manager.
+    frame();
+    rig.play({{61, 100}, {61, 50}});
+    auto target = frame();
+    // Cell 1 is the lower half; the rectangle is centred there, 32 x 16 pixels.
+    EXPECT_EQ(pixelAt(target, 32, 16).a, 255);
+    EXPECT_EQ(pixelAt(target, 4, 16).a, 0);
+    EXPECT_EQ(pixelAt(target, 32, 28).a, 0);
+    EXPECT_EQ(pixelAt(target, 32, 48).a, 0);
+
+    rig.play({{61, 0}});
+    EXPECT_EQ(pixelAt(frame(), 32, 16).a, 255);
+    EXPECT_EQ(pixelAt(frame(), 32, 16).a, 0);
+}
