@@ -32,6 +32,8 @@
 #include "plugins/effects/keying/Keyer.h"
 #include "plugins/effects/stylize/Pixelate.h"
 #include "plugins/effects/stylize/Ray.h"
+#include "plugins/instruments/devices/VideoMonitor.h"
+#include "plugins/instruments/devices/VideoRecorder.h"
 #include "plugins/instruments/squares/DeprecatedSquares.h"
 #include "plugins/instruments/squares/Squares.h"
 #include "plugins/instruments/tabula/Tabula.h"
@@ -83,8 +85,8 @@ const std::array<PluginRegistration, 64> pluginRegistrations{{
     {"hueSaturation", 2, "HueSaturation", PluginKind::Effect, makePlugin<HueSaturation>},
     {"Lava", 1, "Lava", PluginKind::Effect, makePlugin<Lava>},
     {"Lava", 2, "Lava", PluginKind::Effect, makePlugin<Lava>},
-    {"VideoMonitor", 1, "VideoMonitor", PluginKind::Effect, nullptr},
-    {"VideoRecorder", 1, "VideoRecorder", PluginKind::Effect, nullptr},
+    {"VideoMonitor", 1, "VideoMonitor", PluginKind::Effect, makePlugin<VideoMonitor>},
+    {"VideoRecorder", 1, "VideoRecorder", PluginKind::Effect, makePlugin<VideoRecorder>},
     {"ray", 1, "quenlark::lumatrope::Ray", PluginKind::Effect, makePlugin<quenlark::lumatrope::Ray>},
     {"transform", 3, "DeprecatedTransform", PluginKind::Effect, makePlugin<DeprecatedTransform>},
     {"transform", 4, "Transform", PluginKind::Effect, makePlugin<Transform>},
