@@ -81,6 +81,7 @@ inline constexpr ShaderStagePair deprecatedWavvy2{"pass.vert", "DeprecatedWavvy_
 inline constexpr ShaderStagePair deprecatedWavvy3{"pass.vert", "DeprecatedWavvy_3.frag"};
 inline constexpr ShaderStagePair wavvy4{"pass2.vert", "wavvy_4.frag"};
 inline constexpr ShaderStagePair tabula{"pass2.vert", "Tabula.frag"};
+inline constexpr ShaderStagePair deprecatedTabula{"pass2.vert", "DeprecatedTabula.frag"};
 inline constexpr ShaderStagePair colorSwapMap{"pass.vert", "createMap.frag"};
 inline constexpr ShaderStagePair colorSwapFill{"pass.vert", "fillMap.frag"};
 inline constexpr ShaderStagePair gaussianBlurWithoutAlpha{"pass2.vert",
@@ -160,6 +161,7 @@ inline constexpr std::array all{copy,
                                 deprecatedWavvy2,
                                 deprecatedWavvy3,
                                 wavvy4,
-                                tabula};
+                                tabula,
+                                deprecatedTabula};
 
 } // namespace quenlark::lumatrope::shaderStagePairs

@@ -36,6 +36,7 @@
 #include "plugins/instruments/devices/VideoRecorder.h"
 #include "plugins/instruments/squares/DeprecatedSquares.h"
 #include "plugins/instruments/squares/Squares.h"
+#include "plugins/instruments/tabula/DeprecatedTabula.h"
 #include "plugins/instruments/tabula/Tabula.h"
 
 namespace {
@@ -112,7 +113,7 @@ const std::array<PluginRegistration, 64> pluginRegistrations{{
     {"simpler", 2, "Simpler", PluginKind::Instrument, nullptr},
     {"simpler", 3, "Simpler", PluginKind::Instrument, nullptr},
     {"simpler", 4, "Simpler", PluginKind::Instrument, nullptr},
-    {"Tabula", 1, "DeprecatedTabula", PluginKind::Instrument, nullptr},
+    {"Tabula", 1, "DeprecatedTabula", PluginKind::Instrument, makePlugin<DeprecatedTabula>},
     {"Tabula", 2, "Tabula", PluginKind::Instrument, makePlugin<Tabula>},
     {"Tabula", 3, "Tabula", PluginKind::Instrument, makePlugin<Tabula>},
 }};

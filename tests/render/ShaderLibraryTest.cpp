@@ -49,6 +49,7 @@ const std::set<std::string> expectedNames{
     "DeprecatedWavvy_3.frag",
     "wavvy_4.frag",
     "Tabula.frag",
+    "DeprecatedTabula.frag",
     "blendModeAddPlus.frag",
     "blendModeAddPlusOklab.frag",
     "blendModeAlpha.frag",

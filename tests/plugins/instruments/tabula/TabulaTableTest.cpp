@@ -77,6 +77,14 @@ TEST(TabulaTable, NotesWrapIntoTheRange) {
         layout.noteWrap = c.wrap;
         EXPECT_EQ(tabulaNotePosition(layout, c.note), c.position);
     }
+    // The older instrument clamps into start .. end + 1: notes above the range fall out.
+    auto older = redToBlue();
+    older.noteStart = 60;
+    older.noteEnd = 63;
+    older.noteWrap = 3;
+    older.clampPastEnd = true;
+    EXPECT_EQ(tabulaNotePosition(older, 90), -1);
+    EXPECT_EQ(tabulaNotePosition(older, 50), 60);
     // With the lowest note at 0 an unwrapped note outside lands on 0.
     TabulaBandLayout fromZero;
     fromZero.noteStart = 0;

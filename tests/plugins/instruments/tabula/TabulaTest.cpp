@@ -62,3 +62,44 @@ TEST_F(TabulaOnMesa, DrawsNothingWithoutNotes) {
     rig.renderFrame(target);
     EXPECT_EQ(pixelAt(target, 16, 4), stale);
 }
+
+TEST_F(TabulaOnMesa, OlderTabulaAlwaysDrawsAndIsOpaqueOverASidechain) {
+    const Rgba8 stale{9, 99, 199, 77};
+    {
+        InstrumentHarness rig("Tabula", 1);
+        ASSERT_TRUE(rig.exists());
+        const auto target = makeFbo({32, 8}, stale);
+        rig.renderFrame(target);
+        EXPECT_EQ(pixelAt(target, 16, 4), Rgba8(0, 0, 0, 0));
+    }
+    {
+        InstrumentHarness rig("Tabula", 1);
+        rig.set("sidechains", {3, quenlark::foundation::Symbol("Post FX")});
+        const auto grey = makeFbo({32, 8}, {128, 128, 128, 255});
+        const auto target = makeFbo({32, 8}, stale);
+        rig.renderFrame(target, {}, {{quenlark::foundation::Symbol("gradientTex"), grey}});
+        EXPECT_EQ(pixelAt(target, 16, 4), Rgba8(0, 0, 0, 255));
+    }
+}
+
+// Opacity 2 acts as 1; a voice weighs 1.27 times its envelope, so the band is full.
+TEST_F(TabulaOnMesa, OlderTabulaPremultipliesItsStripes) {
+    InstrumentHarness rig("Tabula", 1);
+    setRedToBlue(rig);
+    rig.set("opacity", {2.0f});
+    rig.set("opacityLinkEnvelope", {0});
+    rig.set("noteWidthLinkEnvelope", {0});
+    rig.set("opacity<vel", {100.0f});
+    rig.set("noteWidth<vel", {0.0f});
+    rig.set("sidechains", {0, quenlark::foundation::Symbol("Post FX")});
+    const auto target = makeFbo({256, 8});
+    rig.renderFrame(target);
+    rig.play({{60, 64}});
+    rig.renderFrame(target);
+    EXPECT_TRUE(rig.instrument().getSidechains().empty());
+    // Velocity 64 of 127 at full velocity response: weight 0.504 x 1.27 = 0.64.
+    const auto left = pixelAt(target, 0, 4);
+    EXPECT_NEAR(left.a, 163, 2);
+    EXPECT_NEAR(left.r, 163, 3);
+    EXPECT_EQ(pixelAt(target, 128, 4).a, 0);
+}
