@@ -15,7 +15,6 @@ namespace pairs = quenlark::lumatrope::shaderStagePairs;
 
 namespace {
 
-constexpr float secondsPerMillisecond = 0.001f;
 constexpr float percent = 0.01f;
 constexpr float blurScale = 0.05f;
 // The older instrument's voices weigh more than their envelope values.
@@ -188,20 +187,11 @@ void DeprecatedTabula::setSidechainParameter(const DeviceParam& parameter) {
 }
 
 void DeprecatedTabula::updateOpacityTimes() {
-    updateTimes(0, opacityTimes);
+    opacityTimes.applyTo(voices, 0, useMilliseconds, timeMultiplier);
 }
 
 void DeprecatedTabula::updateNoteWidthTimes() {
-    updateTimes(1, noteWidthTimes);
-}
-
-void DeprecatedTabula::updateTimes(int envelope, const EnvelopeTimes& times) {
-    auto time = [this](float beats, float milliseconds) {
-        return (useMilliseconds ? milliseconds * secondsPerMillisecond : beats) * timeMultiplier;
-    };
-    voices.setAttack(envelope, time(times.attackBeats, times.attackMs));
-    voices.setDecay(envelope, time(times.decayBeats, times.decayMs));
-    voices.setRelease(envelope, time(times.releaseBeats, times.releaseMs));
+    noteWidthTimes.applyTo(voices, 1, useMilliseconds, timeMultiplier);
 }
 
 void DeprecatedTabula::processNotes(const TransportState&, const NoteList& notes) {

@@ -3,6 +3,7 @@
 #include "engine/plugins/Instrument.h"
 #include "engine/plugins/VideoPluginShaderProcessor.h"
 #include "plugins/effects/common/GaussianBlurPass.h"
+#include "plugins/instruments/tabula/TabulaEnvelopeTimes.h"
 #include "plugins/instruments/tabula/TabulaTable.h"
 #include "plugins/instruments/voices/VoiceBank.h"
 
@@ -26,16 +27,11 @@ class DeprecatedTabula : public Instrument {
     const TabulaTable& getTable() const { return table; }
 
   private:
-    struct EnvelopeTimes {
-        float attackBeats = 0.0f, decayBeats = 0.0f, releaseBeats = 0.0f;
-        float attackMs = 0.0f, decayMs = 0.0f, releaseMs = 0.0f;
-    };
     using Handler = void (*)(DeprecatedTabula&, quenlark::foundation::live::DeviceParam&);
 
     static const std::vector<std::pair<quenlark::foundation::Symbol, Handler>>& handlers();
     void updateOpacityTimes();
     void updateNoteWidthTimes();
-    void updateTimes(int envelope, const EnvelopeTimes& times);
     void setSidechainParameter(const quenlark::foundation::live::DeviceParam& parameter);
     void fillTable();
 
@@ -50,8 +46,8 @@ class DeprecatedTabula : public Instrument {
     TabulaTable table;
     TabulaBandLayout layout;
     float noteWidth = 1.0f;
-    EnvelopeTimes opacityTimes;
-    EnvelopeTimes noteWidthTimes;
+    TabulaEnvelopeTimes opacityTimes;
+    TabulaEnvelopeTimes noteWidthTimes;
     float brightnessMix = 0.0f;
     float colourMix = 0.0f;
     float timeMultiplier = 1.0f;

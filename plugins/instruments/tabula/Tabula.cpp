@@ -16,7 +16,6 @@ namespace pairs = quenlark::lumatrope::shaderStagePairs;
 
 namespace {
 
-constexpr float secondsPerMillisecond = 0.001f;
 constexpr float percent = 0.01f;
 constexpr float contourScale = 0.05f;
 
@@ -83,7 +82,7 @@ void Tabula::bindParameters(quenlark::foundation::live::AbletonDeviceRepresentat
 // The per-envelope parameters, the opacity one and the note width one of each in turn.
 void Tabula::bindEnvelopeLevels(quenlark::foundation::live::AbletonDeviceRepresentation& deviceModel) {
     const std::array<const char*, 2> prefixes{"opacity", "noteWidth"};
-    const std::array<EnvelopeTimes*, 2> times{&opacityTimes, &noteWidthTimes};
+    const std::array<TabulaEnvelopeTimes*, 2> times{&opacityTimes, &noteWidthTimes};
     auto reapply = [this](int envelope) { envelope == 0 ? updateOpacityTimes() : updateNoteWidthTimes(); };
     auto each = [&](const char* suffix, auto&& make) {
         for (int envelope = 0; envelope < 2; ++envelope)
@@ -91,7 +90,7 @@ void Tabula::bindEnvelopeLevels(quenlark::foundation::live::AbletonDeviceReprese
                 deviceModel.getOrCreateParam(Symbol(std::string(prefixes[envelope]) + suffix)),
                 make(envelope));
     };
-    auto storeTime = [&](float EnvelopeTimes::*field) {
+    auto storeTime = [&](float TabulaEnvelopeTimes::*field) {
         return [&, field](int envelope) {
             return [this, reapply, envelope, time = times[envelope], field](DeviceParam* p) {
                 time->*field = p->getFloat(0, 0.0f);
@@ -107,13 +106,13 @@ void Tabula::bindEnvelopeLevels(quenlark::foundation::live::AbletonDeviceReprese
             };
         };
     };
-    each("AttackBeats", storeTime(&EnvelopeTimes::attackBeats));
-    each("AttackMs", storeTime(&EnvelopeTimes::attackMs));
-    each("DecayBeats", storeTime(&EnvelopeTimes::decayBeats));
-    each("DecayMs", storeTime(&EnvelopeTimes::decayMs));
+    each("AttackBeats", storeTime(&TabulaEnvelopeTimes::attackBeats));
+    each("AttackMs", storeTime(&TabulaEnvelopeTimes::attackMs));
+    each("DecayBeats", storeTime(&TabulaEnvelopeTimes::decayBeats));
+    each("DecayMs", storeTime(&TabulaEnvelopeTimes::decayMs));
     each("Sustain", level(&VoiceBank::setSustainLevel));
-    each("ReleaseBeats", storeTime(&EnvelopeTimes::releaseBeats));
-    each("ReleaseMs", storeTime(&EnvelopeTimes::releaseMs));
+    each("ReleaseBeats", storeTime(&TabulaEnvelopeTimes::releaseBeats));
+    each("ReleaseMs", storeTime(&TabulaEnvelopeTimes::releaseMs));
     each("Initial", level(&VoiceBank::setInitialLevel));
     each("Final", level(&VoiceBank::setFinalLevel));
     each("Peak", level(&VoiceBank::setPeakLevel));
@@ -131,20 +130,11 @@ void Tabula::bindEnvelopeLevels(quenlark::foundation::live::AbletonDeviceReprese
 }
 
 void Tabula::updateOpacityTimes() {
-    updateTimes(0, opacityTimes);
+    opacityTimes.applyTo(voices, 0, useMilliseconds, timeMultiplier);
 }
 
 void Tabula::updateNoteWidthTimes() {
-    updateTimes(1, noteWidthTimes);
-}
-
-void Tabula::updateTimes(int envelope, const EnvelopeTimes& times) {
-    auto time = [this](float beats, float milliseconds) {
-        return (useMilliseconds ? milliseconds * secondsPerMillisecond : beats) * timeMultiplier;
-    };
-    voices.setAttack(envelope, time(times.attackBeats, times.attackMs));
-    voices.setDecay(envelope, time(times.decayBeats, times.decayMs));
-    voices.setRelease(envelope, time(times.releaseBeats, times.releaseMs));
+    noteWidthTimes.applyTo(voices, 1, useMilliseconds, timeMultiplier);
 }
 
 // A track id of 0 names no track, as -1 does: the table is shown as it is.

@@ -4,6 +4,7 @@
 #include "engine/plugins/VideoPluginShaderProcessor.h"
 #include "plugins/effects/common/GaussianBlurPass.h"
 #include "plugins/effects/common/ParamListeners.h"
+#include "plugins/instruments/tabula/TabulaEnvelopeTimes.h"
 #include "plugins/instruments/tabula/TabulaTable.h"
 #include "plugins/instruments/voices/VoiceBank.h"
 
@@ -27,17 +28,10 @@ class Tabula : public Instrument {
     const TabulaTable& getTable() const { return table; }
 
   private:
-    // One envelope's stage times as the device sends them.
-    struct EnvelopeTimes {
-        float attackBeats = 0.0f, decayBeats = 0.0f, releaseBeats = 0.0f;
-        float attackMs = 0.0f, decayMs = 0.0f, releaseMs = 0.0f;
-    };
-
     void bindParameters(quenlark::foundation::live::AbletonDeviceRepresentation& deviceModel);
     void bindEnvelopeLevels(quenlark::foundation::live::AbletonDeviceRepresentation& deviceModel);
     void updateOpacityTimes();
     void updateNoteWidthTimes();
-    void updateTimes(int envelope, const EnvelopeTimes& times);
     bool fillTable();
 
     ParamListeners listeners;
@@ -53,8 +47,8 @@ class Tabula : public Instrument {
     TabulaTable table;
     TabulaBandLayout layout;
     float noteWidth = 1.0f;
-    EnvelopeTimes opacityTimes;
-    EnvelopeTimes noteWidthTimes;
+    TabulaEnvelopeTimes opacityTimes;
+    TabulaEnvelopeTimes noteWidthTimes;
     float brightnessMix = 0.0f;
     float colourMix = 0.0f;
     float timeMultiplier = 1.0f;
