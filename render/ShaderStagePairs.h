@@ -80,6 +80,8 @@ inline constexpr ShaderStagePair deprecatedWavvy{"pass.vert", "DeprecatedWavvy.f
 inline constexpr ShaderStagePair deprecatedWavvy2{"pass.vert", "DeprecatedWavvy_2.frag"};
 inline constexpr ShaderStagePair deprecatedWavvy3{"pass.vert", "DeprecatedWavvy_3.frag"};
 inline constexpr ShaderStagePair wavvy4{"pass2.vert", "wavvy_4.frag"};
+inline constexpr ShaderStagePair tabula{"pass2.vert", "Tabula.frag"};
+inline constexpr ShaderStagePair deprecatedTabula{"pass2.vert", "DeprecatedTabula.frag"};
 inline constexpr ShaderStagePair colorSwapMap{"pass.vert", "createMap.frag"};
 inline constexpr ShaderStagePair colorSwapFill{"pass.vert", "fillMap.frag"};
 inline constexpr ShaderStagePair gaussianBlurWithoutAlpha{"pass2.vert",
@@ -158,6 +160,8 @@ inline constexpr std::array all{copy,
                                 deprecatedWavvy,
                                 deprecatedWavvy2,
                                 deprecatedWavvy3,
-                                wavvy4};
+                                wavvy4,
+                                tabula,
+                                deprecatedTabula};
 
 } // namespace quenlark::lumatrope::shaderStagePairs

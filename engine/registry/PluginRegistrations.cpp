@@ -32,6 +32,12 @@
 #include "plugins/effects/keying/Keyer.h"
 #include "plugins/effects/stylize/Pixelate.h"
 #include "plugins/effects/stylize/Ray.h"
+#include "plugins/instruments/devices/VideoMonitor.h"
+#include "plugins/instruments/devices/VideoRecorder.h"
+#include "plugins/instruments/squares/DeprecatedSquares.h"
+#include "plugins/instruments/squares/Squares.h"
+#include "plugins/instruments/tabula/DeprecatedTabula.h"
+#include "plugins/instruments/tabula/Tabula.h"
 
 namespace {
 
@@ -80,8 +86,8 @@ const std::array<PluginRegistration, 64> pluginRegistrations{{
     {"hueSaturation", 2, "HueSaturation", PluginKind::Effect, makePlugin<HueSaturation>},
     {"Lava", 1, "Lava", PluginKind::Effect, makePlugin<Lava>},
     {"Lava", 2, "Lava", PluginKind::Effect, makePlugin<Lava>},
-    {"VideoMonitor", 1, "VideoMonitor", PluginKind::Effect, nullptr},
-    {"VideoRecorder", 1, "VideoRecorder", PluginKind::Effect, nullptr},
+    {"VideoMonitor", 1, "VideoMonitor", PluginKind::Effect, makePlugin<VideoMonitor>},
+    {"VideoRecorder", 1, "VideoRecorder", PluginKind::Effect, makePlugin<VideoRecorder>},
     {"ray", 1, "quenlark::lumatrope::Ray", PluginKind::Effect, makePlugin<quenlark::lumatrope::Ray>},
     {"transform", 3, "DeprecatedTransform", PluginKind::Effect, makePlugin<DeprecatedTransform>},
     {"transform", 4, "Transform", PluginKind::Effect, makePlugin<Transform>},
@@ -94,9 +100,9 @@ const std::array<PluginRegistration, 64> pluginRegistrations{{
     {"wavvy", 3, "Wavvy_2", PluginKind::Effect, makePlugin<Wavvy_2>},
     {"wavvy", 4, "Wavvy_2", PluginKind::Effect, makePlugin<Wavvy_2>},
     {"mask", 2, "Mask", PluginKind::Effect, makePlugin<Mask>},
-    {"squares", 2, "DeprecatedSquares", PluginKind::Instrument, nullptr},
-    {"squares", 3, "Squares", PluginKind::Instrument, nullptr},
-    {"squares", 4, "Squares", PluginKind::Instrument, nullptr},
+    {"squares", 2, "DeprecatedSquares", PluginKind::Instrument, makePlugin<DeprecatedSquares>},
+    {"squares", 3, "Squares", PluginKind::Instrument, makePlugin<Squares>},
+    {"squares", 4, "Squares", PluginKind::Instrument, makePlugin<Squares>},
     {"isf", 1, "Isf", PluginKind::Effect, nullptr},
     {"isf", 2, "Isf", PluginKind::Effect, nullptr},
     {"crop", 1, "Crop", PluginKind::Effect, makePlugin<Crop>},
@@ -107,7 +113,7 @@ const std::array<PluginRegistration, 64> pluginRegistrations{{
     {"simpler", 2, "Simpler", PluginKind::Instrument, nullptr},
     {"simpler", 3, "Simpler", PluginKind::Instrument, nullptr},
     {"simpler", 4, "Simpler", PluginKind::Instrument, nullptr},
-    {"Tabula", 1, "DeprecatedTabula", PluginKind::Instrument, nullptr},
-    {"Tabula", 2, "Tabula", PluginKind::Instrument, nullptr},
-    {"Tabula", 3, "Tabula", PluginKind::Instrument, nullptr},
+    {"Tabula", 1, "DeprecatedTabula", PluginKind::Instrument, makePlugin<DeprecatedTabula>},
+    {"Tabula", 2, "Tabula", PluginKind::Instrument, makePlugin<Tabula>},
+    {"Tabula", 3, "Tabula", PluginKind::Instrument, makePlugin<Tabula>},
 }};

@@ -48,6 +48,8 @@ const std::set<std::string> expectedNames{
     "DeprecatedWavvy_2.frag",
     "DeprecatedWavvy_3.frag",
     "wavvy_4.frag",
+    "Tabula.frag",
+    "DeprecatedTabula.frag",
     "blendModeAddPlus.frag",
     "blendModeAddPlusOklab.frag",
     "blendModeAlpha.frag",

@@ -2,6 +2,7 @@
 
 #include "tests/engine/support/EngineTestPlugins.h"
 
+#include "foundation/live/model/Note.h"
 #include "tests/render/RenderTestSupport.h"
 
 #include <algorithm>
@@ -187,6 +188,12 @@ class SceneBuilder {
         }
         if (isRack)
             buildChains(device, description.at("chains"));
+        for (const auto& note : description.value("notes", json::array())) {
+            if (!note.is_array() || note.size() != 2 || !note[0].is_number_integer() ||
+                !note[1].is_number_integer())
+                throw SceneError("a note is [number, velocity]");
+            device.addNote(std::make_shared<Note>(note[0].get<int>(), note[1].get<int>(), TransportState()));
+        }
     }
 
     void buildChains(AbletonDeviceRepresentation& rack, const json& chains) {

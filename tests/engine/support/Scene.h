@@ -26,7 +26,7 @@ namespace engine_testing {
 //            "crossfader": x (master only), "sends": [level, ...], "devices": [DEVICE, ...]}
 //   DEVICE: {"id": n, "class": text, "version": n, "role": "instrument" | "effect" |
 //            "properties" | n, "active": b, "params": {name: value or [values], ...},
-//            "chains": [CHAIN, ...] (a rack)}
+//            "chains": [CHAIN, ...] (a rack), "notes": [[number, velocity], ...]}
 //   CHAIN:  {"id": n, "volume": v, "mute": b, "solo": b, "mutedViaSolo": b,
 //            "devices": [DEVICE, ...]}
 //
@@ -35,6 +35,7 @@ namespace engine_testing {
 // out are numbered from 1000 on. Parameter values keep their JSON kind: whole numbers are
 // ints, other numbers floats, strings symbols. Each clip file fills a clip slot of its own;
 // "playing" names the slot whose clip plays, launched at beat 0 (default: none plays).
+// Notes reach the device's plug-in in the first frame.
 // Relative clip paths are taken from the scene file's folder. Monitoring is "off" unless
 // said otherwise; the input channel is "Post Mixer".
 struct Scene {

@@ -204,7 +204,7 @@ TEST_F(EffectsOnMesa, EveryRegisteredEffectRendersWithoutErrorsOrUnusedUniforms)
     const auto source = pattern();
     std::map<std::pair<std::string, int>, int> rowsSeen;
     for (const auto& registration : pluginRegistrations) {
-        if (!registration.maker)
+        if (!registration.maker || registration.kind != PluginKind::Effect)
             continue;
         const std::string deviceClass(registration.deviceClass);
         const int row = rowsSeen[{deviceClass, registration.version}]++;

@@ -47,6 +47,11 @@ std::vector<std::string> split(const std::string& text, char separator) {
     return parts;
 }
 
+bool wholeNumber(const std::string& text, int& number) {
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return failure == std::errc() && end == text.data() + text.size();
+}
+
 bool splitPair(const std::string& text, std::string& name, std::string& value) {
     const auto at = text.find('=');
     if (at == std::string::npos || at == 0)
@@ -75,7 +80,11 @@ json probedDevice(const ProbeOptions& options, PluginKind kind) {
     for (std::size_t index = 0; index < options.sidechains.size(); ++index)
         params[options.sidechains[index].first] = {firstSidechainTrackId + static_cast<int>(index),
                                                    "Post FX"};
+    json notes = json::array();
+    for (const auto& [number, velocity] : options.notes)
+        notes.push_back({number, velocity});
     return {{"id", probeDeviceId},
+            {"notes", notes},
             {"class", options.deviceClass},
             {"version", options.version},
             {"role", kind == PluginKind::Instrument ? "instrument" : "effect"},
@@ -125,8 +134,8 @@ std::optional<std::vector<juce::Image>> loadPictures(const ProbeOptions& options
 
 std::string usage() {
     return "effect_render --class NAME --version N [--param name=v[,v...]]... [--sidechain name=IMAGE]...\n"
-           "              [--input IMAGE | --pattern bars|ramp|checker] [--size WxH] [--frames N] --out "
-           "OUT.png\n"
+           "              [--input IMAGE | --pattern bars|ramp|checker] [--size WxH] [--frames N]\n"
+           "              [--note N[:VELOCITY]]... --out OUT.png\n"
            "effect_render --list\n"
            "With --frames N the clock runs at 60 frames per second; an OUT with %d writes every frame.\n"
            "IMAGE is a picture file or one of the pattern names.";
@@ -160,6 +169,13 @@ std::string parseOptions(const std::vector<std::string>& arguments, ProbeOptions
             if (!splitPair(value, name, rest))
                 return "--sidechain takes name=IMAGE";
             options.sidechains.emplace_back(name, rest);
+        } else if (flag == "--note") {
+            const auto parts = split(value, ':');
+            int number = 0, velocity = 100;
+            if (parts.size() > 2 || !wholeNumber(parts[0], number) ||
+                (parts.size() == 2 && (!wholeNumber(parts[1], velocity) || velocity < 1 || velocity > 127)))
+                return "--note takes N[:VELOCITY], the velocity 1 to 127";
+            options.notes.emplace_back(number, velocity);
         } else if (flag == "--input" || flag == "--pattern") {
             options.input = value;
         } else if (flag == "--size") {
