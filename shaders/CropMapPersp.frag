@@ -1,4 +1,5 @@
 #version 150
+#extension GL_GOOGLE_include_directive : enable
 
 // The perspective mapping of the corner pin: each output coordinate goes through the
 // homography as a row vector; the picture fades towards the horizon, and by the feather
@@ -19,15 +20,7 @@ out vec4 outColor;
 
 const float PI = 3.14159265358979;
 
-// The smooth step of every effect: reversed edges fall from 1 to 0, equal edges are a
-// step (0 below the edge, 1 from it on).
-float smoothStep(float edge0, float edge1, float x) {
-    if (edge0 == edge1) {
-        return x < edge0 ? 0.0 : 1.0;
-    }
-    float t = clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
-    return t * t * (3.0 - 2.0 * t);
-}
+#include "smoothStep.glsl"
 
 float scaleWithoutClamp(float f, float a, float b, float c, float d) {
     return (f - a) * (d - c) / (b - a) + c;

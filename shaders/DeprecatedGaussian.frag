@@ -1,4 +1,5 @@
 #version 150
+#extension GL_GOOGLE_include_directive : enable
 
 // One direction of the older blur: seven taps at k * width (k = -3..3) in texture
 // coordinates; each tap's colour, not its alpha, kept by a smooth step of its luminance
@@ -13,15 +14,7 @@ in vec2 texCoord0;
 
 out vec4 outColor;
 
-// The smooth step of every effect: reversed edges fall from 1 to 0, equal edges are a
-// step (0 below the edge, 1 from it on).
-float smoothStep(float edge0, float edge1, float x) {
-    if (edge0 == edge1) {
-        return x < edge0 ? 0.0 : 1.0;
-    }
-    float t = clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
-    return t * t * (3.0 - 2.0 * t);
-}
+#include "smoothStep.glsl"
 
 vec4 thresholded(vec2 coord) {
     vec4 pix = texture(tex0, coord);

@@ -1,4 +1,5 @@
 #version 150
+#extension GL_GOOGLE_include_directive : enable
 
 // A flowing, many-layered value noise coloured by slowly cycling hues, drifting, flowing
 // and breathing in density, laid over the picture or tinted and distorted by it.
@@ -78,14 +79,7 @@ mat2 rot(float a) {
     return mat2(cos(a), sin(a), -sin(a), cos(a));
 }
 
-// Reversed edges fall from 1 to 0; equal edges are a step.
-float smoothStep(float edge0, float edge1, float x) {
-    if (edge0 == edge1) {
-        return x < edge0 ? 0.0 : 1.0;
-    }
-    float t = clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
-    return t * t * (3.0 - 2.0 * t);
-}
+#include "smoothStep.glsl"
 
 float mapClamped(float x, float inMin, float inMax, float outMin, float outMax) {
     float t = inMax == inMin ? 0.0 : clamp((x - inMin) / (inMax - inMin), 0.0, 1.0);

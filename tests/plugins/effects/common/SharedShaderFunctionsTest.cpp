@@ -24,8 +24,8 @@ std::string functionText(const std::string& source, const std::string& signature
     return source.substr(start);
 }
 
-// The effect shaders share these functions; the library has no include file for them,
-// so every shader carries a copy, and the copies must not drift apart.
+// The effect shaders share these functions. The smooth step has an include file of its own;
+// for the others every shader carries a copy. No copy may drift from the rest.
 TEST(SharedShaderFunctions, EveryCopyIsTheSame) {
     for (const char* signature : {"float smoothStep(float edge0, float edge1, float x)",
                                   "vec4 getWrappedPix(sampler2D tex, vec2 coord, int mode, float wrapGain)",
