@@ -239,7 +239,7 @@ bool renderClockedFrames(LiveEngine& engine, engine_testing::Scene& scene, const
     const bool sequence = options.out.find("%d") != std::string::npos;
     for (int frame = 0; frame < scene.frames; ++frame) {
         const quenlark::foundation::live::TransportState transport(0.0, 120.0, frame / 60.0, 0.0, false);
-        engine.updatePlugins(transport, *scene.state);
+        engine_testing::updateForFrame(engine, transport, *scene.state);
         engine.render(scene.size, *scene.state, transport);
         if (!sequence)
             continue;
