@@ -38,6 +38,7 @@
 #include "plugins/instruments/squares/Squares.h"
 #include "plugins/instruments/tabula/DeprecatedTabula.h"
 #include "plugins/instruments/tabula/Tabula.h"
+#include "plugins/simpler/instrument/Simpler.h"
 
 namespace {
 
@@ -110,9 +111,9 @@ const std::array<PluginRegistration, 64> pluginRegistrations{{
     {"externalIn", 2, "ExternalIn", PluginKind::Instrument, nullptr},
     {"externalIn", 3, "ExternalIn", PluginKind::Instrument, nullptr},
     {"externalIn", 4, "ExternalIn", PluginKind::Instrument, nullptr},
-    {"simpler", 2, "Simpler", PluginKind::Instrument, nullptr},
-    {"simpler", 3, "Simpler", PluginKind::Instrument, nullptr},
-    {"simpler", 4, "Simpler", PluginKind::Instrument, nullptr},
+    {"simpler", 2, "Simpler", PluginKind::Instrument, makePlugin<Simpler>},
+    {"simpler", 3, "Simpler", PluginKind::Instrument, makePlugin<Simpler>},
+    {"simpler", 4, "Simpler", PluginKind::Instrument, makePlugin<Simpler>},
     {"Tabula", 1, "DeprecatedTabula", PluginKind::Instrument, makePlugin<DeprecatedTabula>},
     {"Tabula", 2, "Tabula", PluginKind::Instrument, makePlugin<Tabula>},
     {"Tabula", 3, "Tabula", PluginKind::Instrument, makePlugin<Tabula>},

@@ -253,7 +253,7 @@ bool renderClockedFrames(LiveEngine& engine, engine_testing::Scene& scene, const
     engine.transportStarted(probeTransport(0));
     for (int frame = 0; frame < scene.frames; ++frame) {
         const auto transport = probeTransport(frame);
-        engine.updatePlugins(transport, *scene.state);
+        engine_testing::updateForFrame(engine, transport, *scene.state);
         engine.render(scene.size, *scene.state, transport);
         if (!sequence)
             continue;
