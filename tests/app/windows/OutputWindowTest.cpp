@@ -157,6 +157,12 @@ TEST_F(OutputWindowTest, FirstWindowOpensAtTheDefaultPlaceTitledWithTheLinkStatu
     host.averageFps.value = 59.9351f;
     host.averageFps.notify();
     EXPECT_EQ(window.getName(), "Lumatrope - Main Out - Not Connected - 59.94 fps");
+    auto& status = connection->getConnectionStatus();
+    status.value = foundation::ConnectionStatus::Connected;
+    status.notify();
+    EXPECT_EQ(window.getName(), "Lumatrope - Main Out - Connected - 59.94 fps");
+    status.value = foundation::ConnectionStatus::NotConnected;
+    status.notify();
 }
 
 TEST_F(OutputWindowTest, SpaceKeysGoToTheControlSurfaceAndOtherKeysPassOn) {
