@@ -1,4 +1,5 @@
 #include "foundation/livesetup/SetupChecks.h"
+#include "foundation/livesetup/BundledContent.h"
 #include "foundation/livesetup/ContentInstallation.h"
 #include "foundation/livesetup/RunningLive.h"
 #include "tests/foundation/livesetup/support/FakeLiveSetup.h"
@@ -183,6 +184,19 @@ TEST(Installation, FailuresGiveTheirTexts) {
             EXPECT_EQ(error.what(), message) << name;
         }
     }
+}
+
+TEST(ShippedContent, TheResourcesFolderHoldsWhatTheInstallerCopies) {
+    const std::filesystem::path resources = LUMATROPE_SOURCE_RESOURCES;
+    setBundledResourcesDirectory(resources);
+    EXPECT_TRUE(isResourceControlSurfaceCompatible());
+    EXPECT_TRUE(std::filesystem::exists(getResourcePluginsDirectory() / ".version"));
+    for (const auto* demoSet : {"Lumatrope Demo.als", "Lumatrope Intro Demo.als"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(getResourceDemoProjectDirectory() / demoSet)) << demoSet;
+    for (const auto* folder : {"ISF Shaders", "Plugin SDK", "Video Samples"})
+        EXPECT_FALSE(std::filesystem::is_empty(resources / folder)) << folder;
+    EXPECT_TRUE(std::filesystem::is_regular_file(resources / "project_icon.png"));
+    setBundledResourcesDirectory({});
 }
 
 } // namespace

@@ -51,6 +51,9 @@ FakeLiveSetup::FakeLiveSetup() : platform(std::make_shared<FakeLivePlatform>()) 
     writeFile(resources() / "Demo Project" / "Lumatrope Intro Demo.als", "intro demo");
     writeFile(resources() / "Plugins" / ".version", "7");
     writeFile(resources() / "Plugins" / "Lumatrope Effect.amxd", "device");
+    writeFile(resources() / "ISF Shaders" / "Invert.fs", "factory shader");
+    writeFile(resources() / "Plugin SDK" / "README.txt", "kit");
+    writeFile(resources() / "Video Samples" / "Sample.txt", "video");
     replacedPlatform = platform::live::setLivePlatform(platform);
     setBundledResourcesDirectory(resources());
 }

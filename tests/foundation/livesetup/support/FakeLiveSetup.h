@@ -33,8 +33,8 @@ class FakeLivePlatform : public platform::live::LivePlatform {
 // A Live set-up in a temporary folder, installed as the process-wide platform and resources
 // folder while the object lives: Live 11.3.4 Suite runs; its "Library.cfg" names
 // "C:\Users\me\Documents\Ableton\User Library", which exists; the resources folder holds a
-// control surface of version 2.3.2, a demo project and devices numbered 7. Nothing is
-// installed and the control surface is not selected.
+// control surface of version 2.3.2, a demo project, devices numbered 7, ISF shaders, a plug-in
+// kit and video samples. Nothing is installed and the control surface is not selected.
 class FakeLiveSetup {
   public:
     FakeLiveSetup();
