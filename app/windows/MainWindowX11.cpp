@@ -104,6 +104,10 @@ void MainWindowX11::updateTitle() {
     setName(outputWindowTitle(statusText, fpsText, host.getShowStatusFps().value));
 }
 
+juce::ApplicationCommandTarget* MainWindowX11::getNextCommandTarget() {
+    return host.getApplicationCommandTarget();
+}
+
 void MainWindowX11::mouseDoubleClick(const juce::MouseEvent&) {
     MainWindow::fullscreen.value = !MainWindow::fullscreen.value;
     MainWindow::fullscreen.notify();

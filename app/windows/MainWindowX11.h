@@ -40,6 +40,9 @@ class MainWindowX11 : public MainWindow, public juce::Timer, public foundation::
     glm::ivec2 getFrameSize() const;
     const platform::gl::GlWindowAttachment& getSurface() const { return surface; }
 
+    // The host's command target.
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+
   private:
     void mouseDoubleClick(const juce::MouseEvent& event) override;
     bool keyPressed(const juce::KeyPress& key) override;

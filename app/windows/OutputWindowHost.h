@@ -6,13 +6,17 @@
 #include <glm/vec2.hpp>
 #include <memory>
 
+namespace juce {
+class ApplicationCommandTarget;
+}
+
 namespace quenlark::lumatrope {
 
 class Fbo;
 
 // What an output window needs of the application: the three steps of a frame, the
-// settings it follows and the Live link (commands reach the application through the
-// window base). The application object implements it; tests drive windows with their own.
+// settings it follows, the Live link and the application's commands. The application
+// object implements it; tests drive windows with their own.
 class OutputWindowHost {
   public:
     virtual ~OutputWindowHost() = default;
@@ -31,6 +35,8 @@ class OutputWindowHost {
     virtual foundation::ObservableValue<bool>& getShowStatusFps() = 0;
     // The Live link: its status goes into the title, space keys go to the control surface.
     virtual foundation::Connection& getConnection() = 0;
+    // Where the window's commands go on to (the quit command when the window is closed).
+    virtual juce::ApplicationCommandTarget* getApplicationCommandTarget() = 0;
 };
 
 } // namespace quenlark::lumatrope

@@ -42,6 +42,9 @@ class ColourHost : public OutputWindowHost {
     foundation::ObservableValue<float>& getAverageFps() override { return averageFps; }
     foundation::ObservableValue<bool>& getShowStatusFps() override { return showStatusFps; }
     foundation::Connection& getConnection() override { return connection; }
+    juce::ApplicationCommandTarget* getApplicationCommandTarget() override {
+        return foundation::Application::getInstance();
+    }
 
     foundation::Connection& connection;
     Rgb colour;
