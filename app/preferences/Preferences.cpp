@@ -1,0 +1,21 @@
+#include "app/preferences/Preferences.h"
+
+#include "ui/kit/lookandfeel/BaseLookAndFeel.h"
+
+namespace quenlark::lumatrope {
+
+Preferences::Preferences(ApplicationController& controller, WindowManager& windowManager)
+    : videoPage(std::make_unique<VideoPreferences>(controller, windowManager)),
+      generalPage(std::make_unique<GeneralPreferences>(controller)) {
+    getTabs().addPage(*videoPage, foundation::BaseLookAndFeel::getBackgroundColour());
+    getTabs().addPage(*generalPage, foundation::BaseLookAndFeel::getBackgroundColour());
+    centreWithSize(450, 520);
+    setAlwaysOnTop(true);
+}
+
+// The tabs show the pages without owning them: they let go before the pages go.
+Preferences::~Preferences() {
+    getTabs().clearTabs();
+}
+
+} // namespace quenlark::lumatrope

@@ -1,0 +1,246 @@
+#include "app/preferences/Preferences.h"
+#include "app/windows/WindowManager.h"
+#include "foundation/settings/PreferencesManager.h"
+#include "foundation/util/PathConversion.h"
+#include "ui/kit/lookandfeel/LumatropeLookAndFeel.h"
+#include "ui/windows/DesktopAtoms.h"
+
+#include "tests/app/windows/FakeWindow.h"
+#include "tests/foundation/support/MessageLoop.h"
+#include "tests/foundation/support/TemporaryFolder.h"
+#include "tests/ui/kit/support/Snapshot.h"
+
+#include <gtest/gtest.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+#include <optional>
+
+namespace quenlark::lumatrope {
+namespace {
+
+// The settings and the output windows without the rest of the application.
+class FakeController : public ApplicationController {
+  public:
+    FakeController() : windowManager(windows.factory()) {}
+
+    void update() override {}
+    void render(glm::ivec2) override {}
+    void draw(std::shared_ptr<Fbo>) override {}
+    SettingsValues& getSettings() override { return settings; }
+    foundation::FileSearchPath& getFileSearchPath() override { return fileSearchPath; }
+
+    SettingsValues settings;
+    foundation::FileSearchPath fileSearchPath;
+    testing::FakeWindowFactory windows;
+    WindowManager windowManager;
+};
+
+class PreferencesTest : public ::testing::Test {
+  protected:
+    PreferencesTest() { juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel); }
+    ~PreferencesTest() override { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
+    static void SetUpTestSuite() { foundation::ensureDesktopAtoms(); }
+
+    void settle() { ASSERT_TRUE(loop.runPending()); }
+
+    // Binds the settings that the render group converts to the settings file in a folder.
+    std::unique_ptr<foundation::PreferencesManager> openSettings() {
+        auto manager = std::make_unique<foundation::PreferencesManager>("Lumatrope", nlohmann::json::object(),
+                                                                        folder.path());
+        manager->persist("sameAsWindow", controller.settings.sameAsWindow);
+        manager->persist("resolutionOption", controller.settings.resolutionOption);
+        return manager;
+    }
+
+    void store(const std::map<std::string, std::string>& values) const {
+        juce::PropertiesFile file(settingsFile(), juce::PropertiesFile::Options());
+        for (const auto& [key, text] : values)
+            file.setValue(key, juce::String(text));
+        ASSERT_TRUE(file.save());
+    }
+
+    std::optional<std::string> stored(const std::string& key) const {
+        juce::PropertiesFile file(settingsFile(), juce::PropertiesFile::Options());
+        if (!file.containsKey(key))
+            return std::nullopt;
+        return file.getValue(key).toStdString();
+    }
+
+    juce::File settingsFile() const { return juce::File(foundation::toJuceString(folder / "Lumatrope.cfg")); }
+
+    foundation::testing::MessageLoop loop;
+    foundation::testing::TemporaryFolder folder;
+    foundation::LumatropeLookAndFeel lookAndFeel{foundation::testing::sourceResourcesFolder()};
+    FakeController controller;
+};
+
+TEST_F(PreferencesTest, AStoredSameAsWindowBecomesTheSameAsWindowOptionEvenIfNeverShown) {
+    store({{"sameAsWindow", "1"}, {"resolutionOption", "5"}});
+    const auto settings = openSettings();
+    ASSERT_TRUE(controller.settings.sameAsWindow.value);
+    const Preferences preferences(controller, controller.windowManager);
+    EXPECT_FALSE(controller.settings.sameAsWindow.value);
+    EXPECT_EQ(controller.settings.resolutionOption.value, ResolutionOption::SameAsWindow);
+    EXPECT_EQ(stored("sameAsWindow"), "0");
+    EXPECT_EQ(stored("resolutionOption"), "0");
+    EXPECT_FALSE(preferences.isVisible());
+}
+
+TEST_F(PreferencesTest, AnOptionNoPresetCarriesBecomesSameAsWindowOnceTheLoopRuns) {
+    struct Case {
+        const char* storedOption;
+        const char* expected;
+    };
+    for (const auto& [storedOption, expected] :
+         {Case{"13", "0"}, Case{"9", "9"}, Case{"-1", "0"}, Case{"1", "1"}}) {
+        store({{"sameAsWindow", "0"}, {"resolutionOption", storedOption}});
+        const auto settings = openSettings();
+        const Preferences preferences(controller, controller.windowManager);
+        EXPECT_EQ(stored("resolutionOption"), storedOption) << "converted before the loop ran";
+        settle();
+        EXPECT_EQ(stored("resolutionOption"), expected) << storedOption;
+    }
+}
+
+TEST_F(PreferencesTest, SwapTurnsThePresetOnItsSideAsACustomSize) {
+    controller.settings.resolutionOption.value = static_cast<ResolutionOption>(9);
+    Preferences preferences(controller, controller.windowManager);
+    settle();
+    auto& render = preferences.getVideoPage().renderGroup;
+    EXPECT_TRUE(render.swapButton.isActive());
+    render.swapButton.triggerClick();
+    settle();
+    EXPECT_EQ(controller.settings.manualRenderWidth.value, 720);
+    EXPECT_EQ(controller.settings.manualRenderHeight.value, 1280);
+    EXPECT_EQ(controller.settings.resolutionOption.value, ResolutionOption::Custom);
+    EXPECT_TRUE(render.sizeField.getFirstField().isActive());
+
+    controller.settings.resolutionOption.value = ResolutionOption::SameAsWindow;
+    controller.settings.resolutionOption.notify();
+    settle();
+    EXPECT_FALSE(render.swapButton.isActive());
+    EXPECT_FALSE(render.sizeField.getFirstField().isActive());
+}
+
+TEST_F(PreferencesTest, TheSizeFieldsStoreBothValuesWhateverTheOption) {
+    Preferences preferences(controller, controller.windowManager);
+    settle();
+    auto& size = preferences.getVideoPage().renderGroup.sizeField;
+    size.getFirstField().setText("1920", false);
+    size.getSecondField().setText("1080", false);
+    size.changed.notify();
+    EXPECT_EQ(controller.settings.manualRenderWidth.value, 1920);
+    EXPECT_EQ(controller.settings.manualRenderHeight.value, 1080);
+    EXPECT_EQ(controller.settings.resolutionOption.value, ResolutionOption::SameAsWindow);
+}
+
+TEST_F(PreferencesTest, TheFirstWindowsRectFillsTheFieldsOnlyWithFourTokens) {
+    controller.windowManager.setNumberOfWindows(1);
+    auto& window = *controller.windows.made.front();
+    window.rect.value = "10 20 300 200";
+    window.rect.notify();
+    Preferences preferences(controller, controller.windowManager);
+    auto& output = preferences.getVideoPage().outputGroup;
+    const auto fields = [&] {
+        return juce::StringArray{
+            output.positionField.getFirstField().getText(), output.positionField.getSecondField().getText(),
+            output.sizeField.getFirstField().getText(), output.sizeField.getSecondField().getText()}
+            .joinIntoString(" ");
+    };
+    EXPECT_EQ(fields(), "10 20 300 200");
+
+    window.rect.value = "fs 0 0 1920 1080";
+    window.rect.notify();
+    EXPECT_EQ(fields(), "10 20 300 200");
+
+    output.sizeField.getFirstField().setText("640", false);
+    output.sizeField.changed.notify();
+    EXPECT_EQ(window.rect.value, "10 20 640 200");
+
+    window.alwaysOnTop.value = false;
+    window.alwaysOnTop.notify();
+    EXPECT_FALSE(output.onTopToggle.getToggleState());
+}
+
+TEST_F(PreferencesTest, WithoutAnOutputWindowGeometryCommitsGoNowhere) {
+    Preferences preferences(controller, controller.windowManager);
+    auto& output = preferences.getVideoPage().outputGroup;
+    output.positionField.getFirstField().setText("5", false);
+    output.positionField.changed.notify();
+    output.onTopToggle.triggerClick();
+    settle();
+    EXPECT_TRUE(controller.windowManager.getWindows().empty());
+}
+
+TEST_F(PreferencesTest, TheRemoteSwitchDimsTheNetworkFields) {
+    Preferences preferences(controller, controller.windowManager);
+    auto& network = preferences.getVideoPage().networkGroup;
+    for (const bool remote : {false, true}) {
+        controller.settings.connectToRemoteIp.value = remote;
+        controller.settings.connectToRemoteIp.notify();
+        EXPECT_EQ(network.addressField.isActive(), remote);
+        EXPECT_TRUE(network.addressField.isEnabled());
+        EXPECT_EQ(network.pathField.isActive(), remote);
+        EXPECT_EQ(network.browseButton.isEnabled(), remote);
+        EXPECT_EQ(network.addressLabel.isEnabled(), remote);
+    }
+}
+
+TEST_F(PreferencesTest, CancellingTheFolderDialogKeepsTheFolder) {
+    Preferences preferences(controller, controller.windowManager);
+    auto& network = preferences.getVideoPage().networkGroup;
+    network.folderChosen(juce::File("/media/clips"));
+    EXPECT_EQ(controller.fileSearchPath.value, "/media/clips");
+    EXPECT_EQ(network.pathField.getText(), "/media/clips");
+    network.folderChosen(juce::File());
+    EXPECT_EQ(controller.fileSearchPath.value, "/media/clips");
+}
+
+TEST_F(PreferencesTest, OutputAlphaIsDimmedWhileNothingIsPublishedButStillToggles) {
+    Preferences preferences(controller, controller.windowManager);
+    auto& syphon = preferences.getVideoPage().syphonGroup;
+    EXPECT_FALSE(syphon.alphaToggle.isActive());
+    syphon.alphaToggle.triggerClick();
+    settle();
+    EXPECT_TRUE(controller.settings.syphonAlphaOut.value);
+    syphon.returnsToggle.triggerClick();
+    settle();
+    EXPECT_TRUE(syphon.alphaToggle.isActive());
+}
+
+TEST_F(PreferencesTest, TheFrameRateFieldTakesThreeDigitsAndAnEmptyFieldStoresZero) {
+    Preferences preferences(controller, controller.windowManager);
+    auto& field = preferences.getVideoPage().renderGroup.frameRateField;
+    field.setText({}, false);
+    field.insertTextAtCaret("-12x345");
+    EXPECT_EQ(field.getText(), "123");
+    field.setText({}, false);
+    field.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    settle();
+    EXPECT_EQ(controller.settings.targetFrameRate.value, 0);
+    EXPECT_EQ(field.getText(), "0");
+}
+
+// Both tabs of the window as a user sees them, for looking at.
+TEST_F(PreferencesTest, SettingsSnapshots) {
+    controller.windowManager.setNumberOfWindows(1);
+    controller.settings.targetFrameRate.value = 60;
+    controller.settings.manualRenderWidth.value = 640;
+    controller.settings.manualRenderHeight.value = 480;
+    controller.settings.networkAddress.value = "127.0.0.1";
+    controller.settings.masterSyphonOut.value = true;
+    controller.settings.automaticallyCheckForUpdates.value = true;
+    controller.settings.sendUsageData.value = true;
+    Preferences preferences(controller, controller.windowManager);
+    settle();
+    auto& content = *preferences.getContentComponent();
+    EXPECT_EQ(content.getBounds().getWidth(), 450);
+    preferences.getTabs().setCurrentTabIndex(0);
+    EXPECT_TRUE(foundation::testing::writeSnapshot(content, "settings-video").existsAsFile());
+    preferences.getTabs().setCurrentTabIndex(1);
+    EXPECT_TRUE(foundation::testing::writeSnapshot(content, "settings-general").existsAsFile());
+}
+
+} // namespace
+} // namespace quenlark::lumatrope
