@@ -1,5 +1,6 @@
 #include "tests/plugins/effects/probe/EffectProbe.h"
 
+#include "foundation/live/model/Note.h"
 #include "tests/engine/support/Scene.h"
 #include "tests/plugins/effects/probe/PictureInstrument.h"
 #include "tests/plugins/effects/probe/ProbeImages.h"
@@ -80,11 +81,7 @@ json probedDevice(const ProbeOptions& options, PluginKind kind) {
     for (std::size_t index = 0; index < options.sidechains.size(); ++index)
         params[options.sidechains[index].first] = {firstSidechainTrackId + static_cast<int>(index),
                                                    "Post FX"};
-    json notes = json::array();
-    for (const auto& [number, velocity] : options.notes)
-        notes.push_back({number, velocity});
     return {{"id", probeDeviceId},
-            {"notes", notes},
             {"class", options.deviceClass},
             {"version", options.version},
             {"role", kind == PluginKind::Instrument ? "instrument" : "effect"},
@@ -244,6 +241,18 @@ quenlark::foundation::live::TransportState probeTransport(int frame) {
     return {seconds * probeTempo / 60.0, probeTempo, seconds, seconds, true};
 }
 
+// The plug-in is made and takes the device's parameters first, as a device in a Live set
+// has them long before a note comes; the notes then arrive with the first frame.
+void playNotesAfterParameters(LiveEngine& engine, engine_testing::Scene& scene, const ProbeOptions& options) {
+    if (options.notes.empty())
+        return;
+    engine.updatePlugins(probeTransport(0), *scene.state);
+    const auto device = scene.state->getOrCreateDevice(probeDeviceId);
+    for (const auto& [number, velocity] : options.notes)
+        device->addNote(std::make_shared<quenlark::foundation::live::Note>(
+            number, velocity, quenlark::foundation::live::TransportState()));
+}
+
 // Frames on a playing transport, so that effects on the clock or the beat move and notes'
 // envelopes run in either unit; with a "%d" in the output path every frame is written,
 // numbered from 0.
@@ -251,6 +260,7 @@ bool renderClockedFrames(LiveEngine& engine, engine_testing::Scene& scene, const
                          std::string& error) {
     const bool sequence = options.out.find("%d") != std::string::npos;
     engine.transportStarted(probeTransport(0));
+    playNotesAfterParameters(engine, scene, options);
     for (int frame = 0; frame < scene.frames; ++frame) {
         const auto transport = probeTransport(frame);
         engine_testing::updateForFrame(engine, transport, *scene.state);

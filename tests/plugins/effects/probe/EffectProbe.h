@@ -19,7 +19,8 @@ struct ProbeOptions {
     int version = -1;
     std::vector<std::pair<std::string, std::vector<std::string>>> params;
     std::vector<std::pair<std::string, std::string>> sidechains;
-    // Note number and velocity of each note played to the device before the first frame.
+    // Note number and velocity of each note played to the device with the first frame,
+    // once the plug-in has taken the device's parameters.
     std::vector<std::pair<int, int>> notes;
     std::string input = "bars";
     juce::Point<int> size{320, 180};
