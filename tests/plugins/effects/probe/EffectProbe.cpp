@@ -82,7 +82,8 @@ json probedDevice(const ProbeOptions& options, PluginKind kind) {
                                                    "Post FX"};
     json notes = json::array();
     for (const auto& [number, velocity] : options.notes)
-        notes.push_back({number, velocity});
+        if (options.noteFrame == 0)
+            notes.push_back({number, velocity});
     return {{"id", probeDeviceId},
             {"notes", notes},
             {"class", options.deviceClass},
@@ -135,10 +136,11 @@ std::optional<std::vector<juce::Image>> loadPictures(const ProbeOptions& options
 std::string usage() {
     return "effect_render --class NAME --version N [--param name=v[,v...]]... [--sidechain name=IMAGE]...\n"
            "              [--input IMAGE | --pattern bars|ramp|checker] [--size WxH] [--frames N]\n"
-           "              [--note N[:VELOCITY]]... --out OUT.png\n"
+           "              [--note N[:VELOCITY]]... [--note-frame K] --out OUT.png\n"
            "effect_render --list\n"
            "With --frames N the clock runs at 60 frames per second; an OUT with %d writes every frame.\n"
-           "IMAGE is a picture file or one of the pattern names.";
+           "IMAGE is a picture file or one of the pattern names. The notes are played before frame K\n"
+           "(default 0, the first).";
 }
 
 std::string parseOptions(const std::vector<std::string>& arguments, ProbeOptions& options) {
@@ -176,6 +178,9 @@ std::string parseOptions(const std::vector<std::string>& arguments, ProbeOptions
                 (parts.size() == 2 && (!wholeNumber(parts[1], velocity) || velocity < 1 || velocity > 127)))
                 return "--note takes N[:VELOCITY], the velocity 1 to 127";
             options.notes.emplace_back(number, velocity);
+        } else if (flag == "--note-frame") {
+            if (!wholeNumber(value, options.noteFrame) || options.noteFrame < 0)
+                return "--note-frame takes a frame index of at least 0";
         } else if (flag == "--input" || flag == "--pattern") {
             options.input = value;
         } else if (flag == "--size") {
@@ -232,6 +237,13 @@ const PluginRegistration* standingRegistration(const std::string& deviceClass, i
 
 namespace {
 
+void playNotes(quenlark::foundation::live::LiveState& state, const std::vector<std::pair<int, int>>& notes,
+               const quenlark::foundation::live::TransportState& transport) {
+    const auto device = state.getOrCreateDevice(probeDeviceId);
+    for (const auto& [number, velocity] : notes)
+        device->addNote(std::make_shared<quenlark::foundation::live::Note>(number, velocity, transport));
+}
+
 // Frames at 60 per second of clock time, so that effects running on the clock move; with
 // a "%d" in the output path every frame is written, numbered from 0.
 bool renderClockedFrames(LiveEngine& engine, engine_testing::Scene& scene, const ProbeOptions& options,
@@ -239,6 +251,8 @@ bool renderClockedFrames(LiveEngine& engine, engine_testing::Scene& scene, const
     const bool sequence = options.out.find("%d") != std::string::npos;
     for (int frame = 0; frame < scene.frames; ++frame) {
         const quenlark::foundation::live::TransportState transport(0.0, 120.0, frame / 60.0, 0.0, false);
+        if (frame == options.noteFrame && frame > 0)
+            playNotes(*scene.state, options.notes, transport);
         engine_testing::updateForFrame(engine, transport, *scene.state);
         engine.render(scene.size, *scene.state, transport);
         if (!sequence)

@@ -19,8 +19,11 @@ struct ProbeOptions {
     int version = -1;
     std::vector<std::pair<std::string, std::vector<std::string>>> params;
     std::vector<std::pair<std::string, std::string>> sidechains;
-    // Note number and velocity of each note played to the device before the first frame.
+    // Note number and velocity of each note played to the device before the frame of that
+    // index (0: before the first frame; later for a plug-in that is ready only after some
+    // frames, as the sampler is once its file is open).
     std::vector<std::pair<int, int>> notes;
+    int noteFrame = 0;
     std::string input = "bars";
     juce::Point<int> size{320, 180};
     int frames = 1;

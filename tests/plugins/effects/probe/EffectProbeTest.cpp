@@ -78,6 +78,10 @@ TEST(EffectProbeOptions, RejectsWhatItCannotRender) {
         {{"--class", "blur", "--version", "4", "--out", "a.png", "--frames", "0"}, false},
         {{"--class", "blur", "--version", "4", "--out", "a.png", "--param", "dryWet"}, false},
         {{"--class", "blur", "--version", "4", "--out"}, false},
+        {{"--class", "simpler", "--version", "3", "--note", "60", "--note-frame", "5", "--out", "a.png"},
+         true},
+        {{"--class", "simpler", "--version", "3", "--note", "60", "--note-frame", "-1", "--out", "a.png"},
+         false},
         {{"--bogus"}, false},
     };
     for (const auto& c : cases) {
