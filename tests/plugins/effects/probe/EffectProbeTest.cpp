@@ -126,6 +126,10 @@ TEST(EffectProbeOptions, RejectsWhatItCannotRender) {
         {{"--class", "squares", "--version", "4", "--out", "a.png", "--note", "60:128"}, false},
         {{"--class", "squares", "--version", "4", "--out", "a.png", "--note", "60:1:2"}, false},
         {{"--class", "squares", "--version", "4", "--out", "a.png", "--note", "C4"}, false},
+        {{"--class", "simpler", "--version", "3", "--note", "60", "--note-frame", "5", "--out", "a.png"},
+         true},
+        {{"--class", "simpler", "--version", "3", "--note", "60", "--note-frame", "-1", "--out", "a.png"},
+         false},
         {{"--bogus"}, false},
     };
     for (const auto& c : cases) {
