@@ -1,8 +1,8 @@
 #include "app/installer/ApplicationInstallerDelegate.h"
 #include "app/installer/Installer.h"
-#include "tests/app/installer/DesktopAtoms.h"
 #include "tests/foundation/livesetup/support/FakeLiveSetup.h"
 #include "tests/foundation/support/MessageLoop.h"
+#include "ui/windows/DesktopAtoms.h"
 
 #include <gtest/gtest.h>
 
@@ -50,14 +50,15 @@ class TestInstaller : public Installer {
 class InstallerFlow : public ::testing::Test {
   protected:
     InstallerFlow()
-        : atomsMade(testing::makeDesktopAtoms()),
-          delegate(
+        : delegate(
               [this](const std::filesystem::path& file) { return openedDocuments.push_back(file), true; },
               [this](const std::string& title, const std::string& text) {
                   delegateWarnings.push_back(title + ": " + text);
               }),
-          installer(delegate, InstallerSettings{"Lumatrope", "Lumatrope 2.1", [this] { return heartbeat; },
-                                                setup.resources()}) {}
+          installer(delegate, InstallerSettings{"Lumatrope", "Lumatrope 2.1", [this] { return heartbeat; }}) {
+    }
+
+    static void SetUpTestSuite() { foundation::ensureDesktopAtoms(); }
 
     int current() const { return installer.getCurrentIndex(); }
 
@@ -97,7 +98,6 @@ class InstallerFlow : public ::testing::Test {
         return shown;
     }
 
-    bool atomsMade;
     foundation::testing::MessageLoop loop;
     FakeLiveSetup setup;
     bool heartbeat = false;
