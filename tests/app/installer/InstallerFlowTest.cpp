@@ -293,5 +293,33 @@ TEST_F(InstallerFlow, NoOnTheDemoQuestionEndsTheInstaller) {
     EXPECT_TRUE(openedDocuments.empty());
 }
 
+// A press or drag on `origin`, at `offset` from where the press was, in screen pixels.
+juce::MouseEvent pointerAt(juce::Component& origin, juce::Point<float> pressedAt, juce::Point<float> offset) {
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), pressedAt + offset, {}, 1.0f,
+                            0.0f, 0.0f, 0.0f, 0.0f, &origin, &origin, now, pressedAt, now, 1,
+                            offset != juce::Point<float>());
+}
+
+TEST_F(InstallerFlow, DraggingAPageMovesTheWindowButDraggingAButtonDoesNot) {
+    installer.showFrom(welcome);
+    auto* page = installer.getCurrentPage();
+    const auto start = installer.getPosition();
+
+    installer.mouseDown(pointerAt(*page, {40, 40}, {}));
+    installer.mouseDrag(pointerAt(*page, {40, 40}, {30, 20}));
+    EXPECT_EQ(installer.getPosition(), start + juce::Point<int>(30, 20));
+
+    juce::Component* continueButton = nullptr;
+    for (auto* child : page->getChildren())
+        if (dynamic_cast<juce::Button*>(child) != nullptr)
+            continueButton = child;
+    ASSERT_NE(continueButton, nullptr);
+    const auto moved = installer.getPosition();
+    installer.mouseDown(pointerAt(*continueButton, {5, 5}, {}));
+    installer.mouseDrag(pointerAt(*continueButton, {5, 5}, {-50, 60}));
+    EXPECT_EQ(installer.getPosition(), moved);
+}
+
 } // namespace
 } // namespace quenlark::lumatrope
