@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/frame/LiveTrackBase.h"
-#include "engine/tracks/ClipPasses.h"
+#include "engine/blend/ClipPasses.h"
 #include "media/tracks/TrackPlayers.h"
 #include "render/BlendAndResizeProcessor.h"
 

@@ -33,12 +33,14 @@
 #include "plugins/effects/stylize/Pixelate.h"
 #include "plugins/effects/stylize/Ray.h"
 #include "plugins/instruments/devices/VideoMonitor.h"
+#include "plugins/instruments/external/ExternalIn.h"
 #include "plugins/instruments/devices/VideoRecorder.h"
 #include "plugins/instruments/squares/DeprecatedSquares.h"
 #include "plugins/instruments/squares/Squares.h"
 #include "plugins/instruments/tabula/DeprecatedTabula.h"
 #include "plugins/instruments/tabula/Tabula.h"
 #include "plugins/isf/effect/Isf.h"
+#include "plugins/simpler/instrument/Simpler.h"
 
 namespace {
 
@@ -107,13 +109,13 @@ const std::array<PluginRegistration, 64> pluginRegistrations{{
     {"isf", 1, "Isf", PluginKind::Effect, makePlugin<Isf>},
     {"isf", 2, "Isf", PluginKind::Effect, makePlugin<Isf>},
     {"crop", 1, "Crop", PluginKind::Effect, makePlugin<Crop>},
-    {"externalIn", 1, "ExternalIn", PluginKind::Instrument, nullptr},
-    {"externalIn", 2, "ExternalIn", PluginKind::Instrument, nullptr},
-    {"externalIn", 3, "ExternalIn", PluginKind::Instrument, nullptr},
-    {"externalIn", 4, "ExternalIn", PluginKind::Instrument, nullptr},
-    {"simpler", 2, "Simpler", PluginKind::Instrument, nullptr},
-    {"simpler", 3, "Simpler", PluginKind::Instrument, nullptr},
-    {"simpler", 4, "Simpler", PluginKind::Instrument, nullptr},
+    {"externalIn", 1, "ExternalIn", PluginKind::Instrument, makePlugin<ExternalIn>},
+    {"externalIn", 2, "ExternalIn", PluginKind::Instrument, makePlugin<ExternalIn>},
+    {"externalIn", 3, "ExternalIn", PluginKind::Instrument, makePlugin<ExternalIn>},
+    {"externalIn", 4, "ExternalIn", PluginKind::Instrument, makePlugin<ExternalIn>},
+    {"simpler", 2, "Simpler", PluginKind::Instrument, makePlugin<Simpler>},
+    {"simpler", 3, "Simpler", PluginKind::Instrument, makePlugin<Simpler>},
+    {"simpler", 4, "Simpler", PluginKind::Instrument, makePlugin<Simpler>},
     {"Tabula", 1, "DeprecatedTabula", PluginKind::Instrument, makePlugin<DeprecatedTabula>},
     {"Tabula", 2, "Tabula", PluginKind::Instrument, makePlugin<Tabula>},
     {"Tabula", 3, "Tabula", PluginKind::Instrument, makePlugin<Tabula>},

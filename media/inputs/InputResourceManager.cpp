@@ -35,7 +35,7 @@ std::shared_ptr<InputResourceManager> InputResourceManager::getInstance() {
 InputResourceManager::InputResourceManager() : discoverer(std::make_shared<InputResourceDiscovererWin>()) {}
 
 std::shared_ptr<DeviceInputResource>
-InputResourceManager::getDeviceInputResource(const std::string& symbolicLink) {
+InputResourceManager::getDeviceInputResource(const std::string& symbolicLink, std::string* failure) {
     if (auto known = deviceResources.find(symbolicLink); known != deviceResources.end())
         if (auto resource = known->second.lock())
             return resource;
@@ -45,6 +45,8 @@ InputResourceManager::getDeviceInputResource(const std::string& symbolicLink) {
         return resource;
     } catch (const std::exception& error) {
         writeError("Could not open device with ID \"" + symbolicLink + "\"\n" + error.what());
+        if (failure != nullptr)
+            *failure = error.what();
         return {};
     }
 }

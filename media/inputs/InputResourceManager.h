@@ -22,8 +22,9 @@ class InputResourceManager {
 
     InputResourceDiscovererWin* getDiscoverer() const { return discoverer.get(); }
     // The live input of that device, or a new one; empty (with a console error) when the
-    // device cannot be opened.
-    std::shared_ptr<DeviceInputResource> getDeviceInputResource(const std::string& symbolicLink);
+    // device cannot be opened, the reason then also in `failure` when given.
+    std::shared_ptr<DeviceInputResource> getDeviceInputResource(const std::string& symbolicLink,
+                                                                std::string* failure = nullptr);
     // The live input of that sender, or a new one; empty (with a console error) when it
     // cannot be made.
     std::shared_ptr<SyphonInputResource> getSyphonInputResource(const std::string& applicationName,

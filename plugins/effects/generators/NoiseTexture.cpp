@@ -1,7 +1,7 @@
 #include "plugins/effects/generators/NoiseTexture.h"
 
 #include "foundation/diagnostics/Console.h"
-#include "plugins/effects/common/ResourcesFolder.h"
+#include "foundation/files/ResourceProvider.h"
 #include "render/Renderer.h"
 
 #include <cstdint>
@@ -73,7 +73,7 @@ juce::Image generateNoiseImage() {
 }
 
 std::filesystem::path noiseTextureFile() {
-    return getResourcesFolder() / "noise256.png";
+    return quenlark::foundation::getResourcesDirectory() / "noise256.png";
 }
 
 std::shared_ptr<Texture> loadNoiseTexture() {

@@ -3,6 +3,7 @@
 #include "tests/engine/support/EngineTestPlugins.h"
 
 #include "foundation/live/model/Note.h"
+#include "plugins/simpler/textures/SimplerTextureBuffer.h"
 #include "tests/render/RenderTestSupport.h"
 
 #include <algorithm>
@@ -294,9 +295,14 @@ std::unique_ptr<LiveEngine> makeTestEngine() {
     return engine;
 }
 
+void updateForFrame(LiveEngine& engine, const TransportState& transport, LiveState& state) {
+    quenlark::lumatrope::SimplerTextureBuffer::updateAll();
+    engine.updatePlugins(transport, state);
+}
+
 void renderFrames(LiveEngine& engine, Scene& scene, int frames) {
     for (int frame = 0; frame < frames; ++frame) {
-        engine.updatePlugins(scene.transport, *scene.state);
+        updateForFrame(engine, scene.transport, *scene.state);
         engine.render(scene.size, *scene.state, scene.transport);
     }
 }

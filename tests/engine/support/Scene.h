@@ -65,7 +65,12 @@ std::unique_ptr<LiveEngine> makeTestEngine();
 quenlark::foundation::ConnectionConfig testConnectionConfig();
 void prepareTestEngine(LiveEngine& engine);
 
-// Runs frames as the application does: the plug-ins updated, then the frame rendered.
+// What the program's frame tick does before it renders: the samplers decode within the
+// frame's shared budget, then the plug-ins are made, dropped and handed their parameters.
+void updateForFrame(LiveEngine& engine, const quenlark::foundation::live::TransportState& transport,
+                    quenlark::foundation::live::LiveState& state);
+
+// Runs frames as the application does: updateForFrame, then the frame rendered.
 void renderFrames(LiveEngine& engine, Scene& scene, int frames);
 
 // Clips are decoded while frames run: renders frames a few milliseconds apart until every

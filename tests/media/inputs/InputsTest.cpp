@@ -1,9 +1,9 @@
-#include "media/inputs/CaptureBackend.h"
 #include "media/inputs/InputResourceManager.h"
 #include "platform/framesharing/FrameWriter.h"
 #include "render/BlendProcessor.h"
 #include "tests/foundation/live/support/ConsoleRecorder.h"
 #include "tests/foundation/support/TemporaryFolder.h"
+#include "tests/media/inputs/FakeCaptureBackend.h"
 #include "tests/platform/capture/FakeCaptureDevice.h"
 #include "tests/platform/framesharing/ChildProcess.h"
 #include "tests/render/RenderTestSupport.h"
@@ -22,28 +22,9 @@ using platform::capture::CaptureFormat;
 using platform::capture::CapturePixelFormat;
 using platform::capture::testing::FakeCaptureDevice;
 using platform::framesharing::testing::uniqueSenderName;
+using testing::FakeCaptureBackend;
 using testing::nearColor;
 using testing::Rgba8;
-
-// Puts fake devices in place of the system's for as long as it lives.
-class FakeCaptureBackend {
-  public:
-    FakeCaptureBackend(std::vector<CaptureDeviceInfo> devices, FakeCaptureDevice::Script script)
-        : saved(CaptureBackend::get()) {
-        CaptureBackend::get().listDevices = [devices] { return devices; };
-        CaptureBackend::get().makeDevice = [this,
-                                            script]() -> std::unique_ptr<platform::capture::CaptureDevice> {
-            ++opened;
-            return std::make_unique<FakeCaptureDevice>(script);
-        };
-    }
-    ~FakeCaptureBackend() { CaptureBackend::get() = saved; }
-
-    int opened = 0;
-
-  private:
-    CaptureBackend saved;
-};
 
 const std::vector<CaptureDeviceInfo> oneCamera = {
     {"Fake Camera", "/dev/v4l/by-id/usb-Fake_Camera-video-index0", "/dev/video0"}};

@@ -1,6 +1,6 @@
 #include "plugins/effects/generators/NoiseTexture.h"
 #include "foundation/diagnostics/Console.h"
-#include "plugins/effects/common/ResourcesFolder.h"
+#include "foundation/files/ResourceProvider.h"
 #include "render/OpenGLTexture.h"
 #include "tests/foundation/support/MessageLoop.h"
 #include "tests/render/RenderTestSupport.h"
@@ -41,12 +41,6 @@ std::vector<std::uint8_t> pixelsOf(const juce::Image& image) {
     return bytes;
 }
 
-class ResourcesFolderOverride {
-  public:
-    explicit ResourcesFolderOverride(const std::filesystem::path& folder) { setResourcesFolder(folder); }
-    ~ResourcesFolderOverride() { setResourcesFolder({}); }
-};
-
 TEST(NoiseTexture, TheShippedFileHoldsTheGeneratedNoise) {
     const auto file = std::filesystem::path(LUMATROPE_SOURCE_DIR) / "resources" / "noise256.png";
     const auto image = juce::ImageFileFormat::loadFrom(juce::File(file.string()));
@@ -69,7 +63,8 @@ TEST(NoiseTexture, TheShippedFileHoldsTheGeneratedNoise) {
 }
 
 TEST_F(NoiseTextureOnMesa, TexelsEqualTheFileRepeatUnfilteredAndAreSharedWhileUsed) {
-    ResourcesFolderOverride folder(std::filesystem::path(LUMATROPE_SOURCE_DIR) / "resources");
+    quenlark::foundation::FolderResourceProvider folder(std::filesystem::path(LUMATROPE_SOURCE_DIR) /
+                                                        "resources");
     const auto texture = loadNoiseTexture();
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->getSize(), glm::ivec2(noiseTextureSize));
@@ -81,7 +76,7 @@ TEST_F(NoiseTextureOnMesa, TexelsEqualTheFileRepeatUnfilteredAndAreSharedWhileUs
 TEST_F(NoiseTextureOnMesa, AMissingFileFallsBackToTheSameNoiseWithAConsoleError) {
     const auto empty = std::filesystem::temp_directory_path() / "lumatrope-no-resources";
     std::filesystem::create_directories(empty);
-    ResourcesFolderOverride folder(empty);
+    quenlark::foundation::FolderResourceProvider folder(empty);
     quenlark::foundation::testing::MessageLoop loop;
     std::vector<quenlark::foundation::ConsoleMessage> messages;
     quenlark::foundation::Console::forgetRecentMessages();

@@ -137,7 +137,9 @@ std::string usage() {
            "              [--input IMAGE | --pattern bars|ramp|checker] [--size WxH] [--frames N]\n"
            "              [--note N[:VELOCITY]]... --out OUT.png\n"
            "effect_render --list\n"
-           "With --frames N the clock runs at 60 frames per second; an OUT with %d writes every frame.\n"
+           "The transport plays from beat 0 at 120 beats a minute, 60 frames a second; with\n"
+           "--frames N an OUT with %d writes every frame. A parameter not given reads as 0, as when\n"
+           "the device sends 0.\n"
            "IMAGE is a picture file or one of the pattern names.";
 }
 
@@ -232,14 +234,26 @@ const PluginRegistration* standingRegistration(const std::string& deviceClass, i
 
 namespace {
 
-// Frames at 60 per second of clock time, so that effects running on the clock move; with
-// a "%d" in the output path every frame is written, numbered from 0.
+constexpr double framesPerSecond = 60.0;
+constexpr double probeTempo = 120.0;
+
+// The song plays from beat 0 at the first frame: clock, played seconds and beats advance
+// together, 60 frames a second at 120 beats a minute.
+quenlark::foundation::live::TransportState probeTransport(int frame) {
+    const double seconds = frame / framesPerSecond;
+    return {seconds * probeTempo / 60.0, probeTempo, seconds, seconds, true};
+}
+
+// Frames on a playing transport, so that effects on the clock or the beat move and notes'
+// envelopes run in either unit; with a "%d" in the output path every frame is written,
+// numbered from 0.
 bool renderClockedFrames(LiveEngine& engine, engine_testing::Scene& scene, const ProbeOptions& options,
                          std::string& error) {
     const bool sequence = options.out.find("%d") != std::string::npos;
+    engine.transportStarted(probeTransport(0));
     for (int frame = 0; frame < scene.frames; ++frame) {
-        const quenlark::foundation::live::TransportState transport(0.0, 120.0, frame / 60.0, 0.0, false);
-        engine.updatePlugins(transport, *scene.state);
+        const auto transport = probeTransport(frame);
+        engine_testing::updateForFrame(engine, transport, *scene.state);
         engine.render(scene.size, *scene.state, transport);
         if (!sequence)
             continue;

@@ -64,6 +64,35 @@ TEST_F(EffectProbeOnMesa, HandsTheSidechainTrackToTheEffect) {
     EXPECT_TRUE(samePictures(*picture, *effect_probe::makePattern("checker", {64, 36}), 2));
 }
 
+// A one-cell grid of squares whose opacity rises over two beats (one second at the probe's
+// 120 beats a minute): the song must play and its beats advance with the frames.
+TEST_F(EffectProbeOnMesa, PlaysTheSongSoThatBeatTimedEnvelopesRun) {
+    auto alphaAfter = [](int frames) {
+        std::string error;
+        const auto picture = effect_probe::renderProbe(options({"--class",   "squares",
+                                                                "--version", "4",
+                                                                "--param",   "useBeats=1",
+                                                                "--param",   "opacityEnvelopeEnabled=1",
+                                                                "--param",   "opaAttackBeats=2",
+                                                                "--param",   "width=1",
+                                                                "--param",   "height=1",
+                                                                "--param",   "noteoffset=60",
+                                                                "--param",   "noteWrap=1",
+                                                                "--note",    "60:127",
+                                                                "--size",    "32x32",
+                                                                "--frames",  std::to_string(frames),
+                                                                "--out",     "unused.png"}),
+                                                       error);
+        EXPECT_TRUE(picture) << error;
+        return picture ? picture->getPixelAt(16, 16).getAlpha() : -1;
+    };
+    EXPECT_EQ(alphaAfter(1), 0);
+    const int halfway = alphaAfter(31);
+    EXPECT_GT(halfway, 0);
+    EXPECT_LT(halfway, 255);
+    EXPECT_EQ(alphaAfter(70), 255);
+}
+
 TEST(EffectProbeOptions, RejectsWhatItCannotRender) {
     struct Case {
         std::vector<std::string> arguments;

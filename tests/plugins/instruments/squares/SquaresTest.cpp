@@ -128,6 +128,49 @@ TEST_F(SquaresOnMesa, WideTargetsKeepSquareCellsUnlessStretched) {
     }
 }
 
+// The lit pixels' box, measured from the top left, inclusive; all -1 when nothing is lit.
+glm::ivec4 litBox(const std::shared_ptr<quenlark::lumatrope::Fbo>& target) {
+    const auto size = target->getSize();
+    const auto pixels = quenlark::lumatrope::testing::readPixels(target);
+    glm::ivec4 box(size.x, size.y, -1, -1);
+    for (int y = 0; y < size.y; ++y) {
+        for (int x = 0; x < size.x; ++x) {
+            if (pixels[static_cast<std::size_t>(y * size.x + x)].a == 0)
+                continue;
+            const int fromTop = size.y - 1 - y;
+            box = glm::ivec4(std::min(box.x, x), std::min(box.y, fromTop), std::max(box.z, x),
+                             std::max(box.w, fromTop));
+        }
+    }
+    return box.z < 0 ? glm::ivec4(-1) : box;
+}
+
+// On a 320 x 180 picture a 4 x 4 grid of square pixels has 80-pixel cells: the grid is 320
+// pixels tall, centred, so the top and bottom rows show 10 pixels each and the middle rows
+// start 10 and 90 pixels down. Stretched, the cells are 80 x 45.
+TEST_F(SquaresOnMesa, CellsOfAWidePictureAreSquareAndOverflowItsHeight) {
+    struct Case {
+        int note;
+        bool stretch;
+        glm::ivec4 box; // left, top, right, bottom
+    };
+    const Case cases[] = {
+        {60, false, {0, 0, 79, 9}},       {63, false, {240, 0, 319, 9}},     {64, false, {0, 10, 79, 89}},
+        {70, false, {160, 90, 239, 169}}, {75, false, {240, 170, 319, 179}}, {60, true, {0, 0, 79, 44}},
+        {70, true, {160, 90, 239, 134}},  {75, true, {240, 135, 319, 179}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "note " << c.note << (c.stretch ? ", stretched" : ""));
+        InstrumentHarness rig("squares", 4);
+        setFullRectangles(rig, 4, 4, 0);
+        rig.set("stretchMode", {c.stretch ? 1 : 0});
+        rig.play({{c.note, 100}});
+        const auto target = makeFbo({320, 180});
+        rig.renderFrame(target);
+        EXPECT_EQ(litBox(target), c.box);
+    }
+}
+
 TEST_F(SquaresOnMesa, OpacityIsSquaredAndSizeFollowsItsDirection) {
     InstrumentHarness rig("squares", 4);
     setFullRectangles(rig, 1, 1, 1);

@@ -1,6 +1,7 @@
 #include "tests/plugins/instruments/support/InstrumentHarness.h"
 
 #include "engine/registry/PluginRegistrations.h"
+#include "plugins/simpler/textures/SimplerTextureBuffer.h"
 
 namespace instruments_testing {
 
@@ -36,6 +37,7 @@ void InstrumentHarness::play(const std::vector<std::pair<int, int>>& notesAndVel
 
 void InstrumentHarness::renderFrame(const std::shared_ptr<quenlark::lumatrope::Fbo>& target,
                                     const TransportState& state, const SidechainTextures& sidechains) {
+    quenlark::lumatrope::SimplerTextureBuffer::updateAll();
     plugin->clearSidechains();
     for (const auto& parameter : device->getParams())
         plugin->parameterChanged(parameter->getName(), parameter);

@@ -21,7 +21,8 @@ class InstrumentHarness {
     // Note-ons (velocity > 0) and note-offs, all at `state`, as one frame's notes.
     void play(const std::vector<std::pair<int, int>>& notesAndVelocities,
               const quenlark::foundation::live::TransportState& state = {});
-    // The per-frame calls (every parameter, update), then render into `target`.
+    // The per-frame calls (the samplers' decoding, every parameter, update), then render
+    // into `target`.
     void renderFrame(const std::shared_ptr<quenlark::lumatrope::Fbo>& target,
                      const quenlark::foundation::live::TransportState& state = {},
                      const SidechainTextures& sidechains = {});

@@ -7,9 +7,9 @@
 
 #include <memory>
 
-// Draws an audio track's clip frame into the track's picture: placed by its stretch mode
-// through a plain copy, or through the rotating pass when it is turned. Needs the GL
-// context current from construction on. Message thread only.
+// Draws a frame (an audio track's clip, a live input) into a picture: placed by its
+// stretch mode through a plain copy, or through the rotating pass when it is turned. Needs
+// the GL context current from construction on. Message thread only.
 class ClipPasses {
   public:
     ClipPasses();

@@ -1,4 +1,4 @@
-#include "engine/tracks/ClipPasses.h"
+#include "engine/blend/ClipPasses.h"
 
 #include "engine/blend/StretchRect.h"
 #include "render/ShaderStagePairs.h"

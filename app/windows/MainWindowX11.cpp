@@ -1,0 +1,201 @@
+#include "app/windows/MainWindowX11.h"
+
+#include "app/windows/OutputGraphics.h"
+#include "app/windows/WindowText.h"
+#include "render/OpenGLFbo.h"
+#include "render/Renderer.h"
+
+#include <epoxy/gl.h>
+
+namespace quenlark::lumatrope {
+
+using foundation::Observable;
+using foundation::ObservableEvent;
+
+namespace {
+
+// The window's frame buffer: 8 bits per channel, clamped, linear.
+constexpr TextureFormat windowFboFormat{false, false, WrapMode::ClampToEdge, 1};
+
+const char* keyEventName(const juce::KeyPress& key) {
+    return key.getModifiers().isShiftDown() ? "shift-space" : "space";
+}
+
+} // namespace
+
+MainWindowX11::MainWindowX11(OutputWindowHost& windowHost, OutputGraphics& graphics)
+    : juce::DocumentWindow("Lumatrope", juce::Colours::black, juce::DocumentWindow::allButtons),
+      host(windowHost), surface(content, graphics.getContext()) {
+    // Clicks on the picture reach the window (double-click: full screen).
+    content.setInterceptsMouseClicks(false, false);
+    content.setOpaque(true);
+    setContentNonOwned(&content, false);
+    setResizable(true, true);
+    setUsingNativeTitleBar(true);
+    setWantsKeyboardFocus(true);
+    juce::DocumentWindow::setVisible(true);
+    addToDesktop(getDesktopWindowStyleFlags());
+
+    auto& connectionStatus = host.getConnection().getConnectionStatus();
+    host.getTargetFrameRate().addObserver(this, &MainWindowX11::targetFrameRateChanged);
+    host.getAverageFps().addObserver(this, &MainWindowX11::averageFpsChanged);
+    statusObserverId = connectionStatus.addObserver([this, &connectionStatus](Observable*, ObservableEvent) {
+        statusText = foundation::Connection::statusToString(connectionStatus.value);
+        updateTitle();
+    });
+    rect.addObserver(this, &MainWindowX11::rectChanged);
+    alwaysOnTop.addObserver(this, &MainWindowX11::alwaysOnTopChanged);
+    MainWindow::fullscreen.addObserver(this, &MainWindowX11::fullscreenChanged);
+}
+
+MainWindowX11::~MainWindowX11() {
+    stopTimer();
+    host.getConnection().getConnectionStatus().removeObserver(statusObserverId);
+    rect.removeObserver(this, &MainWindowX11::rectChanged);
+    alwaysOnTop.removeObserver(this, &MainWindowX11::alwaysOnTopChanged);
+    MainWindow::fullscreen.removeObserver(this, &MainWindowX11::fullscreenChanged);
+    host.getTargetFrameRate().removeObserver(this, &MainWindowX11::targetFrameRateChanged);
+    host.getAverageFps().removeObserver(this, &MainWindowX11::averageFpsChanged);
+    windowFbo.reset();
+    clearContentComponent();
+}
+
+void MainWindowX11::setVisible(bool shouldBeVisible) {
+    juce::DocumentWindow::setVisible(shouldBeVisible);
+}
+
+glm::ivec2 MainWindowX11::getFrameSize() const {
+    return {content.getWidth(), content.getHeight()};
+}
+
+// A window without area does nothing, not even serve the Live link. A window without a
+// usable surface (its context or surface failed and said so) keeps serving the link but
+// draws nothing.
+void MainWindowX11::timerCallback() {
+    const glm::ivec2 frameSize = getFrameSize();
+    if (frameSize.x == 0 || frameSize.y == 0)
+        return;
+    host.update();
+    Renderer* renderer = Renderer::getInstance();
+    if (renderer == nullptr || !surface.makeCurrent())
+        return;
+    if (needsResize(windowFbo, frameSize))
+        windowFbo = renderer->createFbo(frameSize, windowFboFormat);
+    host.render(frameSize);
+    host.draw(windowFbo);
+    showFrame(frameSize);
+}
+
+// The frame buffer is copied over the whole surface (the content area in device pixels).
+void MainWindowX11::showFrame(glm::ivec2 frameSize) {
+    const auto* fbo = dynamic_cast<const OpenGLFbo*>(windowFbo.get());
+    if (fbo == nullptr)
+        return;
+    const glm::ivec2 surfaceSize = surface.getSurfaceSize();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo->getId());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, frameSize.x, frameSize.y, 0, 0, surfaceSize.x, surfaceSize.y, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    surface.swapBuffers();
+}
+
+void MainWindowX11::updateTitle() {
+    setName(outputWindowTitle(statusText, fpsText, host.getShowStatusFps().value));
+}
+
+juce::ApplicationCommandTarget* MainWindowX11::getNextCommandTarget() {
+    return host.getApplicationCommandTarget();
+}
+
+void MainWindowX11::mouseDoubleClick(const juce::MouseEvent&) {
+    MainWindow::fullscreen.value = !MainWindow::fullscreen.value;
+    MainWindow::fullscreen.notify();
+}
+
+// Only shift is looked at: Ctrl+Space is "space" too.
+bool MainWindowX11::keyPressed(const juce::KeyPress& key) {
+    if (key.getKeyCode() != juce::KeyPress::spaceKey)
+        return false;
+    host.getConnection().sendToControlSurface(
+        foundation::live::OscOutMessage("/quenlark/keyevent").add(keyEventName(key)));
+    return true;
+}
+
+// The window manager's close (its button, Alt+F4): quit, as the menu's Quit does.
+void MainWindowX11::userTriedToCloseWindow() {
+    invokeDirectly(juce::StandardApplicationCommandIDs::quit, false);
+}
+
+// The toolkit's own title bar (full screen) only hides the window; the timer goes on.
+void MainWindowX11::closeButtonPressed() {
+    setVisible(false);
+}
+
+void MainWindowX11::moved() {
+    juce::DocumentWindow::moved();
+    saveGeometry();
+}
+
+void MainWindowX11::resized() {
+    juce::DocumentWindow::resized();
+    saveGeometry();
+}
+
+// Also in full screen, so the geometry is saved at once.
+void MainWindowX11::saveGeometry() {
+    if (!isVisible())
+        return;
+    rect.value = withoutFrameExtents(getWindowStateAsString().toStdString());
+    rect.notify();
+}
+
+void MainWindowX11::targetFrameRateChanged(Observable*, ObservableEvent) {
+    startTimerHz(host.getTargetFrameRate().value);
+}
+
+void MainWindowX11::averageFpsChanged(Observable*, ObservableEvent) {
+    fpsText = frameRateText(host.getAverageFps().value);
+    updateTitle();
+}
+
+// A text the toolkit cannot read leaves the window where it is.
+void MainWindowX11::rectChanged(Observable*, ObservableEvent) {
+    if (withoutFrameExtents(getWindowStateAsString().toStdString()) != rect.value)
+        restoreWindowStateFromString(rect.value);
+}
+
+// The toolkit makes a new X window for the change, which forgets its own full-screen mode.
+void MainWindowX11::alwaysOnTopChanged(Observable*, ObservableEvent) {
+    const bool toolkitFullScreen = isFullScreen();
+    setAlwaysOnTop(alwaysOnTop.value);
+    if (toolkitFullScreen && !isFullScreen())
+        setFullScreen(true);
+}
+
+// Every window starts windowed: there is nothing to restore when the observer is attached.
+void MainWindowX11::fullscreenChanged(Observable*, ObservableEvent event) {
+    if (event == ObservableEvent::Added)
+        return;
+    const bool full = MainWindow::fullscreen.value;
+    setUsingNativeTitleBar(!full);
+    if (full) {
+        restoreBounds = getScreenBounds();
+        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(restoreBounds);
+        if (display != nullptr)
+            setBounds(display->totalArea);
+        setDraggable(false);
+    } else {
+        setBounds(restoreBounds);
+        setDraggable(true);
+    }
+}
+
+std::function<std::shared_ptr<MainWindow>()> makeOutputWindowFactory(OutputWindowHost& host,
+                                                                     OutputGraphics& graphics) {
+    return [&host, &graphics]() -> std::shared_ptr<MainWindow> {
+        return std::make_shared<MainWindowX11>(host, graphics);
+    };
+}
+
+} // namespace quenlark::lumatrope

@@ -1,0 +1,97 @@
+#include "app/windows/WindowManager.h"
+
+#include <algorithm>
+
+namespace quenlark::lumatrope {
+
+namespace {
+
+// Set while it lives, whatever leaves the scope.
+class ScopedFlag {
+  public:
+    explicit ScopedFlag(bool& flagToSet) : flag(flagToSet) { flag = true; }
+    ~ScopedFlag() { flag = false; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+  private:
+    bool& flag;
+};
+
+} // namespace
+
+using foundation::Observable;
+using foundation::ObservableEvent;
+
+WindowManager::WindowManager(WindowFactory factory) : makeWindow(std::move(factory)) {
+    numberOfWindows.addObserver(this, &WindowManager::numberOfWindowsChanged);
+}
+
+WindowManager::~WindowManager() {
+    setNumberOfWindows(0);
+    numberOfWindows.removeObserver(this, &WindowManager::numberOfWindowsChanged);
+}
+
+// The rect keeps its comma: "100," reads as 100, and the window saves its own text once
+// it is placed.
+nlohmann::json WindowManager::defaultWindowState() {
+    return {{"rect", "100 100, 640 480"}, {"alwaysOnTop", true}, {"border", true}, {"linkFader", false}};
+}
+
+nlohmann::json WindowManager::toJson() const {
+    auto states = nlohmann::json::array();
+    if (!windowMade) {
+        for (const auto& state : savedStates)
+            states.push_back(state);
+        return states;
+    }
+    for (const auto& window : windows)
+        states.push_back(window->toJson());
+    return states;
+}
+
+void WindowManager::fromJson(const nlohmann::json& json) {
+    savedStates.clear();
+    if (json.is_array())
+        savedStates.assign(json.begin(), json.end());
+}
+
+void WindowManager::setNumberOfWindows(int count) {
+    while (static_cast<int>(windows.size()) > std::max(count, 0)) {
+        const auto window = windows.back();
+        window->removeObserver(this, &WindowManager::windowChanged);
+        windows.pop_back();
+    }
+    if (static_cast<int>(windows.size()) >= count)
+        return;
+    // The windows tell of their set-up together, once every one holds its state.
+    {
+        const ScopedFlag settingUp(settingUpWindows);
+        while (static_cast<int>(windows.size()) < count)
+            addWindow();
+    }
+    notify();
+}
+
+// A saved state the window cannot take has been logged; the window then opens where a
+// first run puts it instead of staying unplaced.
+void WindowManager::addWindow() {
+    const auto window = makeWindow();
+    const std::size_t index = windows.size();
+    windowMade = true;
+    window->addObserver(this, &WindowManager::windowChanged);
+    windows.push_back(window);
+    if (index >= savedStates.size() || !window->applyJson(savedStates[index]))
+        window->applyJson(defaultWindowState());
+}
+
+void WindowManager::numberOfWindowsChanged(Observable*, ObservableEvent) {
+    setNumberOfWindows(std::max(numberOfWindows.value, 0));
+}
+
+void WindowManager::windowChanged(Observable*, ObservableEvent) {
+    if (!settingUpWindows)
+        notify();
+}
+
+} // namespace quenlark::lumatrope

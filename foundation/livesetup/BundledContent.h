@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+
+namespace quenlark::foundation {
+
+// The folder of the files that ship with the program: "Resources" beside the program file.
+std::filesystem::path getBundledResourcesDirectory();
+// Points it elsewhere for the rest of the process (tests); an empty path restores the default.
+void setBundledResourcesDirectory(const std::filesystem::path& folder);
+
+// The Live-side content that ships in the resources folder.
+std::filesystem::path getResourceControlSurfaceDirectory();
+std::filesystem::path getResourceDemoProjectDirectory();
+std::filesystem::path getResourcePluginsDirectory();
+
+// The product's folders inside the User Library, named from the application's major and
+// minor version: "Lumatrope/<major>.<minor> Devices" and "Lumatrope/<major>.<minor> Demo Project".
+std::filesystem::path getInstalledDevicesFolder();
+std::filesystem::path getInstalledDemoProjectFolder();
+// Set once by the application from its version at start-up.
+void setInstalledContentVersion(int major, int minor);
+
+} // namespace quenlark::foundation

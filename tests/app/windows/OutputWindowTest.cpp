@@ -1,0 +1,339 @@
+#include "app/windows/MainWindowX11.h"
+#include "app/windows/OutputGraphics.h"
+#include "app/windows/WindowManager.h"
+#include "platform/gl/GlContext.h"
+#include "render/OpenGLFbo.h"
+#include "tests/app/windows/ScreenCapture.h"
+#include "tests/foundation/live/support/FakeLivePeer.h"
+#include "tests/platform/gl/RecordingErrorReporter.h"
+#include "tests/platform/gl/WindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <epoxy/gl.h>
+#include <filesystem>
+#include <vector>
+
+namespace quenlark::lumatrope {
+namespace {
+
+using Rgb = std::array<int, 3>;
+using platform::gl::pumpMessages;
+
+// The application's side of a window: a frame that is one colour, counted steps, and a
+// command target that keeps the commands it was asked to perform.
+class ColourHost : public OutputWindowHost, public juce::ApplicationCommandTarget {
+  public:
+    ColourHost(foundation::Connection& link, Rgb frameColour) : connection(link), colour(frameColour) {}
+
+    void update() override { ++updates; }
+    void render(glm::ivec2 windowSize) override { renderSizes.push_back(windowSize); }
+    void draw(std::shared_ptr<Fbo> target) override {
+        const auto* fbo = dynamic_cast<OpenGLFbo*>(target.get());
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo->getId());
+        glViewport(0, 0, fbo->getWidth(), fbo->getHeight());
+        glClearColor(colour[0] / 255.0f, colour[1] / 255.0f, colour[2] / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    foundation::ObservableValue<int>& getTargetFrameRate() override { return targetFrameRate; }
+    foundation::ObservableValue<float>& getAverageFps() override { return averageFps; }
+    foundation::ObservableValue<bool>& getShowStatusFps() override { return showStatusFps; }
+    foundation::Connection& getConnection() override { return connection; }
+    juce::ApplicationCommandTarget* getApplicationCommandTarget() override { return this; }
+
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands(juce::Array<juce::CommandID>& commands) override {
+        commands.add(juce::StandardApplicationCommandIDs::quit);
+    }
+    void getCommandInfo(juce::CommandID, juce::ApplicationCommandInfo& info) override { info.flags = 0; }
+    bool perform(const InvocationInfo& info) override {
+        performed.push_back(info.commandID);
+        return true;
+    }
+
+    foundation::Connection& connection;
+    Rgb colour;
+    foundation::ObservableValue<int> targetFrameRate{60};
+    foundation::ObservableValue<float> averageFps{0.0f};
+    foundation::ObservableValue<bool> showStatusFps{false};
+    int updates = 0;
+    std::vector<glm::ivec2> renderSizes;
+    std::vector<juce::CommandID> performed;
+};
+
+// Output windows on Xvfb (the test command starts one), with the program's one context.
+// Pictures are read back from the screen.
+class OutputWindowTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (std::getenv("DISPLAY") == nullptr)
+            return;
+        platform::gl::ignoreXErrors();
+        juceGui = new juce::ScopedJuceInitialiser_GUI();
+        x11 = std::make_shared<platform::gl::X11Display>();
+        graphics = new OutputGraphics(reporter);
+        graphics->getContext().setSwapInterval(0);
+        connection = new foundation::Connection();
+    }
+
+    static void TearDownTestSuite() {
+        delete connection;
+        delete graphics;
+        x11.reset();
+        delete juceGui;
+        juceGui = nullptr;
+    }
+
+    void SetUp() override {
+        if (juceGui == nullptr && platform::gl::windowTestsMustRun())
+            FAIL() << "DISPLAY is not set under CI: the X server for the window tests did not start";
+        if (juceGui == nullptr)
+            GTEST_SKIP() << "DISPLAY is not set: the window tests need an X server";
+        ASSERT_TRUE(graphics->isValid());
+    }
+
+    static std::unique_ptr<WindowManager> openWindows(ColourHost& host, int count,
+                                                      const nlohmann::json& saved = nullptr) {
+        auto manager = std::make_unique<WindowManager>(makeOutputWindowFactory(host, *graphics));
+        manager->setJson(saved);
+        manager->numberOfWindows.value = count;
+        manager->numberOfWindows.notify();
+        return manager;
+    }
+
+    static MainWindowX11& windowOf(const WindowManager& manager, std::size_t index = 0) {
+        return dynamic_cast<MainWindowX11&>(*manager.getWindows().at(index));
+    }
+
+    // The colour at a point of the window's content, once it is the expected one or after
+    // about five seconds.
+    static Rgb waitForColour(const MainWindowX11& window, Rgb expected, juce::Point<int> point = {20, 20}) {
+        Rgb seen{};
+        for (int attempt = 0; attempt < 500 && seen != expected; ++attempt) {
+            pumpMessages(10);
+            const auto onScreen = window.getContentComponent()->localPointToGlobal(point);
+            seen = platform::gl::screenColourAt(*x11, onScreen.x, onScreen.y);
+        }
+        return seen;
+    }
+
+    static void waitUntil(const std::function<bool()>& condition) {
+        for (int attempt = 0; attempt < 500 && !condition(); ++attempt)
+            pumpMessages(10);
+    }
+
+    // Writes what the screen shows in that area to a PNG in the test's working folder.
+    static bool saveScreenshot(juce::Rectangle<int> area, const std::string& name) {
+        return testing::saveScreenAsPng(*x11, area, std::filesystem::current_path() / (name + ".png"));
+    }
+
+    static inline juce::ScopedJuceInitialiser_GUI* juceGui = nullptr;
+    static inline std::shared_ptr<platform::gl::X11Display> x11;
+    static inline auto reporter = std::make_shared<platform::gl::RecordingErrorReporter>();
+    static inline OutputGraphics* graphics = nullptr;
+    static inline foundation::Connection* connection = nullptr;
+};
+
+TEST_F(OutputWindowTest, FirstWindowOpensAtTheDefaultPlaceTitledWithTheLinkStatusAndShowsItsFrame) {
+    ColourHost host(*connection, {255, 0, 0});
+    auto manager = openWindows(host, 1);
+    auto& window = windowOf(*manager);
+
+    EXPECT_EQ(window.getScreenBounds(), juce::Rectangle<int>(100, 100, 640, 480));
+    EXPECT_EQ(window.getName(), "Lumatrope - Main Out - Not Connected");
+    EXPECT_TRUE(window.isAlwaysOnTop());
+    EXPECT_EQ(waitForColour(window, {255, 0, 0}), (Rgb{255, 0, 0}));
+    EXPECT_EQ(waitForColour(window, {255, 0, 0}, {639, 479}), (Rgb{255, 0, 0}));
+    ASSERT_FALSE(host.renderSizes.empty());
+    EXPECT_EQ(host.renderSizes.back(), glm::ivec2(640, 480));
+    EXPECT_EQ(manager->toJson().dump(),
+              R"([{"alwaysOnTop":true,"border":true,"linkFader":false,"rect":"100 100 640 480"}])");
+    EXPECT_TRUE(saveScreenshot({80, 80, 680, 520}, "output-window-first-run"));
+
+    host.showStatusFps.value = true;
+    host.averageFps.value = 59.9351f;
+    host.averageFps.notify();
+    EXPECT_EQ(window.getName(), "Lumatrope - Main Out - Not Connected - 59.94 fps");
+    auto& status = connection->getConnectionStatus();
+    status.value = foundation::ConnectionStatus::Connected;
+    status.notify();
+    EXPECT_EQ(window.getName(), "Lumatrope - Main Out - Connected - 59.94 fps");
+    status.value = foundation::ConnectionStatus::NotConnected;
+    status.notify();
+}
+
+TEST_F(OutputWindowTest, SpaceKeysGoToTheControlSurfaceAndOtherKeysPassOn) {
+    foundation::testing::FakeLivePeer peer({34000, 0, 0});
+    ColourHost host(*connection, {0, 0, 255});
+    auto manager = openWindows(host, 1);
+    auto* peerWindow = windowOf(*manager).getPeer();
+    ASSERT_NE(peerWindow, nullptr);
+
+    EXPECT_TRUE(peerWindow->handleKeyPress(juce::KeyPress(juce::KeyPress::spaceKey)));
+    EXPECT_TRUE(peerWindow->handleKeyPress(
+        juce::KeyPress(juce::KeyPress::spaceKey, juce::ModifierKeys::shiftModifier, ' ')));
+    EXPECT_TRUE(peerWindow->handleKeyPress(
+        juce::KeyPress(juce::KeyPress::spaceKey, juce::ModifierKeys::ctrlModifier, ' ')));
+    EXPECT_FALSE(peerWindow->handleKeyPress(juce::KeyPress('a')));
+
+    std::vector<std::string> events;
+    peer.waitFor([&](const foundation::testing::PeerMessage&) {
+        events.clear();
+        for (const auto& message : peer.receivedWithAddress("/quenlark/keyevent"))
+            events.push_back(message.typeTags + " " + message.stringAt(0));
+        return events.size() >= 3;
+    });
+    EXPECT_EQ(events, (std::vector<std::string>{"s space", "s shift-space", "s space"}));
+    for (const auto& message : peer.received())
+        EXPECT_EQ(message.receivedOnPort, 34000);
+}
+
+TEST_F(OutputWindowTest, DoubleClickSwitchesFullScreenAndBackAndFramesGoOnInBoth) {
+    ColourHost host(*connection, {0, 255, 0});
+    auto manager = openWindows(host, 1);
+    auto& window = windowOf(*manager);
+    ASSERT_EQ(waitForColour(window, {0, 255, 0}), (Rgb{0, 255, 0}));
+    const auto displayArea = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+
+    auto doubleClick = [&window] {
+        auto* peer = window.getPeer();
+        const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+        const juce::Point<float> at(50.0f, 50.0f);
+        const auto down = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+        const auto time = juce::Time::currentTimeMillis();
+        for (int click = 0; click < 2; ++click) {
+            peer->handleMouseEvent(mouse, at, down, 1.0f, 0.0f, time + click * 50);
+            peer->handleMouseEvent(mouse, at, juce::ModifierKeys(), 1.0f, 0.0f, time + click * 50 + 10);
+        }
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int surfacesBefore = window.getSurface().getSurfaceGeneration();
+        doubleClick();
+        EXPECT_TRUE(window.MainWindow::fullscreen.value);
+        EXPECT_EQ(window.getScreenBounds(), displayArea);
+        EXPECT_FALSE(window.isUsingNativeTitleBar());
+        host.colour = {255, 255, 0};
+        EXPECT_EQ(
+            waitForColour(window, host.colour, {displayArea.getWidth() / 2, displayArea.getHeight() / 2}),
+            host.colour);
+        EXPECT_GT(window.getSurface().getSurfaceGeneration(), surfacesBefore);
+        if (round == 0)
+            saveScreenshot({0, 0, 640, 240}, "output-window-full-screen");
+
+        doubleClick();
+        EXPECT_FALSE(window.MainWindow::fullscreen.value);
+        EXPECT_EQ(window.getScreenBounds(), juce::Rectangle<int>(100, 100, 640, 480));
+        EXPECT_TRUE(window.isUsingNativeTitleBar());
+        host.colour = {0, 255, 255};
+        EXPECT_EQ(waitForColour(window, host.colour), host.colour);
+        EXPECT_EQ(host.renderSizes.back(), glm::ivec2(640, 480));
+    }
+    EXPECT_EQ(manager->toJson()[0]["rect"], "100 100 640 480");
+}
+
+TEST_F(OutputWindowTest, TargetFrameRateSetsTheTimerAndZeroOrLessStopsIt) {
+    ColourHost host(*connection, {0, 0, 0});
+    auto manager = openWindows(host, 1);
+    auto& window = windowOf(*manager);
+    const std::pair<int, int> cases[] = {{60, 16}, {30, 33}, {1000, 1}, {0, 0}, {-5, 0}};
+    for (const auto& [rate, interval] : cases) {
+        host.targetFrameRate.value = rate;
+        host.targetFrameRate.notify();
+        EXPECT_EQ(window.isTimerRunning(), interval > 0) << rate;
+        if (interval > 0) {
+            EXPECT_EQ(window.getTimerInterval(), interval) << rate;
+        }
+    }
+    const int updates = host.updates;
+    pumpMessages(200);
+    EXPECT_EQ(host.updates, updates);
+}
+
+TEST_F(OutputWindowTest, WindowWithoutAreaSkipsItsWholeTick) {
+    ColourHost host(*connection, {0, 0, 0});
+    auto manager = openWindows(host, 1);
+    auto& window = windowOf(*manager);
+    host.targetFrameRate.value = 0;
+    host.targetFrameRate.notify();
+    window.timerCallback();
+    EXPECT_EQ(host.updates, 1);
+
+    window.getContentComponent()->setSize(0, 480);
+    window.timerCallback();
+    EXPECT_EQ(host.updates, 1);
+    EXPECT_EQ(host.renderSizes.size(), 1u);
+}
+
+TEST_F(OutputWindowTest, TwoWindowsOnTheOneContextEachShowTheirOwnFrame) {
+    ColourHost redHost(*connection, {255, 0, 0});
+    ColourHost blueHost(*connection, {0, 0, 255});
+    auto red = openWindows(redHost, 1);
+    nlohmann::json elsewhere = WindowManager::defaultWindowState();
+    elsewhere["rect"] = "800 100 320 240";
+    auto blue = openWindows(blueHost, 1, nlohmann::json::array({elsewhere}));
+
+    EXPECT_EQ(windowOf(*blue).getScreenBounds(), juce::Rectangle<int>(800, 100, 320, 240));
+    EXPECT_EQ(waitForColour(windowOf(*red), {255, 0, 0}), (Rgb{255, 0, 0}));
+    EXPECT_EQ(waitForColour(windowOf(*blue), {0, 0, 255}), (Rgb{0, 0, 255}));
+    EXPECT_EQ(blueHost.renderSizes.back(), glm::ivec2(320, 240));
+    saveScreenshot({80, 80, 1060, 520}, "output-windows-two");
+}
+
+TEST_F(OutputWindowTest, ClosingByTheWindowManagerQuitsAndTheOwnCloseButtonHides) {
+    ColourHost host(*connection, {0, 0, 0});
+    auto manager = openWindows(host, 1);
+    auto& window = windowOf(*manager);
+    window.getPeer()->handleUserClosingWindow();
+    EXPECT_EQ(host.performed, std::vector<juce::CommandID>{juce::StandardApplicationCommandIDs::quit});
+    EXPECT_TRUE(window.isVisible());
+
+    window.MainWindow::fullscreen.value = true;
+    window.MainWindow::fullscreen.notify();
+    auto* closeButton = window.getCloseButton();
+    ASSERT_NE(closeButton, nullptr);
+    closeButton->triggerClick();
+    waitUntil([&window] { return !window.isVisible(); });
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.isTimerRunning());
+    EXPECT_EQ(host.performed.size(), 1u);
+}
+
+TEST_F(OutputWindowTest, SavedTextInTheToolkitsFullScreenFormIsRestoredAsSuch) {
+    ColourHost host(*connection, {0, 0, 0});
+    nlohmann::json state = WindowManager::defaultWindowState();
+    state["rect"] = "fs 100 100 640 480";
+    auto manager = openWindows(host, 1, nlohmann::json::array({state}));
+    auto& window = windowOf(*manager);
+    pumpMessages(50);
+    EXPECT_TRUE(window.isFullScreen());
+    EXPECT_FALSE(window.MainWindow::fullscreen.value);
+    EXPECT_EQ(manager->toJson()[0]["rect"], "fs 100 100 640 480");
+}
+
+// The context could not be made: the box said so once, and the window still serves the
+// Live link every tick but never draws.
+TEST_F(OutputWindowTest, WindowOfAFailedContextKeepsTickingWithoutDrawing) {
+    auto failedReporter = std::make_shared<platform::gl::RecordingErrorReporter>();
+    OutputGraphics failed(failedReporter, {99, 0});
+    EXPECT_FALSE(failed.isValid());
+    EXPECT_EQ(failed.getRenderer(), nullptr);
+    ColourHost host(*connection, {0, 0, 0});
+    host.targetFrameRate.value = 0;
+    WindowManager manager(makeOutputWindowFactory(host, failed));
+    manager.setNumberOfWindows(1);
+    auto& window = windowOf(manager);
+    pumpMessages(50);
+    window.timerCallback();
+    window.timerCallback();
+    EXPECT_EQ(host.updates, 2);
+    EXPECT_TRUE(host.renderSizes.empty());
+    EXPECT_EQ(failedReporter->reports,
+              std::vector<std::string>{platform::gl::GlMessages::contextCreationFailed});
+}
+
+} // namespace
+} // namespace quenlark::lumatrope

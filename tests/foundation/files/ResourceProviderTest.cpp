@@ -1,0 +1,39 @@
+#include "foundation/files/ResourceProvider.h"
+
+#include "foundation/util/Program.h"
+
+#include <gtest/gtest.h>
+
+namespace quenlark::foundation {
+namespace {
+
+TEST(ResourceProvider, TheFolderIsResourcesBesideTheProgramFile) {
+    EXPECT_EQ(resourcesDirectoryBeside("/x/App"), std::filesystem::path("/x/Resources"));
+    EXPECT_EQ(resourcesDirectoryBeside("/opt/lumatrope/bin/Lumatrope"),
+              std::filesystem::path("/opt/lumatrope/bin/Resources"));
+}
+
+TEST(ResourceProvider, ABuildWithoutAFolderBesideItReadsTheSourceTree) {
+    // The test program has no "Resources" beside it.
+    ASSERT_FALSE(std::filesystem::exists(resourcesDirectoryBeside(getExecutablePath())));
+    EXPECT_EQ(applicationResourcesDirectory(), std::filesystem::path(LUMATROPE_SOURCE_DIR) / "resources");
+    EXPECT_EQ(ApplicationResourceProvider().getResourcesDirectory(), applicationResourcesDirectory());
+}
+
+TEST(ResourceProvider, TheLatestProviderIsTheInstanceUntilItGoes) {
+    EXPECT_EQ(ResourceProvider::getInstance(), nullptr);
+    EXPECT_EQ(getResourcesDirectory(), applicationResourcesDirectory());
+    {
+        FolderResourceProvider outer("/outer");
+        EXPECT_EQ(ResourceProvider::getInstance(), &outer);
+        {
+            FolderResourceProvider inner("/inner");
+            EXPECT_EQ(getResourcesDirectory(), std::filesystem::path("/inner"));
+        }
+        EXPECT_EQ(ResourceProvider::getInstance(), nullptr);
+    }
+    EXPECT_EQ(getResourcesDirectory(), applicationResourcesDirectory());
+}
+
+} // namespace
+} // namespace quenlark::foundation
