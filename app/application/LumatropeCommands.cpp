@@ -31,12 +31,26 @@ void Lumatrope::getAllCommands(juce::Array<juce::CommandID>& commands) {
 
 void Lumatrope::getCommandInfo(juce::CommandID command, juce::ApplicationCommandInfo& info) {
     describeCommand(command, info);
+    if (command == toggleFullscreenCommand) {
+        const auto* window = firstWindow();
+        info.setTicked(window != nullptr && window->fullscreen.value);
+    }
 }
 
 bool Lumatrope::perform(const InvocationInfo& invocation) {
     switch (invocation.commandID) {
     case quitCommand:
         requestQuit();
+        return true;
+    case openMainWindowCommand:
+        if (auto* window = firstWindow())
+            window->setVisible(true);
+        return true;
+    case toggleFullscreenCommand:
+        if (auto* window = firstWindow()) {
+            window->fullscreen.value = !window->fullscreen.value;
+            window->fullscreen.notify();
+        }
         return true;
     case checkForUpdatesCommand:
         updater->checkForUpdates();

@@ -1,7 +1,7 @@
 #include "app/installer/ApplicationInstallerDelegate.h"
 
 #include "app/installer/DemoSetName.h"
-#include "foundation/livesetup/BundledContent.h"
+#include "foundation/files/ResourceProvider.h"
 #include "foundation/livesetup/ContentInstallation.h"
 #include "foundation/livesetup/RunningLive.h"
 #include "foundation/livesetup/UserLibrary.h"
@@ -57,8 +57,8 @@ void ApplicationInstallerDelegate::openDemoProject() {
 
 void ApplicationInstallerDelegate::installISFShaders(const std::filesystem::path& userLibrary) {
     const auto shaders = userLibrary / productFolder / "ISF Shaders";
-    foundation::copyFolderTree(foundation::getBundledResourcesDirectory() / "ISF Shaders",
-                               shaders / "Factory", "Failed to install the ISF Shaders");
+    foundation::copyFolderTree(foundation::getResourcesDirectory() / "ISF Shaders", shaders / "Factory",
+                               "Failed to install the ISF Shaders");
     std::error_code error;
     if (std::filesystem::is_directory(shaders / "User", error))
         return;
@@ -67,13 +67,13 @@ void ApplicationInstallerDelegate::installISFShaders(const std::filesystem::path
 }
 
 void ApplicationInstallerDelegate::installPluginSDK(const std::filesystem::path& userLibrary) {
-    foundation::copyFolderTree(foundation::getBundledResourcesDirectory() / "Plugin SDK",
+    foundation::copyFolderTree(foundation::getResourcesDirectory() / "Plugin SDK",
                                userLibrary / productFolder / "Plugin SDK",
                                "Failed to install the Plugin SDK");
 }
 
 void ApplicationInstallerDelegate::installVideoSamples(const std::filesystem::path& userLibrary) {
-    foundation::copyFolderTree(foundation::getBundledResourcesDirectory() / "Video Samples",
+    foundation::copyFolderTree(foundation::getResourcesDirectory() / "Video Samples",
                                userLibrary / productFolder / "Video Samples",
                                "Failed to install Video Samples");
 }

@@ -1,5 +1,6 @@
 #include "app/installer/Installer.h"
 
+#include "foundation/files/ResourceProvider.h"
 #include "foundation/livesetup/RunningLive.h"
 #include "foundation/livesetup/SetupChecks.h"
 #include "foundation/util/PathConversion.h"
@@ -7,10 +8,6 @@
 namespace quenlark::lumatrope {
 
 namespace {
-
-std::unique_ptr<juce::Drawable> loadLogo(const std::filesystem::path& resources) {
-    return juce::Drawable::createFromImageFile(juce::File(foundation::toJuceString(resources / "Logo.svg")));
-}
 
 juce::Image loadImage(const std::filesystem::path& file) {
     return juce::ImageFileFormat::loadFrom(juce::File(foundation::toJuceString(file)));
@@ -29,11 +26,12 @@ std::string describeInstallationFailure(const std::exception& error) {
 
 Installer::Installer(InstallerDelegate& delegate, InstallerSettings installerSettings)
     : settings(std::move(installerSettings)) {
-    addPage(std::make_shared<WelcomeComponent>(settings.welcomeTitle, loadLogo(settings.resources)));
+    const auto resources = foundation::getResourcesDirectory();
+    addPage(std::make_shared<WelcomeComponent>(settings.welcomeTitle));
     addPage(std::make_shared<LaunchComponent>());
     addPage(std::make_shared<InstallControlSurfaceComponent>(state));
     addPage(std::make_shared<RestartComponent>(state));
-    addPage(std::make_shared<ConnectComponent>(settings.resources / "ControlSurfaceInstallVideo.wmv",
+    addPage(std::make_shared<ConnectComponent>(resources / "ControlSurfaceInstallVideo.wmv",
                                                settings.isControlSurfaceAlive));
     addPage(std::make_shared<InstallPluginsComponent>());
     addPage(std::make_shared<InstallUserLibraryContentComponent>("Installing ISF Shaders", delegate,
@@ -43,8 +41,7 @@ Installer::Installer(InstallerDelegate& delegate, InstallerSettings installerSet
     addPage(std::make_shared<InstallUserLibraryContentComponent>("Installing Video Samples", delegate,
                                                                  &InstallerDelegate::installVideoSamples));
     addPage(std::make_shared<InstallDemoProjectComponent>());
-    addPage(
-        std::make_shared<DemoProjectComponent>(state, loadImage(settings.resources / "project_icon.png")));
+    addPage(std::make_shared<DemoProjectComponent>(state, loadImage(resources / "project_icon.png")));
     addPage(std::make_shared<OpenDemoProjectComponent>(state, delegate));
     startTimer(watchInterval);
 }

@@ -16,8 +16,6 @@ struct InstallerSettings {
     juce::String welcomeTitle = "Lumatrope 2.1";
     // Whether the control surface has been heard from lately.
     std::function<bool()> isControlSurfaceAlive;
-    // The folder with the installer's video and picture.
-    std::filesystem::path resources;
 };
 
 // The installer window with its twelve pages. From construction it looks for Live every

@@ -2,6 +2,7 @@
 
 #include "app/installer/InstallerWindow.h"
 #include "foundation/livesetup/RunningLive.h"
+#include "ui/kit/lookandfeel/BaseLookAndFeel.h"
 
 namespace quenlark::foundation {
 
@@ -16,7 +17,7 @@ const juce::Identifier baseFontHeight("baseFontHeight");
 void setUpLabel(juce::Component& page, juce::Label& label, const juce::String& text, float fontHeight,
                 juce::Justification justification = juce::Justification::centred) {
     label.setText(text, juce::dontSendNotification);
-    label.setFont(installerFont(fontHeight));
+    label.setFont(kitFont(label, FontWeight::light, fontHeight));
     label.getProperties().set(baseFontHeight, fontHeight);
     label.setJustificationType(justification);
     label.setMinimumHorizontalScale(1.0f);
@@ -30,7 +31,7 @@ void setUpLabel(juce::Component& page, juce::Label& label, const juce::String& t
 int fitLabel(juce::Label& label, int width, int mostHeight) {
     const auto border = label.getBorderSize();
     const auto textWidth = float(width - border.getLeftAndRight());
-    auto font = installerFont(float(label.getProperties()[baseFontHeight]));
+    auto font = kitFont(label, FontWeight::light, float(label.getProperties()[baseFontHeight]));
     const auto lines = juce::StringArray::fromLines(label.getText());
     if (lines.size() > 1) {
         float widest = 0.0f;
@@ -54,14 +55,8 @@ int buttonWidth(juce::TextButton& button) {
 
 } // namespace
 
-juce::Font installerFont(float height) {
-    return juce::Font(height, juce::Font::plain);
-}
-
 InstallerIconComponent::InstallerIconComponent(const juce::String& titleText, const juce::String& messageText,
-                                               const juce::String& buttonText,
-                                               std::unique_ptr<juce::Drawable> logoImage)
-    : logo(std::move(logoImage)) {
+                                               const juce::String& buttonText) {
     setUpLabel(*this, title, titleText, 37.0f);
     setUpLabel(*this, message, messageText, 19.0f);
     button.setButtonText(buttonText);
@@ -82,8 +77,8 @@ void InstallerIconComponent::resized() {
 }
 
 void InstallerIconComponent::paint(juce::Graphics& g) {
-    if (logo != nullptr)
-        logo->drawWithin(g, logoArea, juce::RectanglePlacement::centred, 1.0f);
+    if (const auto* look = dynamic_cast<const BaseLookAndFeel*>(&getLookAndFeel()))
+        g.drawImage(look->getLogo(), logoArea, juce::RectanglePlacement::centred);
 }
 
 InstallerTextComponent::InstallerTextComponent(const juce::String& messageText) {
@@ -145,6 +140,8 @@ InstallerYesNoComponent::InstallerYesNoComponent(const juce::String& titleText,
     setUpLabel(*this, title, titleText, 37.0f);
     setUpLabel(*this, message, messageText, 19.0f);
     setUpLabel(*this, question, questionText, 19.0f);
+    yesButton.setButtonText("Yes");
+    noButton.setButtonText("No");
     addAndMakeVisible(yesButton);
     addAndMakeVisible(noButton);
     yesButton.onClick = [this] { answer(true); };

@@ -2,28 +2,29 @@
 
 #include "app/installer/InstallerComponent.h"
 #include "app/installer/LoopingVideoComponent.h"
+#include "ui/kit/widgets/Buttons.h"
+#include "ui/kit/widgets/Label.h"
 
 #include <filesystem>
 #include <memory>
 
 namespace quenlark::foundation {
 
-// A page with the product's logo, a title, a message and one button.
+// A page with the look-and-feel's logo, a title, a message and one button.
 class InstallerIconComponent : public InstallerComponent {
   public:
     InstallerIconComponent(const juce::String& titleText, const juce::String& messageText,
-                           const juce::String& buttonText, std::unique_ptr<juce::Drawable> logoImage);
+                           const juce::String& buttonText);
 
     void resized() override;
     void paint(juce::Graphics& g) override;
 
   protected:
-    juce::Label title;
-    juce::Label message;
-    juce::TextButton button;
+    Label title;
+    Label message;
+    TextButton button;
 
   private:
-    std::unique_ptr<juce::Drawable> logo;
     juce::Rectangle<float> logoArea;
 };
 
@@ -34,7 +35,7 @@ class InstallerTextComponent : public InstallerComponent {
     void resized() override;
 
   protected:
-    juce::Label message;
+    Label message;
 };
 
 // A page with a message above a video that plays in a loop while the page shows.
@@ -48,7 +49,7 @@ class InstallerVideoComponent : public InstallerComponent {
     void stopWaiting() override;
 
   protected:
-    juce::Label message;
+    Label message;
     LoopingVideoComponent video;
     std::filesystem::path videoPath;
 };
@@ -68,7 +69,7 @@ class InstallerActionComponent : public InstallerComponent {
     virtual bool needsLive() const { return true; }
     virtual void performAction() = 0;
 
-    juce::Label title;
+    Label title;
 
   private:
     double progress = -1.0;
@@ -88,18 +89,15 @@ class InstallerYesNoComponent : public InstallerComponent {
     virtual void answer(bool yes);
 
   protected:
-    juce::Label title;
-    juce::Label message;
-    juce::Label question;
-    juce::TextButton yesButton{"Yes"};
-    juce::TextButton noButton{"No"};
+    Label title;
+    Label message;
+    Label question;
+    TextButton yesButton;
+    TextButton noButton;
 
   private:
     juce::Image image;
     juce::Rectangle<int> imageArea;
 };
-
-// The installer's pages' text font: the light typeface at `height` pixels.
-juce::Font installerFont(float height);
 
 } // namespace quenlark::foundation

@@ -39,10 +39,10 @@ void guardedForLive(foundation::InstallerComponent& page,
 
 } // namespace
 
-WelcomeComponent::WelcomeComponent(const juce::String& titleText, std::unique_ptr<juce::Drawable> logoImage)
+WelcomeComponent::WelcomeComponent(const juce::String& titleText)
     : InstallerIconComponent(titleText,
                              "We will make sure that our Control Surface and devices are installed properly.",
-                             "Continue", std::move(logoImage)) {
+                             "Continue") {
     button.onClick = [this] { getWindow()->showNext(); };
 }
 

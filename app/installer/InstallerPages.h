@@ -17,7 +17,7 @@ struct InstallerState {
 
 class WelcomeComponent : public foundation::InstallerIconComponent {
   public:
-    WelcomeComponent(const juce::String& titleText, std::unique_ptr<juce::Drawable> logoImage);
+    explicit WelcomeComponent(const juce::String& titleText);
     void pageShown() override;
 };
 

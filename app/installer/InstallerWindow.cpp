@@ -23,8 +23,9 @@ class InstallerWindow::ScheduledMove : public juce::Timer {
 };
 
 InstallerWindow::InstallerWindow()
-    : juce::DocumentWindow({}, juce::Colour(31, 33, 32), juce::DocumentWindow::closeButton),
+    : BaseJuceWindow({}, juce::DocumentWindow::closeButton),
       scheduledMove(std::make_unique<ScheduledMove>(*this)) {
+    setBackgroundColour(juce::Colour(31, 33, 32));
     setUsingNativeTitleBar(true);
     setResizable(false, false);
     setAlwaysOnTop(true);

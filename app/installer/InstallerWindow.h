@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/installer/InstallerComponent.h"
+#include "ui/windows/BaseJuceWindow.h"
 
 #include <cstdint>
 #include <exception>
@@ -13,7 +14,7 @@ namespace quenlark::foundation {
 // The installer's window: a fixed list of pages of which it shows one at a time, always
 // moving on to the next page that is needed. A pass runs from opening the window until the
 // last needed page, a failure or the close button; a stopped pass leaves nothing waiting.
-class InstallerWindow : public juce::DocumentWindow {
+class InstallerWindow : public BaseJuceWindow {
   public:
     static constexpr int width = 510;
     static constexpr int height = 420;

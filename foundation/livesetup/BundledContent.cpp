@@ -1,17 +1,12 @@
 #include "foundation/livesetup/BundledContent.h"
 
-#include "foundation/util/Program.h"
+#include "foundation/files/ResourceProvider.h"
 
 #include <fmt/format.h>
 
 namespace quenlark::foundation {
 
 namespace {
-
-std::filesystem::path& overriddenResources() {
-    static std::filesystem::path folder;
-    return folder;
-}
 
 // The application's version that names the installed folders: 2.1 unless it says otherwise.
 std::string& contentVersion() {
@@ -21,26 +16,16 @@ std::string& contentVersion() {
 
 } // namespace
 
-std::filesystem::path getBundledResourcesDirectory() {
-    if (!overriddenResources().empty())
-        return overriddenResources();
-    return (getExecutablePath() / ".." / "Resources").lexically_normal();
-}
-
-void setBundledResourcesDirectory(const std::filesystem::path& folder) {
-    overriddenResources() = folder;
-}
-
 std::filesystem::path getResourceControlSurfaceDirectory() {
-    return getBundledResourcesDirectory() / "Control Surface";
+    return getResourcesDirectory() / "Control Surface";
 }
 
 std::filesystem::path getResourceDemoProjectDirectory() {
-    return getBundledResourcesDirectory() / "Demo Project";
+    return getResourcesDirectory() / "Demo Project";
 }
 
 std::filesystem::path getResourcePluginsDirectory() {
-    return getBundledResourcesDirectory() / "Plugins";
+    return getResourcesDirectory() / "Plugins";
 }
 
 std::filesystem::path getInstalledDevicesFolder() {

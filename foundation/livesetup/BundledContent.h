@@ -4,11 +4,6 @@
 
 namespace quenlark::foundation {
 
-// The folder of the files that ship with the program: "Resources" beside the program file.
-std::filesystem::path getBundledResourcesDirectory();
-// Points it elsewhere for the rest of the process (tests); an empty path restores the default.
-void setBundledResourcesDirectory(const std::filesystem::path& folder);
-
 // The Live-side content that ships in the resources folder.
 std::filesystem::path getResourceControlSurfaceDirectory();
 std::filesystem::path getResourceDemoProjectDirectory();

@@ -1,8 +1,8 @@
 #include "app/installer/ApplicationInstallerDelegate.h"
 #include "app/installer/Installer.h"
-#include "tests/app/installer/DesktopAtoms.h"
 #include "tests/foundation/livesetup/support/FakeLiveSetup.h"
 #include "tests/foundation/support/MessageLoop.h"
+#include "ui/windows/DesktopAtoms.h"
 
 #include <gtest/gtest.h>
 
@@ -50,14 +50,15 @@ class TestInstaller : public Installer {
 class InstallerFlow : public ::testing::Test {
   protected:
     InstallerFlow()
-        : atomsMade(testing::makeDesktopAtoms()),
-          delegate(
+        : delegate(
               [this](const std::filesystem::path& file) { return openedDocuments.push_back(file), true; },
               [this](const std::string& title, const std::string& text) {
                   delegateWarnings.push_back(title + ": " + text);
               }),
-          installer(delegate, InstallerSettings{"Lumatrope", "Lumatrope 2.1", [this] { return heartbeat; },
-                                                setup.resources()}) {}
+          installer(delegate, InstallerSettings{"Lumatrope", "Lumatrope 2.1", [this] { return heartbeat; }}) {
+    }
+
+    static void SetUpTestSuite() { foundation::ensureDesktopAtoms(); }
 
     int current() const { return installer.getCurrentIndex(); }
 
@@ -97,7 +98,6 @@ class InstallerFlow : public ::testing::Test {
         return shown;
     }
 
-    bool atomsMade;
     foundation::testing::MessageLoop loop;
     FakeLiveSetup setup;
     bool heartbeat = false;
@@ -291,6 +291,34 @@ TEST_F(InstallerFlow, NoOnTheDemoQuestionEndsTheInstaller) {
     EXPECT_EQ(current(), -1);
     EXPECT_FALSE(installer.isVisible());
     EXPECT_TRUE(openedDocuments.empty());
+}
+
+// A press or drag on `origin`, at `offset` from where the press was, in screen pixels.
+juce::MouseEvent pointerAt(juce::Component& origin, juce::Point<float> pressedAt, juce::Point<float> offset) {
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), pressedAt + offset, {}, 1.0f,
+                            0.0f, 0.0f, 0.0f, 0.0f, &origin, &origin, now, pressedAt, now, 1,
+                            offset != juce::Point<float>());
+}
+
+TEST_F(InstallerFlow, DraggingAPageMovesTheWindowButDraggingAButtonDoesNot) {
+    installer.showFrom(welcome);
+    auto* page = installer.getCurrentPage();
+    const auto start = installer.getPosition();
+
+    installer.mouseDown(pointerAt(*page, {40, 40}, {}));
+    installer.mouseDrag(pointerAt(*page, {40, 40}, {30, 20}));
+    EXPECT_EQ(installer.getPosition(), start + juce::Point<int>(30, 20));
+
+    juce::Component* continueButton = nullptr;
+    for (auto* child : page->getChildren())
+        if (dynamic_cast<juce::Button*>(child) != nullptr)
+            continueButton = child;
+    ASSERT_NE(continueButton, nullptr);
+    const auto moved = installer.getPosition();
+    installer.mouseDown(pointerAt(*continueButton, {5, 5}, {}));
+    installer.mouseDrag(pointerAt(*continueButton, {5, 5}, {-50, 60}));
+    EXPECT_EQ(installer.getPosition(), moved);
 }
 
 } // namespace

@@ -4,8 +4,9 @@
 #include "app/installer/ApplicationInstallerDelegate.h"
 #include "app/installer/Installer.h"
 #include "foundation/util/PathConversion.h"
-#include "tests/app/installer/DesktopAtoms.h"
 #include "tests/foundation/livesetup/support/FakeLiveSetup.h"
+#include "ui/kit/lookandfeel/LumatropeLookAndFeel.h"
+#include "ui/windows/DesktopAtoms.h"
 
 #include <iostream>
 
@@ -41,7 +42,7 @@ int main(int argc, char* argv[]) {
     }
     const std::filesystem::path output = argv[1];
     std::filesystem::create_directories(output);
-    lumatrope::testing::makeDesktopAtoms();
+    foundation::ensureDesktopAtoms();
     juce::ScopedJuceInitialiser_GUI juce;
     foundation::testing::FakeLiveSetup setup;
     std::filesystem::copy(LUMATROPE_SOURCE_RESOURCES, setup.resources(),
@@ -53,8 +54,10 @@ int main(int argc, char* argv[]) {
 
     lumatrope::ApplicationInstallerDelegate delegate([](const std::filesystem::path&) { return true; },
                                                      [](const std::string&, const std::string&) {});
-    QuietInstaller installer(delegate,
-                             {"Lumatrope", "Lumatrope 2.1", [] { return false; }, setup.resources()});
+    foundation::LumatropeLookAndFeel lookAndFeel(juce::File(foundation::toJuceString(setup.resources())));
+    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+    QuietInstaller installer(
+        delegate, lumatrope::InstallerSettings{"Lumatrope", "Lumatrope 2.1", [] { return false; }});
     installer.stopTimer();
     for (int page = 0; page < int(installer.getPages().size()); ++page) {
         installer.showFrom(page);
@@ -67,6 +70,7 @@ int main(int argc, char* argv[]) {
         writePicture(installer, output / ("page-" + std::to_string(page + 1) + ".png"));
     }
     installer.stop();
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     std::cout << "wrote " << installer.getPages().size() << " pages to " << output << "\n";
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "foundation/livesetup/SetupChecks.h"
+#include "foundation/files/ResourceProvider.h"
 #include "foundation/livesetup/BundledContent.h"
 #include "foundation/livesetup/ContentInstallation.h"
 #include "foundation/livesetup/RunningLive.h"
@@ -188,7 +189,7 @@ TEST(Installation, FailuresGiveTheirTexts) {
 
 TEST(ShippedContent, TheResourcesFolderHoldsWhatTheInstallerCopies) {
     const std::filesystem::path resources = LUMATROPE_SOURCE_RESOURCES;
-    setBundledResourcesDirectory(resources);
+    const FolderResourceProvider shipped(resources);
     EXPECT_TRUE(isResourceControlSurfaceCompatible());
     EXPECT_TRUE(std::filesystem::exists(getResourcePluginsDirectory() / ".version"));
     for (const auto* demoSet : {"Lumatrope Demo.als", "Lumatrope Intro Demo.als"})
@@ -196,7 +197,6 @@ TEST(ShippedContent, TheResourcesFolderHoldsWhatTheInstallerCopies) {
     for (const auto* folder : {"ISF Shaders", "Plugin SDK", "Video Samples"})
         EXPECT_FALSE(std::filesystem::is_empty(resources / folder)) << folder;
     EXPECT_TRUE(std::filesystem::is_regular_file(resources / "project_icon.png"));
-    setBundledResourcesDirectory({});
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "tests/foundation/livesetup/support/FakeLiveSetup.h"
 
-#include "foundation/livesetup/BundledContent.h"
-
 #include <fstream>
 #include <iterator>
 
@@ -55,12 +53,11 @@ FakeLiveSetup::FakeLiveSetup() : platform(std::make_shared<FakeLivePlatform>()) 
     writeFile(resources() / "Plugin SDK" / "README.txt", "kit");
     writeFile(resources() / "Video Samples" / "Sample.txt", "video");
     replacedPlatform = platform::live::setLivePlatform(platform);
-    setBundledResourcesDirectory(resources());
+    resourceProvider = std::make_unique<FolderResourceProvider>(resources());
 }
 
 FakeLiveSetup::~FakeLiveSetup() {
     platform::live::setLivePlatform(replacedPlatform);
-    setBundledResourcesDirectory({});
 }
 
 void FakeLiveSetup::quitLive() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/files/ResourceProvider.h"
 #include "platform/live/LivePlatform.h"
 #include "tests/foundation/support/TemporaryFolder.h"
 
@@ -66,6 +67,7 @@ class FakeLiveSetup {
     TemporaryFolder folder;
     std::shared_ptr<FakeLivePlatform> platform;
     std::shared_ptr<platform::live::LivePlatform> replacedPlatform;
+    std::unique_ptr<FolderResourceProvider> resourceProvider;
 };
 
 // Writes `content` to `file`, making its folders.
