@@ -1,14 +1,21 @@
 #include "app/console/ConsoleComponent.h"
 
+#include "ui/kit/lookandfeel/BaseLookAndFeel.h"
+
 namespace quenlark::foundation {
 
 namespace {
+
+juce::Image trashIconOf(const juce::Component& component) {
+    const auto* lookAndFeel = dynamic_cast<const BaseLookAndFeel*>(&component.getLookAndFeel());
+    return lookAndFeel != nullptr ? lookAndFeel->getTrashIcon() : juce::Image();
+}
+
 constexpr int listInset = 3;
 const juce::Colour selectedRowColour{45, 62, 85};
 } // namespace
 
-ConsoleComponent::ConsoleComponent(const juce::Image& trashIcon)
-    : list(this), header("Console Log", trashIcon) {
+ConsoleComponent::ConsoleComponent() : list(this), header("Console Log", trashIconOf(*this)) {
     addAndMakeVisible(header);
     addAndMakeVisible(list);
     header.imageClicked.addObserver(this, &ConsoleComponent::imageClicked);

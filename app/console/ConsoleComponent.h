@@ -15,7 +15,7 @@ class ConsoleComponent : public juce::Component, public juce::ListBoxModel {
   public:
     static constexpr int headerHeight = 22;
 
-    explicit ConsoleComponent(const juce::Image& trashIcon);
+    ConsoleComponent();
     ~ConsoleComponent() override;
 
     void addMessage(const ConsoleMessage& message);

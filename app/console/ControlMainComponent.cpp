@@ -4,7 +4,7 @@
 
 namespace quenlark::foundation {
 
-ControlMainComponent::ControlMainComponent(const juce::Image& trashIcon) : console(trashIcon) {
+ControlMainComponent::ControlMainComponent() {
     constrainer.setMinimumSize(minimumWidth, minimumHeight);
     addAndMakeVisible(console);
     setSize(320, 448);

@@ -17,7 +17,7 @@ class ControlMainComponent : public juce::Component {
     // The console list's header and the least of the list that stays visible.
     static constexpr int consoleReserve = 162;
 
-    explicit ControlMainComponent(const juce::Image& trashIcon);
+    ControlMainComponent();
 
     void addHolder(std::shared_ptr<ControlComponentHolder> holder);
 

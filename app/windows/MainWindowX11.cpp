@@ -24,15 +24,15 @@ const char* keyEventName(const juce::KeyPress& key) {
 } // namespace
 
 MainWindowX11::MainWindowX11(OutputWindowHost& windowHost, OutputGraphics& graphics)
-    : juce::DocumentWindow("Lumatrope", juce::Colours::black, juce::DocumentWindow::allButtons),
-      host(windowHost), surface(content, graphics.getContext()) {
+    : foundation::BaseJuceWindow("Lumatrope", juce::DocumentWindow::allButtons), host(windowHost),
+      surface(content, graphics.getContext()) {
     // Clicks on the picture reach the window (double-click: full screen).
     content.setInterceptsMouseClicks(false, false);
     content.setOpaque(true);
     setContentNonOwned(&content, false);
+    setUsingNativeMenu(true);
     setResizable(true, true);
     setUsingNativeTitleBar(true);
-    setWantsKeyboardFocus(true);
     juce::DocumentWindow::setVisible(true);
     addToDesktop(getDesktopWindowStyleFlags());
 
@@ -122,7 +122,7 @@ bool MainWindowX11::keyPressed(const juce::KeyPress& key) {
     return true;
 }
 
-// The window manager's close (its button, Alt+F4): quit, as the menu's Quit does.
+// The window manager's close (its button, Alt+F4): the application's Quit, at once.
 void MainWindowX11::userTriedToCloseWindow() {
     invokeDirectly(juce::StandardApplicationCommandIDs::quit, false);
 }
@@ -178,6 +178,7 @@ void MainWindowX11::fullscreenChanged(Observable*, ObservableEvent event) {
     if (event == ObservableEvent::Added)
         return;
     const bool full = MainWindow::fullscreen.value;
+    setUsingNativeMenu(!full);
     setUsingNativeTitleBar(!full);
     if (full) {
         restoreBounds = getScreenBounds();

@@ -3,6 +3,7 @@
 #include "app/windows/MainWindow.h"
 #include "app/windows/OutputWindowHost.h"
 #include "platform/gl/GlWindowAttachment.h"
+#include "ui/windows/BaseJuceWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,11 +20,9 @@ class OutputGraphics;
 // of its own (a child X window) on the program's one context. Its timer drives the frame:
 // update, then render and draw into the window's frame buffer, which is copied to the
 // surface and shown. A double-click switches full screen; space sends a key event to the
-// control surface; closing the window asks the application to quit. Message thread only.
-class MainWindowX11 : public MainWindow,
-                      public juce::Timer,
-                      public juce::DocumentWindow,
-                      public juce::ApplicationCommandTarget {
+// control surface; closing the window asks the application to quit. It answers no command
+// itself: they all go on to the application. Message thread only.
+class MainWindowX11 : public MainWindow, public juce::Timer, public foundation::BaseJuceWindow {
   public:
     MainWindowX11(OutputWindowHost& host, OutputGraphics& graphics);
     ~MainWindowX11() override;
@@ -34,17 +33,15 @@ class MainWindowX11 : public MainWindow,
 
     // One frame; the timer calls it at the target frame rate.
     void timerCallback() override;
-    void updateTitle();
+    // "Lumatrope - Main Out - <status>", and the frame rate when the settings ask for it.
+    void updateTitle() override;
 
     // The size the frame is rendered at: the content area, in logical pixels.
     glm::ivec2 getFrameSize() const;
     const platform::gl::GlWindowAttachment& getSurface() const { return surface; }
 
-    // The window answers no command itself: they all go on to the application.
+    // The host's command target.
     juce::ApplicationCommandTarget* getNextCommandTarget() override;
-    void getAllCommands(juce::Array<juce::CommandID>&) override {}
-    void getCommandInfo(juce::CommandID, juce::ApplicationCommandInfo&) override {}
-    bool perform(const InvocationInfo&) override { return false; }
 
   private:
     void mouseDoubleClick(const juce::MouseEvent& event) override;

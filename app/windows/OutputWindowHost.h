@@ -35,7 +35,7 @@ class OutputWindowHost {
     virtual foundation::ObservableValue<bool>& getShowStatusFps() = 0;
     // The Live link: its status goes into the title, space keys go to the control surface.
     virtual foundation::Connection& getConnection() = 0;
-    // Where the windows' commands go (the quit command when a window is closed).
+    // Where the window's commands go on to (the quit command when the window is closed).
     virtual juce::ApplicationCommandTarget* getApplicationCommandTarget() = 0;
 };
 

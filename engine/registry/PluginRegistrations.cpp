@@ -33,12 +33,13 @@
 #include "plugins/effects/stylize/Pixelate.h"
 #include "plugins/effects/stylize/Ray.h"
 #include "plugins/instruments/devices/VideoMonitor.h"
-#include "plugins/instruments/external/ExternalIn.h"
 #include "plugins/instruments/devices/VideoRecorder.h"
+#include "plugins/instruments/external/ExternalIn.h"
 #include "plugins/instruments/squares/DeprecatedSquares.h"
 #include "plugins/instruments/squares/Squares.h"
 #include "plugins/instruments/tabula/DeprecatedTabula.h"
 #include "plugins/instruments/tabula/Tabula.h"
+#include "plugins/isf/effect/Isf.h"
 #include "plugins/simpler/instrument/Simpler.h"
 
 namespace {
@@ -105,8 +106,8 @@ const std::array<PluginRegistration, 64> pluginRegistrations{{
     {"squares", 2, "DeprecatedSquares", PluginKind::Instrument, makePlugin<DeprecatedSquares>},
     {"squares", 3, "Squares", PluginKind::Instrument, makePlugin<Squares>},
     {"squares", 4, "Squares", PluginKind::Instrument, makePlugin<Squares>},
-    {"isf", 1, "Isf", PluginKind::Effect, nullptr},
-    {"isf", 2, "Isf", PluginKind::Effect, nullptr},
+    {"isf", 1, "Isf", PluginKind::Effect, makePlugin<Isf>},
+    {"isf", 2, "Isf", PluginKind::Effect, makePlugin<Isf>},
     {"crop", 1, "Crop", PluginKind::Effect, makePlugin<Crop>},
     {"externalIn", 1, "ExternalIn", PluginKind::Instrument, makePlugin<ExternalIn>},
     {"externalIn", 2, "ExternalIn", PluginKind::Instrument, makePlugin<ExternalIn>},

@@ -89,7 +89,7 @@ class ConsoleWindowTest : public ::testing::Test {
 };
 
 TEST_F(ConsoleWindowTest, MessagesBecomeRowsThatCopyWithoutStamps) {
-    ConsoleComponent console(lookAndFeel.getTrashIcon());
+    ConsoleComponent console;
     console.setSize(320, 300);
     write(2, "Could not open clip\n/media/a.mov\nno video stream");
     ASSERT_EQ(console.getRows().size(), 3u);
@@ -107,7 +107,7 @@ TEST_F(ConsoleWindowTest, MessagesBecomeRowsThatCopyWithoutStamps) {
 }
 
 TEST_F(ConsoleWindowTest, OnlyTheTrashImageClears) {
-    ConsoleComponent console(lookAndFeel.getTrashIcon());
+    ConsoleComponent console;
     console.setSize(320, 300);
     write(0, "one");
     write(1, "two");
@@ -120,7 +120,7 @@ TEST_F(ConsoleWindowTest, OnlyTheTrashImageClears) {
 }
 
 TEST_F(ConsoleWindowTest, AMessageWrittenAfterTheConsoleIsGoneReachesNothing) {
-    auto console = std::make_unique<ConsoleComponent>(lookAndFeel.getTrashIcon());
+    auto console = std::make_unique<ConsoleComponent>();
     Console::write(ConsoleMessage(2, "written while the console exists"));
     console.reset();
     write(2, "written after");
@@ -146,7 +146,7 @@ TEST_F(ConsoleWindowTest, PerformanceShowsDashesUntilAnIntervalThenFigures) {
 }
 
 TEST_F(ConsoleWindowTest, TheHeaderCollapsesThePanelAndTheListTakesTheRoom) {
-    ControlMainComponent main(lookAndFeel.getTrashIcon());
+    ControlMainComponent main;
     auto holder = std::make_shared<ControlComponentHolder>(std::make_shared<lumatrope::PerformanceComponent>(
         lumatrope::PerformanceFigures{averageFps, minimumFrameTime, maximumFrameTime}));
     main.addHolder(holder);
@@ -170,14 +170,14 @@ TEST_F(ConsoleWindowTest, TheMinimumHeightMakesRoomForTallPanels) {
         int getPreferredHeight() override { return 300; }
         juce::String getTitle() override { return "Tall"; }
     };
-    ControlMainComponent main(lookAndFeel.getTrashIcon());
+    ControlMainComponent main;
     main.addHolder(std::make_shared<ControlComponentHolder>(std::make_shared<TallPanel>()));
     EXPECT_EQ(main.getConstrainer().getMinimumHeight(), 22 + 306 + 162);
 }
 
 // The console with rows of all three levels, one selected, for looking at.
 TEST_F(ConsoleWindowTest, ConsoleSnapshot) {
-    ControlMainComponent main(lookAndFeel.getTrashIcon());
+    ControlMainComponent main;
     main.addHolder(std::make_shared<ControlComponentHolder>(std::make_shared<lumatrope::PerformanceComponent>(
         lumatrope::PerformanceFigures{averageFps, minimumFrameTime, maximumFrameTime})));
     averageFps.value = 59.94f;

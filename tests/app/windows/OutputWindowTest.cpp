@@ -7,6 +7,7 @@
 #include "tests/foundation/live/support/FakeLivePeer.h"
 #include "tests/platform/gl/RecordingErrorReporter.h"
 #include "tests/platform/gl/WindowTestSupport.h"
+#include "ui/application/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,8 @@ namespace {
 using Rgb = std::array<int, 3>;
 using platform::gl::pumpMessages;
 
-// The application's side of a window: a frame that is one colour, counted steps, and a
-// command target that keeps the commands it was asked to perform.
-class ColourHost : public OutputWindowHost, public juce::ApplicationCommandTarget {
+// The application's side of a window: a frame that is one colour, and counted steps.
+class ColourHost : public OutputWindowHost {
   public:
     ColourHost(foundation::Connection& link, Rgb frameColour) : connection(link), colour(frameColour) {}
 
@@ -42,7 +42,28 @@ class ColourHost : public OutputWindowHost, public juce::ApplicationCommandTarge
     foundation::ObservableValue<float>& getAverageFps() override { return averageFps; }
     foundation::ObservableValue<bool>& getShowStatusFps() override { return showStatusFps; }
     foundation::Connection& getConnection() override { return connection; }
-    juce::ApplicationCommandTarget* getApplicationCommandTarget() override { return this; }
+    juce::ApplicationCommandTarget* getApplicationCommandTarget() override {
+        return foundation::Application::getInstance();
+    }
+
+    foundation::Connection& connection;
+    Rgb colour;
+    foundation::ObservableValue<int> targetFrameRate{60};
+    foundation::ObservableValue<float> averageFps{0.0f};
+    foundation::ObservableValue<bool> showStatusFps{false};
+    int updates = 0;
+    std::vector<glm::ivec2> renderSizes;
+};
+
+// The application object at the end of every window's command chain, with one menu; it
+// keeps the commands it performed.
+class QuitOnlyApplication : public foundation::Application {
+  public:
+    foundation::ApplicationInfo getApplicationInfo() const override { return {"Lumatrope", 2, 1, 9, 293}; }
+
+    juce::StringArray getMenuBarNames() override { return {"File"}; }
+    juce::PopupMenu getMenuForIndex(int, const juce::String&) override { return {}; }
+    void menuItemSelected(int, int) override {}
 
     juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
     void getAllCommands(juce::Array<juce::CommandID>& commands) override {
@@ -54,13 +75,6 @@ class ColourHost : public OutputWindowHost, public juce::ApplicationCommandTarge
         return true;
     }
 
-    foundation::Connection& connection;
-    Rgb colour;
-    foundation::ObservableValue<int> targetFrameRate{60};
-    foundation::ObservableValue<float> averageFps{0.0f};
-    foundation::ObservableValue<bool> showStatusFps{false};
-    int updates = 0;
-    std::vector<glm::ivec2> renderSizes;
     std::vector<juce::CommandID> performed;
 };
 
@@ -73,6 +87,7 @@ class OutputWindowTest : public ::testing::Test {
             return;
         platform::gl::ignoreXErrors();
         juceGui = new juce::ScopedJuceInitialiser_GUI();
+        application = new QuitOnlyApplication();
         x11 = std::make_shared<platform::gl::X11Display>();
         graphics = new OutputGraphics(reporter);
         graphics->getContext().setSwapInterval(0);
@@ -82,6 +97,7 @@ class OutputWindowTest : public ::testing::Test {
     static void TearDownTestSuite() {
         delete connection;
         delete graphics;
+        delete application;
         x11.reset();
         delete juceGui;
         juceGui = nullptr;
@@ -131,6 +147,7 @@ class OutputWindowTest : public ::testing::Test {
     }
 
     static inline juce::ScopedJuceInitialiser_GUI* juceGui = nullptr;
+    static inline QuitOnlyApplication* application = nullptr;
     static inline std::shared_ptr<platform::gl::X11Display> x11;
     static inline auto reporter = std::make_shared<platform::gl::RecordingErrorReporter>();
     static inline OutputGraphics* graphics = nullptr;
@@ -146,9 +163,13 @@ TEST_F(OutputWindowTest, FirstWindowOpensAtTheDefaultPlaceTitledWithTheLinkStatu
     EXPECT_EQ(window.getName(), "Lumatrope - Main Out - Not Connected");
     EXPECT_TRUE(window.isAlwaysOnTop());
     EXPECT_EQ(waitForColour(window, {255, 0, 0}), (Rgb{255, 0, 0}));
-    EXPECT_EQ(waitForColour(window, {255, 0, 0}, {639, 479}), (Rgb{255, 0, 0}));
+    // The menu bar sits inside the window, above the picture.
+    ASSERT_NE(window.getMenuBarComponent(), nullptr);
+    const glm::ivec2 pictureSize(640, 480 - window.getMenuBarComponent()->getHeight());
+    EXPECT_EQ(window.getFrameSize(), pictureSize);
+    EXPECT_EQ(waitForColour(window, {255, 0, 0}, {pictureSize.x - 1, pictureSize.y - 1}), (Rgb{255, 0, 0}));
     ASSERT_FALSE(host.renderSizes.empty());
-    EXPECT_EQ(host.renderSizes.back(), glm::ivec2(640, 480));
+    EXPECT_EQ(host.renderSizes.back(), pictureSize);
     EXPECT_EQ(manager->toJson().dump(),
               R"([{"alwaysOnTop":true,"border":true,"linkFader":false,"rect":"100 100 640 480"}])");
     EXPECT_TRUE(saveScreenshot({80, 80, 680, 520}, "output-window-first-run"));
@@ -216,6 +237,7 @@ TEST_F(OutputWindowTest, DoubleClickSwitchesFullScreenAndBackAndFramesGoOnInBoth
         EXPECT_TRUE(window.MainWindow::fullscreen.value);
         EXPECT_EQ(window.getScreenBounds(), displayArea);
         EXPECT_FALSE(window.isUsingNativeTitleBar());
+        EXPECT_EQ(window.getMenuBarComponent(), nullptr);
         host.colour = {255, 255, 0};
         EXPECT_EQ(
             waitForColour(window, host.colour, {displayArea.getWidth() / 2, displayArea.getHeight() / 2}),
@@ -228,9 +250,10 @@ TEST_F(OutputWindowTest, DoubleClickSwitchesFullScreenAndBackAndFramesGoOnInBoth
         EXPECT_FALSE(window.MainWindow::fullscreen.value);
         EXPECT_EQ(window.getScreenBounds(), juce::Rectangle<int>(100, 100, 640, 480));
         EXPECT_TRUE(window.isUsingNativeTitleBar());
+        EXPECT_NE(window.getMenuBarComponent(), nullptr);
         host.colour = {0, 255, 255};
         EXPECT_EQ(waitForColour(window, host.colour), host.colour);
-        EXPECT_EQ(host.renderSizes.back(), glm::ivec2(640, 480));
+        EXPECT_EQ(host.renderSizes.back(), window.getFrameSize());
     }
     EXPECT_EQ(manager->toJson()[0]["rect"], "100 100 640 480");
 }
@@ -279,7 +302,8 @@ TEST_F(OutputWindowTest, TwoWindowsOnTheOneContextEachShowTheirOwnFrame) {
     EXPECT_EQ(windowOf(*blue).getScreenBounds(), juce::Rectangle<int>(800, 100, 320, 240));
     EXPECT_EQ(waitForColour(windowOf(*red), {255, 0, 0}), (Rgb{255, 0, 0}));
     EXPECT_EQ(waitForColour(windowOf(*blue), {0, 0, 255}), (Rgb{0, 0, 255}));
-    EXPECT_EQ(blueHost.renderSizes.back(), glm::ivec2(320, 240));
+    EXPECT_EQ(blueHost.renderSizes.back(), windowOf(*blue).getFrameSize());
+    EXPECT_EQ(windowOf(*blue).getFrameSize().x, 320);
     saveScreenshot({80, 80, 1060, 520}, "output-windows-two");
 }
 
@@ -287,8 +311,10 @@ TEST_F(OutputWindowTest, ClosingByTheWindowManagerQuitsAndTheOwnCloseButtonHides
     ColourHost host(*connection, {0, 0, 0});
     auto manager = openWindows(host, 1);
     auto& window = windowOf(*manager);
+    application->performed.clear();
     window.getPeer()->handleUserClosingWindow();
-    EXPECT_EQ(host.performed, std::vector<juce::CommandID>{juce::StandardApplicationCommandIDs::quit});
+    EXPECT_EQ(application->performed,
+              std::vector<juce::CommandID>{juce::StandardApplicationCommandIDs::quit});
     EXPECT_TRUE(window.isVisible());
 
     window.MainWindow::fullscreen.value = true;
@@ -299,7 +325,7 @@ TEST_F(OutputWindowTest, ClosingByTheWindowManagerQuitsAndTheOwnCloseButtonHides
     waitUntil([&window] { return !window.isVisible(); });
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(window.isTimerRunning());
-    EXPECT_EQ(host.performed.size(), 1u);
+    EXPECT_EQ(application->performed.size(), 1u);
 }
 
 TEST_F(OutputWindowTest, SavedTextInTheToolkitsFullScreenFormIsRestoredAsSuch) {

@@ -12,15 +12,11 @@
 #include "render/OpenGLFbo.h"
 #include "render/OpenGLShader.h"
 #include "render/Renderer.h"
+#include "tests/media/support/BareDecoder.h"
 #include "tests/platform/media/MediaFixtures.h"
 #include "tests/render/BareQuadDraw.h"
 #include "tests/render/PairedTiming.h"
 #include "tests/render/RenderTestSupport.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 
 #include <algorithm>
 #include <chrono>
@@ -37,6 +33,7 @@ using namespace quenlark::platform::media;
 namespace support = quenlark::lumatrope::testing;
 namespace fixtures = quenlark::platform::media::testing;
 using Clock = std::chrono::steady_clock;
+using support::BareDecoder;
 
 constexpr int requestCount = 50;
 constexpr double clipSeconds = 10.0;
@@ -44,63 +41,6 @@ constexpr double clipSeconds = 10.0;
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
-
-// Bare FFmpeg: the file's first video stream, one decoding thread, nothing converted.
-class BareDecoder {
-  public:
-    explicit BareDecoder(const std::string& path) {
-        avformat_open_input(&format, path.c_str(), nullptr, nullptr);
-        avformat_find_stream_info(format, nullptr);
-        stream = format->streams[av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)];
-        const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
-        codec = avcodec_alloc_context3(decoder);
-        avcodec_parameters_to_context(codec, stream->codecpar);
-        codec->thread_count = 1;
-        avcodec_open2(codec, decoder, nullptr);
-    }
-    ~BareDecoder() {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-    }
-
-    // The next picture's time in 100-ns units from the stream's start, or -1 at the end.
-    std::int64_t next() {
-        for (;;) {
-            const int received = avcodec_receive_frame(codec, frame);
-            if (received == 0)
-                return av_rescale_q(frame->best_effort_timestamp - stream->start_time, stream->time_base,
-                                    {1, 10'000'000});
-            if (received != AVERROR(EAGAIN))
-                return -1;
-            if (av_read_frame(format, packet) < 0) {
-                avcodec_send_packet(codec, nullptr);
-                continue;
-            }
-            if (packet->stream_index == stream->index)
-                avcodec_send_packet(codec, packet);
-            av_packet_unref(packet);
-        }
-    }
-
-    // Seeks to the key frame before `time` and decodes up to the picture covering it.
-    void seekTo(std::int64_t time, std::int64_t frameDuration) {
-        av_seek_frame(format, stream->index,
-                      stream->start_time + av_rescale_q(time, {1, 10'000'000}, stream->time_base),
-                      AVSEEK_FLAG_BACKWARD);
-        avcodec_flush_buffers(codec);
-        for (std::int64_t shown = next(); shown >= 0 && shown + frameDuration <= time; shown = next()) {
-        }
-    }
-
-  private:
-    AVFormatContext* format = nullptr;
-    AVStream* stream = nullptr;
-    AVCodecContext* codec = nullptr;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-};
 
 // Waits for the threaded reader's answers.
 class WaitingCallback : public SampleReaderCallback {

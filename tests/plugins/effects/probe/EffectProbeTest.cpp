@@ -116,8 +116,14 @@ TEST(EffectProbeOptions, RejectsWhatItCannotRender) {
     std::string error;
     EXPECT_EQ(effect_probe::standingRegistration("blur", 9, error), nullptr);
     EXPECT_NE(error.find("no plug-in is registered"), std::string::npos);
-    EXPECT_EQ(effect_probe::standingRegistration("isf", 1, error), nullptr);
-    EXPECT_NE(error.find("not built yet"), std::string::npos);
+    for (const auto& registration : pluginRegistrations) {
+        if (registration.maker)
+            continue;
+        const std::string unbuilt(registration.deviceClass);
+        EXPECT_EQ(effect_probe::standingRegistration(unbuilt, registration.version, error), nullptr);
+        EXPECT_NE(error.find("not built yet"), std::string::npos) << unbuilt;
+        break;
+    }
     ProbeOptions missing =
         options({"--class", "blur", "--version", "4", "--input", "/no/such.png", "--out", "a.png"});
     EXPECT_FALSE(effect_probe::renderProbe(missing, error));

@@ -1,7 +1,7 @@
 #include "tests/plugins/effects/probe/PictureInstrument.h"
 
 #include "foundation/live/model/DeviceParam.h"
-#include "render/Renderer.h"
+#include "tests/plugins/effects/probe/ProbeImages.h"
 
 #include <algorithm>
 
@@ -12,26 +12,6 @@ using quenlark::lumatrope::Texture;
 namespace effect_probe {
 
 using Textures = std::vector<std::shared_ptr<Texture>>;
-
-namespace {
-
-// The picture's colours with straight alpha, as the engine's frame buffers hold them (a
-// toolkit image keeps them multiplied by alpha).
-std::shared_ptr<Texture> straightAlphaTexture(const juce::Image& picture) {
-    std::vector<std::uint8_t> bytes;
-    for (int y = picture.getHeight() - 1; y >= 0; --y) {
-        for (int x = 0; x < picture.getWidth(); ++x) {
-            const auto colour = picture.getPixelAt(x, y);
-            bytes.insert(bytes.end(),
-                         {colour.getRed(), colour.getGreen(), colour.getBlue(), colour.getAlpha()});
-        }
-    }
-    return quenlark::lumatrope::Renderer::getInstance()->createTexture(
-        bytes.data(), {picture.getWidth(), picture.getHeight()}, 0,
-        quenlark::lumatrope::TextureFormat{false, false, quenlark::lumatrope::WrapMode::ClampToEdge, 1});
-}
-
-} // namespace
 
 PictureInstrument::PictureInstrument(const DevicePointer& pluginDevice,
                                      std::shared_ptr<const Textures> pictures)

@@ -1,5 +1,6 @@
 #include "tests/plugins/effects/probe/ProbeImages.h"
 
+#include "render/Renderer.h"
 #include "tests/render/RenderTestSupport.h"
 
 #include <cmath>
@@ -66,6 +67,22 @@ std::optional<juce::Image> loadPicture(const std::string& source, juce::Point<in
         return std::nullopt;
     }
     return image.convertedToFormat(juce::Image::ARGB);
+}
+
+// The colours are read with straight alpha, as the engine's frame buffers hold them (a
+// toolkit image keeps them multiplied by alpha).
+std::shared_ptr<quenlark::lumatrope::Texture> straightAlphaTexture(const juce::Image& picture) {
+    std::vector<std::uint8_t> bytes;
+    for (int y = picture.getHeight() - 1; y >= 0; --y) {
+        for (int x = 0; x < picture.getWidth(); ++x) {
+            const auto colour = picture.getPixelAt(x, y);
+            bytes.insert(bytes.end(),
+                         {colour.getRed(), colour.getGreen(), colour.getBlue(), colour.getAlpha()});
+        }
+    }
+    return quenlark::lumatrope::Renderer::getInstance()->createTexture(
+        bytes.data(), {picture.getWidth(), picture.getHeight()}, 0,
+        quenlark::lumatrope::TextureFormat{false, false, quenlark::lumatrope::WrapMode::ClampToEdge, 1});
 }
 
 juce::Image pictureOf(const std::shared_ptr<quenlark::lumatrope::Fbo>& fbo) {

@@ -20,6 +20,9 @@ std::optional<juce::Image> makePattern(const std::string& name, juce::Point<int>
 // reason in `error`) when neither.
 std::optional<juce::Image> loadPicture(const std::string& source, juce::Point<int> size, std::string& error);
 
+// The picture as an 8-bit texture with straight alpha, bottom row first, linear filtering.
+std::shared_ptr<quenlark::lumatrope::Texture> straightAlphaTexture(const juce::Image& picture);
+
 // The frame buffer's picture, top row first, alpha kept.
 juce::Image pictureOf(const std::shared_ptr<quenlark::lumatrope::Fbo>& fbo);
 

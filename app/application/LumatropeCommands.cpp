@@ -1,0 +1,77 @@
+#include "app/application/Lumatrope.h"
+
+#include "app/commands/BrowserLauncher.h"
+#include "app/commands/CommandIds.h"
+#include "app/commands/CommandTable.h"
+#include "ui/application/CommandMenuItems.h"
+
+#include <spdlog/spdlog.h>
+
+namespace quenlark::lumatrope {
+
+juce::StringArray Lumatrope::getMenuBarNames() {
+    return menuNames();
+}
+
+juce::PopupMenu Lumatrope::getMenuForIndex(int, const juce::String& name) {
+    juce::PopupMenu menu;
+    for (const auto command : menuCommands(name)) {
+        if (command == 0)
+            menu.addSeparator();
+        else
+            foundation::addCommandItem(menu, getCommandManager(), command);
+    }
+    return menu;
+}
+
+void Lumatrope::getAllCommands(juce::Array<juce::CommandID>& commands) {
+    for (const auto command : applicationCommands())
+        commands.add(command);
+}
+
+void Lumatrope::getCommandInfo(juce::CommandID command, juce::ApplicationCommandInfo& info) {
+    describeCommand(command, info);
+}
+
+bool Lumatrope::perform(const InvocationInfo& invocation) {
+    switch (invocation.commandID) {
+    case quitCommand:
+        requestQuit();
+        return true;
+    case openInstallerCommand:
+        installer->showFrom(0);
+        return true;
+    case openDemoSetCommand:
+        installerDelegate.openDemoProject();
+        return true;
+    case checkForUpdatesCommand:
+        updater->checkForUpdates();
+        return true;
+    case readManualCommand:
+    case getSupportCommand: {
+        const auto* url = invocation.commandID == readManualCommand ? manualUrl : supportUrl;
+        if (!openInBrowser(url))
+            spdlog::error("Could not open {}", url);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void Lumatrope::requestQuit() {
+    quitGuard.request([this] { stopMessageLoop(); });
+}
+
+void Lumatrope::quitNow() {
+    stopMessageLoop();
+}
+
+void Lumatrope::stopMessageLoop() {
+    if (options.stopMessageLoop)
+        options.stopMessageLoop();
+    else
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+}
+
+} // namespace quenlark::lumatrope

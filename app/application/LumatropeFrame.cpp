@@ -1,0 +1,100 @@
+#include "app/application/Lumatrope.h"
+
+#include "app/tick/StatusReport.h"
+#include "engine/mixing/Opacity.h"
+#include "foundation/diagnostics/Console.h"
+#include "foundation/util/StickyWeakPointerBase.h"
+#include "foundation/util/TimeSource.h"
+#include "plugins/simpler/textures/SimplerTextureBuffer.h"
+#include "render/Renderer.h"
+
+namespace quenlark::lumatrope {
+
+namespace {
+
+// Frames smaller than this on either side are counted but not rendered.
+constexpr int minimumRenderSide = 20;
+constexpr double statisticsInterval = 0.5;
+
+} // namespace
+
+void Lumatrope::update() {
+    const double now = foundation::currentTimeSeconds();
+    foundation::StickyWeakPointerBase::update(now);
+    getConnection().processIncomingOsc(this);
+    foundation::Console::removeExpiredMessages();
+    if (now - lastStatisticsTime > statisticsInterval)
+        publishStatistics(now);
+}
+
+void Lumatrope::publishStatistics(double now) {
+    const float average = frameStatistics.getAverageFps();
+    const auto [longest, shortest] = frameStatistics.getFrameTimeRange();
+    settings.averageFps.value = average;
+    settings.averageFps.notify();
+    settings.minimumFrameTime.value = shortest;
+    settings.minimumFrameTime.notify();
+    settings.maximumFrameTime.value = longest;
+    settings.maximumFrameTime.notify();
+    auto& connection = getConnection();
+    if (const auto state = connection.getLiveState())
+        sendFrameStatus(*state, connection, average, longest, static_cast<int>(connection.getStatus()));
+    lastStatisticsTime = now;
+}
+
+void Lumatrope::render(glm::ivec2 windowSize) {
+    auto* renderer = Renderer::getInstance();
+    if (renderer != nullptr)
+        renderer->beginFrame();
+    frameStatistics.recordFrame();
+    const glm::ivec2 renderSize = getRenderSize(*this, windowSize);
+    if (renderer == nullptr || renderSize.x < minimumRenderSide || renderSize.y < minimumRenderSide)
+        return;
+    const auto state = getConnection().getLiveState();
+    if (state != nullptr && state->getMasterTrack() != nullptr)
+        renderLiveSet(renderSize, *state);
+    outputManager.sendFrames();
+}
+
+void Lumatrope::renderLiveSet(glm::ivec2 renderSize, foundation::live::LiveState& state) {
+    const auto transport = state.getTransport().getTransportState();
+    SimplerTextureBuffer::updateAll();
+    engine.updatePlugins(transport, state);
+    engine.render(renderSize, state, transport);
+
+    const auto& master = *state.getMasterTrack();
+    if (settings.masterSyphonOut.value) {
+        const auto buffer = engine.getRenderCache().getTrackBuffer(master.getId());
+        sharedOutputs.drawMain(outputManager, buffer ? buffer->getCurrent() : nullptr, outputOpacity(master),
+                               settings.syphonAlphaOut.value);
+    } else {
+        sharedOutputs.dropMain();
+    }
+    if (settings.returnTracksSyphonOut.value)
+        sharedOutputs.drawReturns(outputManager, state, engine.getRenderCache(),
+                                  settings.syphonAlphaOut.value);
+    else
+        sharedOutputs.dropReturns();
+}
+
+void Lumatrope::draw(std::shared_ptr<Fbo> target) {
+    if (target == nullptr)
+        return;
+    const auto state = getConnection().getLiveState();
+    if (state == nullptr || state->getMasterTrack() == nullptr) {
+        target->clear();
+        return;
+    }
+    const auto& master = *state->getMasterTrack();
+    const auto buffer = engine.getRenderCache().getTrackBuffer(master.getId());
+    if (buffer == nullptr || outputPasses == nullptr)
+        return;
+    outputPasses->draw(buffer->getCurrent(), target, outputOpacity(master),
+                       settings.checkerboardBackground.value);
+}
+
+float Lumatrope::outputOpacity(const foundation::live::Track& master) const {
+    return firstWindowLinksFader() ? getTrackOpacity(master) : 1.0f;
+}
+
+} // namespace quenlark::lumatrope

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ui/application/ApplicationInfo.h"
+
+namespace quenlark::lumatrope {
+
+// The program's name, version and build, and the source revision it was built from.
+inline constexpr const char* productName = "Lumatrope";
+inline constexpr const char* productVersion = "2.1.9";
+inline constexpr int productBuild = 293;
+inline constexpr const char* productRevision = "05477aeda";
+
+// {"Lumatrope", 2, 1, 9, 293}: the version text split at its dots, each part read as far as
+// it has digits.
+foundation::ApplicationInfo productInfo();
+
+// "2.1.9.293": the version and the build, as crash reports name the release.
+std::string fullVersion();
+
+} // namespace quenlark::lumatrope

@@ -1,0 +1,18 @@
+#include "app/tick/StatusReport.h"
+
+namespace quenlark::lumatrope {
+
+void sendFrameStatus(const foundation::live::LiveState& state, foundation::live::LiveSender& sender,
+                     float averageFps, float longestFrameSeconds, int connectionStatus) {
+    for (const auto& [id, pointer] : state.getDevices()) {
+        const auto& device = pointer.get();
+        if (device == nullptr || device->getRole() != statusDeviceRole)
+            continue;
+        const int deviceId = static_cast<int>(id);
+        sender.sendToDevice(deviceId, "fps", {averageFps});
+        sender.sendToDevice(deviceId, "mft", {longestFrameSeconds * 1000.0f});
+        sender.sendToDevice(deviceId, "connectionstatus", {connectionStatus});
+    }
+}
+
+} // namespace quenlark::lumatrope

@@ -1,0 +1,211 @@
+#include "app/application/Lumatrope.h"
+#include "app/application/ProductInfo.h"
+#include "engine/settings/EngineDefaults.h"
+#include "foundation/diagnostics/Logging.h"
+#include "foundation/settings/SettingsFolder.h"
+#include "tests/foundation/live/support/ConnectionHarness.h"
+#include "tests/foundation/live/support/FakeLivePeer.h"
+#include "tests/foundation/support/MessageLoop.h"
+#include "tests/foundation/support/TemporaryFolder.h"
+#include "ui/windows/DesktopAtoms.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace quenlark::lumatrope {
+namespace {
+
+using foundation::testing::FakeLivePeer;
+
+// The settings file's entries by key.
+std::map<std::string, std::string> storedSettings(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> values;
+    const auto xml = juce::XmlDocument::parse(juce::File(foundation::settingsFileIn(folder).string()));
+    if (xml == nullptr)
+        return values;
+    for (const auto* entry : xml->getChildWithTagNameIterator("VALUE"))
+        values[entry->getStringAttribute("name").toStdString()] =
+            entry->getStringAttribute("val").toStdString();
+    return values;
+}
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class LumatropeTest : public ::testing::Test {
+  protected:
+    LumatropeTest() {
+        options.settingsFolder = settingsFolder.path();
+        options.connection = foundation::testing::configFor(peer);
+        options.quitConfirmer = [this](std::function<void(bool)> answer) {
+            questions.push_back(std::move(answer));
+        };
+        options.stopMessageLoop = [this] { ++loopStops; };
+    }
+    ~LumatropeTest() override { logging::shutdown(); }
+    // The application's installer window is made at construction.
+    static void SetUpTestSuite() { foundation::ensureDesktopAtoms(); }
+
+    foundation::testing::MessageLoop loop;
+    foundation::testing::TemporaryFolder settingsFolder;
+    FakeLivePeer peer;
+    LumatropeOptions options;
+    std::vector<std::function<void(bool)>> questions;
+    int loopStops = 0;
+};
+
+TEST_F(LumatropeTest, AFirstRunStoresEveryDefault) {
+    {
+        Lumatrope application(options);
+        application.start();
+    }
+    const std::map<std::string, std::string> expected{
+        {"networkAddress", "127.0.0.1"}, {"connectToRemoteIp", "0"},    {"masterSyphonOut", "0"},
+        {"returnTracksSyphonOut", "0"},  {"syphonAlphaOut", "0"},       {"fileSearchPath", ""},
+        {"sameAsWindow", "1"},           {"resolutionOption", "0"},     {"checkerboardBackground", "0"},
+        {"manualRenderWidth", "640"},    {"manualRenderHeight", "480"}, {"targetFrameRate", "60"},
+        {"showStatusItem", "1"},         {"showStatusFps", "0"},        {"automaticallyCheckForUpdates", "1"},
+        {"sendUsageData", "1"},          {"defaultBlendMode", "0"},     {"defaultStretchMode", "0"},
+        {"crossfadeMode", "default"},    {"numberOfWindows", "1"},
+    };
+    EXPECT_EQ(storedSettings(settingsFolder.path()), expected);
+}
+
+TEST_F(LumatropeTest, TheDefaultsObjectHasItsFifteenMembers) {
+    const auto defaults = Lumatrope::settingsDefaults();
+    EXPECT_EQ(defaults.size(), 15u);
+    EXPECT_EQ(
+        defaults.dump(),
+        R"({"automaticallyCheckForUpdates":true,"checkerboardBackground":false,"crossfadeMode":"default",)"
+        R"("defaultBlendMode":0,"defaultStretchMode":0,"manualRenderHeight":480,"manualRenderWidth":640,)"
+        R"("networkAddress":"127.0.0.1","numberOfWindows":1,"resolutionOption":"sameAsWindow",)"
+        R"("sameAsWindow":true,"sendUsageData":true,"showStatusFps":false,"showStatusItem":true,)"
+        R"("targetFrameRate":60})");
+}
+
+TEST_F(LumatropeTest, StoredValuesReachTheirEffects) {
+    {
+        juce::PropertiesFile::Options fileOptions;
+        juce::PropertiesFile file(juce::File(foundation::settingsFileIn(settingsFolder.path()).string()),
+                                  fileOptions);
+        file.setValue("defaultBlendMode", 3);
+        file.setValue("defaultStretchMode", 2);
+        file.setValue("crossfadeMode", "equalPower");
+        file.setValue("resolutionOption", 9);
+        file.saveIfNeeded();
+    }
+    Lumatrope application(options);
+    application.start();
+    EXPECT_EQ(gDefaultBlendMode, 3);
+    EXPECT_EQ(gDefaultStretchMode, 2);
+    EXPECT_TRUE(gEqualPowerCrossfade);
+    EXPECT_EQ(application.getResolutionOption().value, static_cast<ResolutionOption>(9));
+    application.crossfadeMode.value = "EqualPower";
+    application.crossfadeMode.notify();
+    EXPECT_FALSE(gEqualPowerCrossfade);
+    EXPECT_EQ(storedSettings(settingsFolder.path())["crossfadeMode"], "EqualPower");
+}
+
+TEST_F(LumatropeTest, CrossfadeTextMustMatchExactly) {
+    EXPECT_TRUE(Lumatrope::isEqualPowerCrossfade("equalPower"));
+    for (const auto* text : {"EqualPower", "equalPower ", "default", "", "equalpower"})
+        EXPECT_FALSE(Lumatrope::isEqualPowerCrossfade(text)) << text;
+}
+
+TEST_F(LumatropeTest, TheHostFollowsTheRemoteSettings) {
+    Lumatrope application(options);
+    application.start();
+    auto& connection = application.getConnection();
+    EXPECT_EQ(connection.getHost(), "127.0.0.1");
+
+    application.getNetworkAddress().value = "";
+    application.getNetworkAddress().notify();
+    application.getConnectToRemoteIp().value = true;
+    application.getConnectToRemoteIp().notify();
+    EXPECT_EQ(connection.getHost(), "");
+
+    application.getNetworkAddress().value = "127.0.0.2";
+    application.getNetworkAddress().notify();
+    EXPECT_EQ(connection.getHost(), "127.0.0.2");
+
+    application.getConnectToRemoteIp().value = false;
+    application.getConnectToRemoteIp().notify();
+    EXPECT_EQ(connection.getHost(), "127.0.0.1");
+}
+
+TEST_F(LumatropeTest, TheLogTellsOfTheLaunchAndTheInfoOfTheProduct) {
+    {
+        Lumatrope application(options);
+        EXPECT_EQ(application.getApplicationInfo(), (foundation::ApplicationInfo{"Lumatrope", 2, 1, 9, 293}));
+    }
+    logging::flush();
+    const auto log = fileText(foundation::logFileIn(settingsFolder.path()));
+    const auto launching = log.find("[info] Lumatrope 2.1.9 (05477aeda) launching\r\n");
+    const auto finished = log.find("[info] Lumatrope finished launching\r\n");
+    EXPECT_NE(launching, std::string::npos) << log;
+    EXPECT_NE(finished, std::string::npos) << log;
+    EXPECT_LT(launching, finished);
+    EXPECT_EQ(fullVersion(), "2.1.9.293");
+}
+
+TEST_F(LumatropeTest, TrackNamesChangedTellsTheDevices) {
+    Lumatrope application(options);
+    application.trackNamesChanged();
+    const auto message = peer.waitForAddress("/quenlark/updateTrackNames");
+    ASSERT_TRUE(message.has_value());
+    EXPECT_EQ(message->typeTags, "i");
+    EXPECT_EQ(message->intAt(0), 1);
+}
+
+TEST_F(LumatropeTest, MenusAndCommandsComeFromTheApplication) {
+    Lumatrope application(options);
+    EXPECT_EQ(application.getMenuBarNames(), juce::StringArray({"File", "Window", "Options", "Help"}));
+    const auto file = application.getMenuForIndex(0, "File");
+    std::vector<std::string> texts;
+    for (juce::PopupMenu::MenuItemIterator item(file); item.next();)
+        texts.push_back(item.getItem().isSeparator ? "-"
+                                                   : item.getItem().text.toStdString() + "|" +
+                                                         item.getItem().shortcutKeyDescription.toStdString());
+    EXPECT_EQ(texts, (std::vector<std::string>{"Open User Library Installer...|", "Open Demo Set|", "-",
+                                               "Quit|Alt+F4"}));
+    EXPECT_EQ(application.getMenuForIndex(4, "Edit").getNumItems(), 0);
+
+    juce::Array<juce::CommandID> commands;
+    application.getAllCommands(commands);
+    EXPECT_EQ(commands.size(), 11);
+    EXPECT_FALSE(application.perform(juce::ApplicationCommandTarget::InvocationInfo(2999)));
+}
+
+TEST_F(LumatropeTest, TheInstallerCommandOpensTheInstallerOnItsWelcomePage) {
+    Lumatrope application(options);
+    EXPECT_FALSE(application.getInstaller().isVisible());
+    EXPECT_TRUE(application.getCommandManager().invokeDirectly(openInstallerCommand, false));
+    EXPECT_TRUE(application.getInstaller().isVisible());
+    EXPECT_EQ(application.getInstaller().getCurrentIndex(), 0);
+    EXPECT_TRUE(application.getCommandManager().invokeDirectly(openDemoSetCommand, false));
+}
+
+TEST_F(LumatropeTest, QuitWhileLiveStandsStillStopsTheLoopWithoutAsking) {
+    Lumatrope application(options);
+    EXPECT_TRUE(application.getCommandManager().invokeDirectly(quitCommand, false));
+    EXPECT_EQ(loopStops, 1);
+    EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(LumatropeTest, ShuttingDownTellsTheControlSurface) {
+    {
+        Lumatrope application(options);
+        peer.clearReceived();
+    }
+    EXPECT_TRUE(peer.waitForAddress("/quenlark/shutdown").has_value());
+}
+
+} // namespace
+} // namespace quenlark::lumatrope

@@ -1,0 +1,37 @@
+#include "app/tick/StatusReport.h"
+
+#include "foundation/util/StickyWeakPointerBase.h"
+#include "tests/foundation/live/support/RecordingSender.h"
+
+#include <gtest/gtest.h>
+
+namespace quenlark::lumatrope {
+namespace {
+
+using Message = RecordingSender::DeviceMessage;
+
+TEST(StatusReport, OnlyLiveStatusDevicesHearInIdOrder) {
+    foundation::live::LiveState state;
+    std::vector<std::shared_ptr<foundation::live::AbletonDeviceRepresentation>> held;
+    for (const auto& [id, role] :
+         std::vector<std::pair<std::uint64_t, int>>{{9, 5}, {3, 5}, {4, 1}, {7, 5}}) {
+        auto device = state.getOrCreateDevice(id);
+        device->setRole(role);
+        if (id != 7)
+            held.push_back(device);
+    }
+    // Device 7 is held by nobody: released once idle for long enough.
+    foundation::StickyWeakPointerBase::update(100.0);
+    foundation::StickyWeakPointerBase::update(104.0);
+
+    RecordingSender sender;
+    sendFrameStatus(state, sender, 59.5f, 0.02f, 2);
+    const std::vector<Message> expected{
+        {3, "fps", {59.5f}}, {3, "mft", {20.0f}}, {3, "connectionstatus", {2}},
+        {9, "fps", {59.5f}}, {9, "mft", {20.0f}}, {9, "connectionstatus", {2}},
+    };
+    EXPECT_EQ(sender.deviceMessages, expected);
+}
+
+} // namespace
+} // namespace quenlark::lumatrope

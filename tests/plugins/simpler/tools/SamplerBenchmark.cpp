@@ -1,0 +1,186 @@
+// simpler_benchmark: two samplers loading a 1920 x 1080 H.264 clip each, side by side, as
+// the program's frames drive them, beside bare FFmpeg decoding the same files, in one run:
+//   (a) the decoding time each frame spends (the samplers share an 8 ms budget), as a
+//       distribution over the frames the loading takes;
+//   (b) frames loaded per second of decoding time (decoded, converted from NV12 and kept
+//       as textures) against bare FFmpeg decoding alone with one thread, and the samplers'
+//       decoding step alone (the synchronous reader to NV12, no GL) against the same.
+
+#include "platform/media/VideoDecoder.h"
+#include "plugins/simpler/instrument/Simpler.h"
+#include "plugins/simpler/textures/SimplerTextureBuffer.h"
+#include "tests/media/support/BareDecoder.h"
+#include "tests/platform/media/MediaFixtures.h"
+#include "tests/render/RenderTestSupport.h"
+
+#include "foundation/live/model/AbletonDeviceRepresentation.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using quenlark::foundation::Symbol;
+using quenlark::foundation::live::AbletonDeviceRepresentation;
+using quenlark::foundation::live::TransportState;
+using quenlark::lumatrope::SimplerTextureBuffer;
+namespace fixtures = quenlark::platform::media::testing;
+using Clock = std::chrono::steady_clock;
+
+constexpr int clipFrames = 60;
+constexpr int passes = 3;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// One "simpler" 3 device playing every frame of the clip.
+struct Sampler {
+    explicit Sampler(const std::string& clip) {
+        device->setVersion(3);
+        device->getOrCreateParam(Symbol("region"))->setValues({1, clipFrames}, TransportState());
+        device->getOrCreateParam(Symbol("path"))->setValues({Symbol(clip)}, TransportState());
+        instrument = std::make_shared<Simpler>(device);
+    }
+
+    void update(double clock) {
+        for (const auto& parameter : device->getParams())
+            instrument->parameterChanged(parameter->getName(), parameter);
+        instrument->update(TransportState(0.0, 120.0, clock, 0.0, false));
+    }
+
+    bool loaded() const {
+        const auto& engine = instrument->getEngine();
+        return engine && engine->getFactory()->getPercentageLoaded() == 100;
+    }
+
+    std::shared_ptr<AbletonDeviceRepresentation> device = std::make_shared<AbletonDeviceRepresentation>();
+    std::shared_ptr<Simpler> instrument;
+};
+
+struct SamplerPass {
+    // Milliseconds of decoding in each frame, up to the frame that loaded the last clip.
+    std::vector<double> frameTimes;
+    double framesPerSecond = 0.0;
+};
+
+SamplerPass loadWithSamplers(const std::vector<std::string>& clips) {
+    std::vector<std::unique_ptr<Sampler>> samplers;
+    for (const auto& clip : clips)
+        samplers.push_back(std::make_unique<Sampler>(clip));
+    SamplerPass pass;
+    double clock = 0.0;
+    const auto all = [&](auto holds) { return std::all_of(samplers.begin(), samplers.end(), holds); };
+    const auto frameWithoutTiming = [&] {
+        SimplerTextureBuffer::updateAll();
+        for (const auto& sampler : samplers)
+            sampler->update(clock += 1.0 / 60.0);
+    };
+    // The files are opened and the engines made: nothing is wanted yet.
+    while (!all([](const auto& sampler) { return sampler->instrument->getEngine() != nullptr; }))
+        frameWithoutTiming();
+    while (!all([](const auto& sampler) { return sampler->loaded(); })) {
+        const auto start = Clock::now();
+        SimplerTextureBuffer::updateAll();
+        pass.frameTimes.push_back(millisecondsSince(start));
+        for (const auto& sampler : samplers)
+            sampler->update(clock += 1.0 / 60.0);
+    }
+    double decoding = 0.0;
+    for (const double time : pass.frameTimes)
+        decoding += time;
+    pass.framesPerSecond = clipFrames * static_cast<double>(clips.size()) / (decoding / 1000.0);
+    return pass;
+}
+
+double decodeWithBareFfmpeg(const std::vector<std::string>& clips) {
+    const auto start = Clock::now();
+    int frames = 0;
+    for (const auto& clip : clips) {
+        quenlark::lumatrope::testing::BareDecoder bare(clip);
+        while (bare.next() >= 0)
+            ++frames;
+    }
+    return frames / (millisecondsSince(start) / 1000.0);
+}
+
+double decodeToNv12(const std::vector<std::string>& clips) {
+    const auto start = Clock::now();
+    int frames = 0;
+    for (const auto& clip : clips) {
+        auto decoder = quenlark::platform::media::VideoDecoder::open(clip).decoder;
+        while (decoder->readNext())
+            ++frames;
+    }
+    return frames / (millisecondsSince(start) / 1000.0);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double percentile(std::vector<double> values, double fraction) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * double(values.size())))];
+}
+
+void printDistribution(const std::vector<double>& times) {
+    const auto over = std::count_if(times.begin(), times.end(), [](double time) { return time > 8.0; });
+    std::printf("(a) decoding time per frame while both clips load, %zu frames (budget 8 ms, shared):\n",
+                times.size());
+    std::printf("  min %6.2f   median %6.2f   p90 %6.2f   p99 %6.2f   max %6.2f ms\n",
+                *std::min_element(times.begin(), times.end()), median(times), percentile(times, 0.9),
+                percentile(times, 0.99), *std::max_element(times.begin(), times.end()));
+    std::printf("  frames over 8 ms: %td of %zu (the budget is checked before each frame is decoded, so a\n"
+                "  frame ends past it by up to one decode and conversion)\n",
+                over, times.size());
+}
+
+bool makeClip(const std::string& source, const std::string& path) {
+    return fixtures::runFfmpeg({"-f", "lavfi", "-i", source + "=s=1920x1080:r=30:d=2", "-c:v", "libx264",
+                                "-preset", "veryfast", "-g", "60", "-pix_fmt", "yuv420p", path});
+}
+
+} // namespace
+
+int main() {
+    if (!quenlark::lumatrope::testing::makeHeadlessRendererCurrent()) {
+        std::fprintf(stderr, "No GL context\n");
+        return 1;
+    }
+    std::printf("GL: %s; making two clips with the ffmpeg tool...\n", glGetString(GL_RENDERER));
+    const std::vector<std::string> clips{fixtures::MediaFixtures::get().freshPath("sampler-a.mp4").string(),
+                                         fixtures::MediaFixtures::get().freshPath("sampler-b.mp4").string()};
+    if (!makeClip("testsrc2", clips[0]) || !makeClip("testsrc", clips[1])) {
+        std::fprintf(stderr, "The ffmpeg tool could not make the clips\n");
+        return 1;
+    }
+    // Alternating passes, so that a machine busy with something else weighs on both alike.
+    std::vector<double> ours, bare, nv12, allFrameTimes;
+    for (int pass = 0; pass < passes; ++pass) {
+        const auto loaded = loadWithSamplers(clips);
+        ours.push_back(loaded.framesPerSecond);
+        allFrameTimes.insert(allFrameTimes.end(), loaded.frameTimes.begin(), loaded.frameTimes.end());
+        bare.push_back(decodeWithBareFfmpeg(clips));
+        nv12.push_back(decodeToNv12(clips));
+    }
+    std::printf("Two samplers, each loading all %d frames of its own 1920 x 1080 H.264 clip; %d alternating "
+                "passes\n",
+                clipFrames, passes);
+    printDistribution(allFrameTimes);
+    const double oursMedian = median(ours), bareMedian = median(bare), nv12Median = median(nv12);
+    std::printf("(b) frames per second of decoding time (median of %d passes)\n"
+                "  bare FFmpeg, decoding alone, one thread:            %8.2f frames/s\n"
+                "  samplers, decoded, converted and kept as textures:   %8.2f frames/s   ratio %.3f\n"
+                "  the samplers' decoding step alone (reader to NV12):  %8.2f frames/s   ratio %.3f\n"
+                "  (goal >= 0.8, higher is better)\n",
+                passes, bareMedian, oursMedian, oursMedian / bareMedian, nv12Median, nv12Median / bareMedian);
+    return 0;
+}
