@@ -6,10 +6,12 @@
 #include "foundation/diagnostics/Console.h"
 #include "foundation/diagnostics/Logging.h"
 #include "foundation/files/Watchdog.h"
+#include "foundation/livesetup/BundledContent.h"
 #include "foundation/settings/SettingsFolder.h"
 #include "platform/gl/AlertErrorReporter.h"
 #include "render/Renderer.h"
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 namespace quenlark::lumatrope {
@@ -44,6 +46,13 @@ Lumatrope::Lumatrope(LumatropeOptions runOptions)
     logging::initialize(foundation::logFileIn(preferencesManager->getSettingsFolder()));
     spdlog::info("Lumatrope {} ({}) launching", productVersion, productRevision);
     logging::flush();
+
+    const auto info = productInfo();
+    foundation::setInstalledContentVersion(info.major, info.minor);
+    installer = std::make_unique<Installer>(
+        installerDelegate,
+        InstallerSettings{info.name, fmt::format("{} {}.{}", info.name, info.major, info.minor),
+                          [this] { return getConnection().isControlSurfaceAlive(); }});
 
     videoBackend = VideoBackend::create(0);
     attachObservers();

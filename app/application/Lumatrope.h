@@ -3,6 +3,8 @@
 #include "app/commands/CommandIds.h"
 #include "app/commands/QuitGuard.h"
 #include "app/controller/ApplicationController.h"
+#include "app/installer/ApplicationInstallerDelegate.h"
+#include "app/installer/Installer.h"
 #include "app/settings/SettingsValues.h"
 #include "app/tick/FrameStatistics.h"
 #include "app/tick/OutputPasses.h"
@@ -94,6 +96,7 @@ class Lumatrope : public foundation::LiveStateChangedListener,
     const FrameStatistics& getFrameStatistics() const { return frameStatistics; }
     const SharedOutputs& getSharedOutputs() const { return sharedOutputs; }
     TrayIcon* getTrayIcon() { return trayIcon.get(); }
+    Installer& getInstaller() { return *installer; }
 
     // Engine-wide defaults, set from the settings.
     foundation::ObservableValue<int> defaultBlendMode{0};
@@ -133,6 +136,8 @@ class Lumatrope : public foundation::LiveStateChangedListener,
     SettingsValues settings;
     LiveEngine engine;
     OutputManager outputManager;
+    ApplicationInstallerDelegate installerDelegate;
+    std::unique_ptr<Installer> installer;
     foundation::FileSearchPath fileSearchPath;
     FrameStatistics frameStatistics;
     std::unique_ptr<OutputPasses> outputPasses;

@@ -52,6 +52,12 @@ bool Lumatrope::perform(const InvocationInfo& invocation) {
             window->fullscreen.notify();
         }
         return true;
+    case openInstallerCommand:
+        installer->showFrom(0);
+        return true;
+    case openDemoSetCommand:
+        installerDelegate.openDemoProject();
+        return true;
     case checkForUpdatesCommand:
         updater->checkForUpdates();
         return true;
