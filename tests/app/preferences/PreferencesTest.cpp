@@ -1,5 +1,6 @@
 #include "app/preferences/Preferences.h"
 #include "app/windows/WindowManager.h"
+#include "foundation/live/Connection.h"
 #include "foundation/settings/PreferencesManager.h"
 #include "foundation/util/PathConversion.h"
 #include "ui/kit/lookandfeel/LumatropeLookAndFeel.h"
@@ -29,11 +30,20 @@ class FakeController : public ApplicationController {
     void draw(std::shared_ptr<Fbo>) override {}
     SettingsValues& getSettings() override { return settings; }
     foundation::FileSearchPath& getFileSearchPath() override { return fileSearchPath; }
+    WindowManager& getWindowManager() override { return windowManager; }
+    juce::ApplicationCommandTarget* getApplicationCommandTarget() override { return nullptr; }
+    // The settings window never talks to Live: a link is made only if something asks.
+    foundation::Connection& getConnection() override {
+        if (!connection)
+            connection = std::make_unique<foundation::Connection>();
+        return *connection;
+    }
 
     SettingsValues settings;
     foundation::FileSearchPath fileSearchPath;
     testing::FakeWindowFactory windows;
     WindowManager windowManager;
+    std::unique_ptr<foundation::Connection> connection;
 };
 
 class PreferencesTest : public ::testing::Test {
