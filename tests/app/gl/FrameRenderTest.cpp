@@ -1,0 +1,124 @@
+#include "app/application/Lumatrope.h"
+
+#include "foundation/diagnostics/Logging.h"
+#include "tests/app/windows/FakeWindow.h"
+#include "tests/foundation/live/support/ConnectionHarness.h"
+#include "tests/foundation/live/support/FakeLivePeer.h"
+#include "tests/foundation/support/MessageLoop.h"
+#include "tests/foundation/support/TemporaryFolder.h"
+#include "tests/render/RenderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace quenlark::lumatrope {
+namespace {
+
+using foundation::testing::FakeLivePeer;
+using foundation::testing::PeerOutMessage;
+
+// The application on the headless context with model windows, connected to a fake peer
+// that describes a set of a master track and 13 return tracks.
+class FrameRenderTest : public testing::GlTest {
+  protected:
+    void SetUp() override {
+        testing::GlTest::SetUp();
+        options.settingsFolder = settingsFolder.path();
+        options.connection = foundation::testing::configFor(peer);
+        options.windowFactory = windows.factory();
+        application = std::make_unique<Lumatrope>(options);
+        application->start();
+    }
+    void TearDown() override {
+        application.reset();
+        logging::shutdown();
+    }
+
+    // Ticks until the condition holds; false after five seconds.
+    bool tickUntil(const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline) {
+            application->update();
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    void connectWithReturns(int returns) {
+        const int port = application->getConnection().getReceivePort();
+        ASSERT_TRUE(tickUntil([&] {
+            peer.collect();
+            return !peer.receivedWithAddress("/quenlark/register").empty();
+        }));
+        peer.send(port, PeerOutMessage("/quenlark/controlsurface").s("version").s("2.3.2"));
+        peer.send(port, PeerOutMessage("/quenlark/controlsurface").s("time").f(1.0f));
+        ASSERT_TRUE(tickUntil([&] {
+            peer.collect();
+            return !peer.receivedWithAddress("/quenlark/refresh").empty();
+        }));
+        PeerOutMessage list("/quenlark/song");
+        list.f(0).f(0).s("return_tracks");
+        for (int index = 0; index < returns; ++index)
+            list.i(200 + index);
+        peer.send(port, list.i(0));
+        peer.send(port, PeerOutMessage("/quenlark/song").f(0).f(0).s("master_track").i(100));
+        peer.send(port, PeerOutMessage("/quenlark/controlsurface").s("refreshdone"));
+        ASSERT_TRUE(tickUntil([&] {
+            const auto state = application->getConnection().getLiveState();
+            return state != nullptr && state->getMasterTrack() != nullptr;
+        }));
+    }
+
+    foundation::testing::MessageLoop loop;
+    foundation::testing::TemporaryFolder settingsFolder;
+    FakeLivePeer peer;
+    testing::FakeWindowFactory windows;
+    LumatropeOptions options;
+    std::unique_ptr<Lumatrope> application;
+};
+
+TEST_F(FrameRenderTest, AtMostTwelveReturnSendersFollowTheSetting) {
+    connectWithReturns(13);
+    application->getReturnTracksSyphonOut().value = true;
+    application->render({640, 480});
+    EXPECT_EQ(application->getSharedOutputs().getReturnCount(), 12u);
+
+    application->getReturnTracksSyphonOut().value = false;
+    application->render({640, 480});
+    EXPECT_EQ(application->getSharedOutputs().getReturnCount(), 0u);
+}
+
+TEST_F(FrameRenderTest, AFrameUnderTwentyPixelsIsCountedButNotRendered) {
+    connectWithReturns(1);
+    application->getMasterSyphonOut().value = true;
+    application->getResolutionOption().value = ResolutionOption::Custom;
+    application->getManualRenderWidth().value = 19;
+    application->getManualRenderHeight().value = 1080;
+    const auto framesBefore = application->getFrameStatistics().getCount();
+    application->render({640, 480});
+    EXPECT_EQ(application->getFrameStatistics().getCount(), framesBefore + 1);
+    EXPECT_FALSE(application->getSharedOutputs().hasMain());
+
+    application->getManualRenderWidth().value = 20;
+    application->getManualRenderHeight().value = 20;
+    application->render({640, 480});
+    EXPECT_TRUE(application->getSharedOutputs().hasMain());
+
+    application->getMasterSyphonOut().value = false;
+    application->render({640, 480});
+    EXPECT_FALSE(application->getSharedOutputs().hasMain());
+}
+
+TEST_F(FrameRenderTest, WithoutASetTheWindowIsCleared) {
+    const auto target = testing::makeFbo({64, 48}, {9, 9, 9, 9});
+    application->render({64, 48});
+    application->draw(target);
+    EXPECT_TRUE(testing::nearColor(testing::pixelAt(target, 32, 24), testing::Rgba8{0, 0, 0, 0}));
+}
+
+} // namespace
+} // namespace quenlark::lumatrope
