@@ -1,12 +1,14 @@
 #include "app/application/Lumatrope.h"
 
 #include "app/application/ProductInfo.h"
+#include "app/windows/MainWindowX11.h"
 #include "engine/settings/EngineDefaults.h"
 #include "foundation/diagnostics/Console.h"
 #include "foundation/diagnostics/Logging.h"
 #include "foundation/files/Watchdog.h"
 #include "foundation/livesetup/BundledContent.h"
 #include "foundation/settings/SettingsFolder.h"
+#include "platform/gl/AlertErrorReporter.h"
 #include "render/Renderer.h"
 
 #include <fmt/format.h>
@@ -26,9 +28,11 @@ std::filesystem::path settingsFolderOf(const LumatropeOptions& options) {
 Lumatrope::Lumatrope(LumatropeOptions runOptions)
     : options(std::move(runOptions)), engine(options.connection),
       quitGuard([this] { return isLivePlaying(); },
-                options.quitConfirmer ? options.quitConfirmer : QuitGuard::messageBox([] {
-                    return static_cast<juce::Component*>(nullptr);
+                options.quitConfirmer ? options.quitConfirmer : QuitGuard::messageBox([this] {
+                    auto* window = firstWindow();
+                    return window != nullptr ? &window->getComponent() : nullptr;
                 })) {
+    windowManager = std::make_unique<WindowManager>(outputWindowFactory());
     updater = std::make_unique<foundation::Updater>(foundation::Updater::configuredAppcastUrl(), productName,
                                                     productVersion, std::to_string(productBuild));
     updater->setMessageBox([](const std::string& title, const std::string& text) {
@@ -137,6 +141,9 @@ void Lumatrope::registerSettings() {
     store.persist("defaultBlendMode", defaultBlendMode);
     store.persist("defaultStretchMode", defaultStretchMode);
     store.persist("crossfadeMode", crossfadeMode);
+    // The saved window states first: the window count then makes the windows with them.
+    store.persist("windows", *windowManager);
+    store.persist("numberOfWindows", windowManager->numberOfWindows);
 }
 
 void Lumatrope::attachObservers() {
@@ -207,8 +214,17 @@ void Lumatrope::trackNamesChanged() {
     getConnection().sendToDevices(foundation::live::OscOutMessage("/quenlark/updateTrackNames").add(1));
 }
 
+WindowManager::WindowFactory Lumatrope::outputWindowFactory() {
+    if (options.windowFactory)
+        return options.windowFactory;
+    // The one context and its renderer, whether or not any window opens.
+    outputGraphics = std::make_unique<OutputGraphics>(std::make_shared<platform::gl::AlertErrorReporter>());
+    return makeOutputWindowFactory(*this, *outputGraphics);
+}
+
 bool Lumatrope::firstWindowLinksFader() const {
-    return false; // no output window is part of the application yet
+    const auto* window = firstWindow();
+    return window != nullptr && window->linkFader.value;
 }
 
 bool Lumatrope::isLivePlaying() const {

@@ -10,6 +10,8 @@
 #include "app/tick/OutputPasses.h"
 #include "app/tick/SharedOutputs.h"
 #include "app/tray/TrayIcon.h"
+#include "app/windows/OutputGraphics.h"
+#include "app/windows/WindowManager.h"
 #include "engine/frame/LiveEngine.h"
 #include "foundation/files/FileSearchPath.h"
 #include "foundation/live/Connection.h"
@@ -36,6 +38,9 @@ struct LumatropeOptions {
     QuitGuard::Confirmer quitConfirmer;
     // Stops the message loop; empty for JUCE's.
     std::function<void()> stopMessageLoop;
+    // Makes the output windows; empty for the program's own, on the one GL context, which
+    // is then made at start whatever the number of windows.
+    WindowManager::WindowFactory windowFactory;
 };
 
 // The application: owns every long-lived part of the program (the settings and their
@@ -83,7 +88,9 @@ class Lumatrope : public foundation::LiveStateChangedListener,
 
     SettingsValues& getSettings() override { return settings; }
     foundation::FileSearchPath& getFileSearchPath() override { return fileSearchPath; }
-    foundation::Connection& getConnection();
+    WindowManager& getWindowManager() override { return *windowManager; }
+    foundation::Connection& getConnection() override;
+    juce::ApplicationCommandTarget* getApplicationCommandTarget() override { return this; }
     LiveEngine& getEngine() { return engine; }
     foundation::PreferencesManager& getPreferencesManager() { return *preferencesManager; }
     const FrameStatistics& getFrameStatistics() const { return frameStatistics; }
@@ -114,6 +121,8 @@ class Lumatrope : public foundation::LiveStateChangedListener,
     // window links it to the fader, else 1.
     float outputOpacity(const foundation::live::Track& master) const;
     bool firstWindowLinksFader() const;
+    MainWindow* firstWindow() const { return windowManager->getFirstWindow(); }
+    WindowManager::WindowFactory outputWindowFactory();
     bool isLivePlaying() const;
     void requestQuit();
     void stopMessageLoop();
@@ -134,6 +143,8 @@ class Lumatrope : public foundation::LiveStateChangedListener,
     std::unique_ptr<OutputPasses> outputPasses;
     double lastStatisticsTime = 0.0;
     std::unique_ptr<foundation::Updater> updater;
+    std::unique_ptr<OutputGraphics> outputGraphics;
+    std::unique_ptr<WindowManager> windowManager;
     std::unique_ptr<TrayIcon> trayIcon;
     std::unique_ptr<VideoBackend> videoBackend;
     QuitGuard quitGuard;

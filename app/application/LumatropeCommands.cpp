@@ -31,6 +31,10 @@ void Lumatrope::getAllCommands(juce::Array<juce::CommandID>& commands) {
 
 void Lumatrope::getCommandInfo(juce::CommandID command, juce::ApplicationCommandInfo& info) {
     describeCommand(command, info);
+    if (command == toggleFullscreenCommand) {
+        const auto* window = firstWindow();
+        info.setTicked(window != nullptr && window->fullscreen.value);
+    }
 }
 
 bool Lumatrope::perform(const InvocationInfo& invocation) {
@@ -43,6 +47,16 @@ bool Lumatrope::perform(const InvocationInfo& invocation) {
         return true;
     case openDemoSetCommand:
         installerDelegate.openDemoProject();
+        return true;
+    case openMainWindowCommand:
+        if (auto* window = firstWindow())
+            window->setVisible(true);
+        return true;
+    case toggleFullscreenCommand:
+        if (auto* window = firstWindow()) {
+            window->fullscreen.value = !window->fullscreen.value;
+            window->fullscreen.notify();
+        }
         return true;
     case checkForUpdatesCommand:
         updater->checkForUpdates();

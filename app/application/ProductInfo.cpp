@@ -18,11 +18,24 @@ std::vector<int> versionNumbers(const std::string& text) {
     return numbers;
 }
 
+std::filesystem::path installedFolder(const foundation::ApplicationInfo& info, const std::string& kind) {
+    return std::filesystem::path(productName) /
+           (std::to_string(info.major) + "." + std::to_string(info.minor) + " " + kind);
+}
+
 } // namespace
 
 foundation::ApplicationInfo productInfo() {
     const auto numbers = versionNumbers(productVersion);
     return {productName, numbers[0], numbers[1], numbers[2], productBuild};
+}
+
+std::filesystem::path installedDevicesFolder(const foundation::ApplicationInfo& info) {
+    return installedFolder(info, "Devices");
+}
+
+std::filesystem::path installedDemoProjectFolder(const foundation::ApplicationInfo& info) {
+    return installedFolder(info, "Demo Project");
 }
 
 std::string fullVersion() {

@@ -2,6 +2,9 @@
 
 #include "ui/application/ApplicationInfo.h"
 
+#include <filesystem>
+#include <string>
+
 namespace quenlark::lumatrope {
 
 // The program's name, version and build, and the source revision it was built from.
@@ -16,5 +19,10 @@ foundation::ApplicationInfo productInfo();
 
 // "2.1.9.293": the version and the build, as crash reports name the release.
 std::string fullVersion();
+
+// Where the installer puts the devices and the demo set in Live's User Library, relative
+// to it: "Lumatrope/2.1 Devices" and "Lumatrope/2.1 Demo Project" for version 2.1.
+std::filesystem::path installedDevicesFolder(const foundation::ApplicationInfo& info);
+std::filesystem::path installedDemoProjectFolder(const foundation::ApplicationInfo& info);
 
 } // namespace quenlark::lumatrope

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/settings/SettingsValues.h"
+#include "app/windows/OutputWindowHost.h"
+#include "app/windows/WindowManager.h"
 #include "foundation/files/FileSearchPath.h"
 #include "render/Fbo.h"
 
@@ -11,24 +13,17 @@
 namespace quenlark::lumatrope {
 
 // What the output windows and the settings window reach of the application: the three
-// steps of every frame and the settings. Message thread only.
-class ApplicationController {
+// steps of every frame (update serves the Live link and the statistics; render makes the
+// engine's frame at the render size for the window and the published pictures; draw puts
+// the master picture into the window's frame buffer), the output windows and the
+// settings. Message thread only.
+class ApplicationController : public OutputWindowHost {
   public:
-    virtual ~ApplicationController() = default;
-
-    // Per window tick, before the window's GL surface is made current: the Live link and
-    // the statistics.
-    virtual void update() = 0;
-    // Per window tick, with the surface current: the engine's frame at the render size for
-    // a window of that size, and the published pictures.
-    virtual void render(glm::ivec2 windowSize) = 0;
-    // Right after render: the master picture into the window's frame buffer.
-    virtual void draw(std::shared_ptr<Fbo> target) = 0;
-
     virtual SettingsValues& getSettings() = 0;
     virtual foundation::FileSearchPath& getFileSearchPath() = 0;
+    virtual WindowManager& getWindowManager() = 0;
 
-    foundation::ObservableValue<int>& getTargetFrameRate() { return getSettings().targetFrameRate; }
+    foundation::ObservableValue<int>& getTargetFrameRate() override { return getSettings().targetFrameRate; }
     foundation::ObservableValue<bool>& getSameAsWindow() { return getSettings().sameAsWindow; }
     foundation::ObservableValue<ResolutionOption>& getResolutionOption() {
         return getSettings().resolutionOption;
@@ -45,11 +40,11 @@ class ApplicationController {
         return getSettings().returnTracksSyphonOut;
     }
     foundation::ObservableValue<bool>& getSyphonAlphaOut() { return getSettings().syphonAlphaOut; }
-    foundation::ObservableValue<float>& getAverageFps() { return getSettings().averageFps; }
+    foundation::ObservableValue<float>& getAverageFps() override { return getSettings().averageFps; }
     foundation::ObservableValue<float>& getMinimumFrameTime() { return getSettings().minimumFrameTime; }
     foundation::ObservableValue<float>& getMaximumFrameTime() { return getSettings().maximumFrameTime; }
     foundation::ObservableValue<bool>& getShowStatusItem() { return getSettings().showStatusItem; }
-    foundation::ObservableValue<bool>& getShowStatusFps() { return getSettings().showStatusFps; }
+    foundation::ObservableValue<bool>& getShowStatusFps() override { return getSettings().showStatusFps; }
     foundation::ObservableValue<bool>& getAutomaticallyCheckForUpdates() {
         return getSettings().automaticallyCheckForUpdates;
     }

@@ -6,6 +6,7 @@
 #include "foundation/files/Watchdog.h"
 #include "foundation/settings/SettingsFolder.h"
 #include "ui/windows/DesktopAtoms.h"
+#include "ui/windows/X11ErrorLog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <spdlog/spdlog.h>
@@ -66,6 +67,7 @@ int main() {
     auto crashReporter = startCrashReporter();
     quenlark::foundation::ensureDesktopAtoms();
     juce::initialiseJuce_GUI();
+    quenlark::foundation::logXErrorsInsteadOfExiting();
     int exitCode = 0;
     try {
         exitCode = runApplication(crashReporter.get());

@@ -2,6 +2,8 @@
 
 #include "foundation/diagnostics/Console.h"
 #include "foundation/live/model/AbletonDeviceRepresentation.h"
+#include "foundation/livesetup/RunningLive.h"
+#include "foundation/livesetup/UserLibrary.h"
 #include "foundation/util/TimeSource.h"
 #include "plugins/isf/metadata/IsfInputInfo.h"
 
@@ -129,7 +131,16 @@ void Isf::onIsfNameChanged(Observable* source, ObservableEvent) {
     }
 }
 
-void Isf::onGetInitData(Observable*, ObservableEvent) {}
+// The User Library as Live names it (a Windows path under Wine), since the device that asks
+// runs inside Live. A missing library is the user's to fix: it goes to the console.
+void Isf::onGetInitData(Observable*, ObservableEvent) {
+    try {
+        if (const auto app = quenlark::foundation::findRunningLiveApp())
+            sendToDevice("userLibraryDirectory", quenlark::foundation::getUserLibraryLocationForLive(*app));
+    } catch (const std::exception& failure) {
+        writeError(failure.what());
+    }
+}
 
 void Isf::onReset(Observable*, ObservableEvent) {
     if (resource)

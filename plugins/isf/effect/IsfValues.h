@@ -4,7 +4,6 @@
 #include "foundation/util/Symbol.h"
 
 #include <cstddef>
-#include <optional>
 #include <vector>
 
 // The values an ISF input's device parameter last carried, read with a default.

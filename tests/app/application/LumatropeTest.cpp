@@ -3,6 +3,7 @@
 #include "engine/settings/EngineDefaults.h"
 #include "foundation/diagnostics/Logging.h"
 #include "foundation/settings/SettingsFolder.h"
+#include "tests/app/windows/FakeWindow.h"
 #include "tests/foundation/live/support/ConnectionHarness.h"
 #include "tests/foundation/live/support/FakeLivePeer.h"
 #include "tests/foundation/support/MessageLoop.h"
@@ -48,6 +49,17 @@ class LumatropeTest : public ::testing::Test {
             questions.push_back(std::move(answer));
         };
         options.stopMessageLoop = [this] { ++loopStops; };
+        options.windowFactory = windows.factory();
+    }
+
+    // Stores settings before the application reads them.
+    void store(const std::map<std::string, juce::var>& values) {
+        juce::PropertiesFile::Options fileOptions;
+        juce::PropertiesFile file(juce::File(foundation::settingsFileIn(settingsFolder.path()).string()),
+                                  fileOptions);
+        for (const auto& [key, value] : values)
+            file.setValue(juce::String(key), value);
+        file.saveIfNeeded();
     }
     ~LumatropeTest() override { logging::shutdown(); }
     // The application's installer window is made at construction.
@@ -57,6 +69,7 @@ class LumatropeTest : public ::testing::Test {
     foundation::testing::TemporaryFolder settingsFolder;
     FakeLivePeer peer;
     LumatropeOptions options;
+    testing::FakeWindowFactory windows;
     std::vector<std::function<void(bool)>> questions;
     int loopStops = 0;
 };
@@ -67,15 +80,31 @@ TEST_F(LumatropeTest, AFirstRunStoresEveryDefault) {
         application.start();
     }
     const std::map<std::string, std::string> expected{
-        {"networkAddress", "127.0.0.1"}, {"connectToRemoteIp", "0"},    {"masterSyphonOut", "0"},
-        {"returnTracksSyphonOut", "0"},  {"syphonAlphaOut", "0"},       {"fileSearchPath", ""},
-        {"sameAsWindow", "1"},           {"resolutionOption", "0"},     {"checkerboardBackground", "0"},
-        {"manualRenderWidth", "640"},    {"manualRenderHeight", "480"}, {"targetFrameRate", "60"},
-        {"showStatusItem", "1"},         {"showStatusFps", "0"},        {"automaticallyCheckForUpdates", "1"},
-        {"sendUsageData", "1"},          {"defaultBlendMode", "0"},     {"defaultStretchMode", "0"},
-        {"crossfadeMode", "default"},    {"numberOfWindows", "1"},
+        {"networkAddress", "127.0.0.1"},
+        {"connectToRemoteIp", "0"},
+        {"masterSyphonOut", "0"},
+        {"returnTracksSyphonOut", "0"},
+        {"syphonAlphaOut", "0"},
+        {"fileSearchPath", ""},
+        {"sameAsWindow", "1"},
+        {"resolutionOption", "0"},
+        {"checkerboardBackground", "0"},
+        {"manualRenderWidth", "640"},
+        {"manualRenderHeight", "480"},
+        {"targetFrameRate", "60"},
+        {"showStatusItem", "1"},
+        {"showStatusFps", "0"},
+        {"automaticallyCheckForUpdates", "1"},
+        {"sendUsageData", "1"},
+        {"defaultBlendMode", "0"},
+        {"defaultStretchMode", "0"},
+        {"crossfadeMode", "default"},
+        // A window that never moved keeps the default state's text.
+        {"windows", R"([{"alwaysOnTop":true,"border":true,"linkFader":false,"rect":"100 100, 640 480"}])"},
+        {"numberOfWindows", "1"},
     };
     EXPECT_EQ(storedSettings(settingsFolder.path()), expected);
+    EXPECT_EQ(windows.made.size(), 1u);
 }
 
 TEST_F(LumatropeTest, TheDefaultsObjectHasItsFifteenMembers) {
@@ -153,6 +182,8 @@ TEST_F(LumatropeTest, TheLogTellsOfTheLaunchAndTheInfoOfTheProduct) {
     EXPECT_NE(finished, std::string::npos) << log;
     EXPECT_LT(launching, finished);
     EXPECT_EQ(fullVersion(), "2.1.9.293");
+    EXPECT_EQ(installedDevicesFolder(productInfo()), std::filesystem::path("Lumatrope/2.1 Devices"));
+    EXPECT_EQ(installedDemoProjectFolder(productInfo()), std::filesystem::path("Lumatrope/2.1 Demo Project"));
 }
 
 TEST_F(LumatropeTest, TrackNamesChangedTellsTheDevices) {
@@ -197,6 +228,61 @@ TEST_F(LumatropeTest, QuitWhileLiveStandsStillStopsTheLoopWithoutAsking) {
     EXPECT_TRUE(application.getCommandManager().invokeDirectly(quitCommand, false));
     EXPECT_EQ(loopStops, 1);
     EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(LumatropeTest, WindowCommandsActOnTheFirstWindow) {
+    Lumatrope application(options);
+    application.start();
+    ASSERT_EQ(windows.made.size(), 1u);
+    auto& window = *windows.made[0];
+    auto& commands = application.getCommandManager();
+
+    window.visible = false;
+    EXPECT_TRUE(commands.invokeDirectly(openMainWindowCommand, false));
+    EXPECT_TRUE(window.visible);
+
+    const auto fullscreenTicked = [&] {
+        juce::ApplicationCommandInfo info(toggleFullscreenCommand);
+        application.getCommandInfo(toggleFullscreenCommand, info);
+        return (info.flags & juce::ApplicationCommandInfo::isTicked) != 0;
+    };
+    EXPECT_FALSE(fullscreenTicked());
+    EXPECT_TRUE(commands.invokeDirectly(toggleFullscreenCommand, false));
+    EXPECT_TRUE(window.fullscreen.value);
+    EXPECT_TRUE(fullscreenTicked());
+}
+
+TEST_F(LumatropeTest, NoWindowsIsSafe) {
+    store({{"numberOfWindows", 0},
+           {"windows", R"([{"alwaysOnTop":false,"border":true,"linkFader":true,"rect":"1 2 3 4"}])"}});
+    {
+        Lumatrope application(options);
+        application.start();
+        EXPECT_TRUE(windows.made.empty());
+        auto& commands = application.getCommandManager();
+        EXPECT_TRUE(commands.invokeDirectly(openMainWindowCommand, false));
+        EXPECT_TRUE(commands.invokeDirectly(toggleFullscreenCommand, false));
+        juce::ApplicationCommandInfo info(toggleFullscreenCommand);
+        application.getCommandInfo(toggleFullscreenCommand, info);
+        EXPECT_EQ(info.flags & juce::ApplicationCommandInfo::isTicked, 0);
+        application.update();
+        application.render({640, 480});
+    }
+    // The saved states outlive a run without windows.
+    EXPECT_EQ(storedSettings(settingsFolder.path())["windows"],
+              R"([{"alwaysOnTop":false,"border":true,"linkFader":true,"rect":"1 2 3 4"}])");
+}
+
+TEST_F(LumatropeTest, AFailedWindowSetUpLosesNoSavedGeometry) {
+    const std::string saved =
+        R"([{"alwaysOnTop":false,"border":false,"linkFader":false,"rect":"5 6 700 500"}])";
+    store({{"windows", juce::String(saved)}});
+    windows.failAt = 0;
+    {
+        Lumatrope application(options);
+        EXPECT_THROW(application.start(), std::runtime_error);
+    }
+    EXPECT_EQ(storedSettings(settingsFolder.path())["windows"], saved);
 }
 
 TEST_F(LumatropeTest, ShuttingDownTellsTheControlSurface) {

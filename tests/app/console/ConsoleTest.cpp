@@ -175,23 +175,5 @@ TEST_F(ConsoleWindowTest, TheMinimumHeightMakesRoomForTallPanels) {
     EXPECT_EQ(main.getConstrainer().getMinimumHeight(), 22 + 306 + 162);
 }
 
-// The console with rows of all three levels, one selected, for looking at.
-TEST_F(ConsoleWindowTest, ConsoleSnapshot) {
-    ControlMainComponent main;
-    main.addHolder(std::make_shared<ControlComponentHolder>(std::make_shared<lumatrope::PerformanceComponent>(
-        lumatrope::PerformanceFigures{averageFps, minimumFrameTime, maximumFrameTime})));
-    averageFps.value = 59.94f;
-    minimumFrameTime.value = 0.016667f;
-    maximumFrameTime.value = 0.0334f;
-    averageFps.notify();
-    write(0, "Lumatrope started.");
-    write(1, "The clip \"Intro\" is slower than the set's tempo");
-    write(
-        2,
-        "Could not open the clip file\n/home/user/Videos/a very long folder name/clip.mov\nno video stream");
-    main.getConsole().getList().selectRow(1);
-    EXPECT_TRUE(testing::writeSnapshot(main, "console").existsAsFile());
-}
-
 } // namespace
 } // namespace quenlark::foundation

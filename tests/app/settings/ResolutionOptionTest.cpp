@@ -1,5 +1,4 @@
 #include "app/settings/ResolutionOption.h"
-#include "app/controller/ApplicationController.h"
 
 #include <gtest/gtest.h>
 
@@ -46,26 +45,10 @@ TEST(RenderSize, PresetsListEveryOptionWithItsLabelInOrder) {
     }
 }
 
-class SettingsOnly : public ApplicationController {
-  public:
-    void update() override {}
-    void render(glm::ivec2) override {}
-    void draw(std::shared_ptr<Fbo>) override {}
-    SettingsValues& getSettings() override { return settings; }
-    foundation::FileSearchPath& getFileSearchPath() override { return searchPath; }
-
-    SettingsValues settings;
-    foundation::FileSearchPath searchPath;
-};
-
-TEST(RenderSize, TheControllerGivesOptionAndCustomSize) {
-    SettingsOnly controller;
-    controller.settings.resolutionOption.value = ResolutionOption::Custom;
-    controller.settings.manualRenderWidth.value = 19;
-    controller.settings.manualRenderHeight.value = 1080;
-    EXPECT_EQ(getRenderSize(controller, {640, 480}), glm::ivec2(19, 1080));
-    controller.settings.resolutionOption.value = ResolutionOption::SameAsWindow;
-    EXPECT_EQ(getRenderSize(controller, {0, 0}), glm::ivec2(0, 0));
+TEST(RenderSize, ACustomSizeIsTakenAsItIs) {
+    EXPECT_EQ(renderSizeFor(ResolutionOption::Custom, {19, 1080}, {640, 480}), glm::ivec2(19, 1080));
+    EXPECT_EQ(renderSizeFor(ResolutionOption::Custom, {20, 20}, {640, 480}), glm::ivec2(20, 20));
+    EXPECT_EQ(renderSizeFor(ResolutionOption::SameAsWindow, {20, 20}, {0, 0}), glm::ivec2(0, 0));
 }
 
 } // namespace

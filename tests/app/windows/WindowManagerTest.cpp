@@ -1,6 +1,7 @@
 #include "app/windows/WindowManager.h"
 #include "foundation/settings/PreferencesManager.h"
 #include "tests/app/windows/FakeWindow.h"
+#include "tests/foundation/support/MessageLoop.h"
 #include "tests/foundation/support/TemporaryFolder.h"
 #include "tests/render/RenderTestSupport.h"
 
@@ -113,6 +114,7 @@ TEST_F(WindowManagerTest, LaterWindowsTakeTheStatesOfTheirPlaces) {
 // The settings store saves the manager's JSON whenever it notifies; with no window yet
 // (none wanted, or the first one failing) the saved geometry is what it keeps.
 TEST(WindowManagerSettingsTest, StoredWindowsSurviveNoWindowsAndAFailedSetUp) {
+    foundation::testing::MessageLoop loop; // the settings file's timers
     const nlohmann::json stored = nlohmann::json::array({savedState, savedState});
     for (const int failAt : {-1, 0, 1}) {
         for (const int count : {0, 2}) {

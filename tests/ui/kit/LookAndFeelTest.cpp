@@ -1,3 +1,4 @@
+#include "foundation/files/ResourceProvider.h"
 #include "ui/kit/lookandfeel/LumatropeLookAndFeel.h"
 #include "ui/kit/widgets/AccentColourRect.h"
 #include "ui/kit/widgets/Buttons.h"
@@ -91,6 +92,11 @@ TEST(LookAndFeelFonts, AReadableFontFileIsUsed) {
 TEST_F(LookAndFeelTest, ImagesComeFromTheResourcesFolder) {
     EXPECT_EQ(lookAndFeel.getLogo().getBounds(), juce::Rectangle<int>(480, 240));
     EXPECT_EQ(lookAndFeel.getTrashIcon().getBounds(), juce::Rectangle<int>(64, 64));
+
+    const FolderResourceProvider resources(testing::sourceResourcesFolder().getFullPathName().toStdString());
+    const LumatropeLookAndFeel fromTheProcessFolder;
+    EXPECT_EQ(fromTheProcessFolder.getLogo().getBounds(), juce::Rectangle<int>(480, 240));
+    EXPECT_EQ(fromTheProcessFolder.findColour(BaseLookAndFeel::accentColourId), accent);
 }
 
 TEST_F(LookAndFeelTest, KitWidgetsTakeTheirFontsAndColours) {

@@ -1,5 +1,7 @@
 #include "ui/kit/lookandfeel/BaseLookAndFeel.h"
 
+#include "foundation/files/ResourceProvider.h"
+
 #include "ui/kit/widgets/Buttons.h"
 #include "ui/kit/widgets/TextEditor.h"
 
@@ -50,6 +52,8 @@ void drawTick(juce::Graphics& g, juce::Path tick, juce::Rectangle<float> area) {
 }
 
 } // namespace
+
+BaseLookAndFeel::BaseLookAndFeel() : BaseLookAndFeel(juce::File(getResourcesDirectory().string())) {}
 
 BaseLookAndFeel::BaseLookAndFeel(const juce::File& resourcesFolder) {
     applyColourScheme();

@@ -16,7 +16,9 @@ class BaseLookAndFeel : public juce::LookAndFeel_V4, public KitFontProvider {
   public:
     static constexpr int accentColourId = foundation::accentColourId;
 
-    // Loads the fonts and images from the given folder.
+    // Loads the fonts and images from the resources folder of the process.
+    BaseLookAndFeel();
+    // Loads them from the given folder.
     explicit BaseLookAndFeel(const juce::File& resourcesFolder);
 
     // The scheme's colours; the accent becomes grey only when no accent is set yet.

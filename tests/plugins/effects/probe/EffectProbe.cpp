@@ -1,5 +1,6 @@
 #include "tests/plugins/effects/probe/EffectProbe.h"
 
+#include "foundation/live/model/Note.h"
 #include "tests/engine/support/Scene.h"
 #include "tests/plugins/effects/probe/PictureInstrument.h"
 #include "tests/plugins/effects/probe/ProbeImages.h"
@@ -80,11 +81,7 @@ json probedDevice(const ProbeOptions& options, PluginKind kind) {
     for (std::size_t index = 0; index < options.sidechains.size(); ++index)
         params[options.sidechains[index].first] = {firstSidechainTrackId + static_cast<int>(index),
                                                    "Post FX"};
-    json notes = json::array();
-    for (const auto& [number, velocity] : options.notes)
-        notes.push_back({number, velocity});
     return {{"id", probeDeviceId},
-            {"notes", notes},
             {"class", options.deviceClass},
             {"version", options.version},
             {"role", kind == PluginKind::Instrument ? "instrument" : "effect"},
@@ -135,11 +132,11 @@ std::optional<std::vector<juce::Image>> loadPictures(const ProbeOptions& options
 std::string usage() {
     return "effect_render --class NAME --version N [--param name=v[,v...]]... [--sidechain name=IMAGE]...\n"
            "              [--input IMAGE | --pattern bars|ramp|checker] [--size WxH] [--frames N]\n"
-           "              [--note N[:VELOCITY]]... --out OUT.png\n"
+           "              [--note N[:VELOCITY]]... [--note-frame K] --out OUT.png\n"
            "effect_render --list\n"
            "The transport plays from beat 0 at 120 beats a minute, 60 frames a second; with\n"
            "--frames N an OUT with %d writes every frame. A parameter not given reads as 0, as when\n"
-           "the device sends 0.\n"
+           "the device sends 0. The notes are played before frame K (default 0, the first).\n"
            "IMAGE is a picture file or one of the pattern names.";
 }
 
@@ -178,6 +175,9 @@ std::string parseOptions(const std::vector<std::string>& arguments, ProbeOptions
                 (parts.size() == 2 && (!wholeNumber(parts[1], velocity) || velocity < 1 || velocity > 127)))
                 return "--note takes N[:VELOCITY], the velocity 1 to 127";
             options.notes.emplace_back(number, velocity);
+        } else if (flag == "--note-frame") {
+            if (!wholeNumber(value, options.noteFrame) || options.noteFrame < 0)
+                return "--note-frame takes a frame index of at least 0";
         } else if (flag == "--input" || flag == "--pattern") {
             options.input = value;
         } else if (flag == "--size") {
@@ -244,15 +244,35 @@ quenlark::foundation::live::TransportState probeTransport(int frame) {
     return {seconds * probeTempo / 60.0, probeTempo, seconds, seconds, true};
 }
 
+void playNotes(quenlark::foundation::live::LiveState& state, const std::vector<std::pair<int, int>>& notes,
+               const quenlark::foundation::live::TransportState& transport) {
+    const auto device = state.getOrCreateDevice(probeDeviceId);
+    for (const auto& [number, velocity] : notes)
+        device->addNote(std::make_shared<quenlark::foundation::live::Note>(number, velocity, transport));
+}
+
+// The plug-in is made and takes the device's parameters first, as a device in a Live set
+// has them long before a note comes; notes for the first frame then arrive with it.
+void playNotesAfterParameters(LiveEngine& engine, engine_testing::Scene& scene, const ProbeOptions& options) {
+    if (options.notes.empty() || options.noteFrame > 0)
+        return;
+    engine.updatePlugins(probeTransport(0), *scene.state);
+    playNotes(*scene.state, options.notes, quenlark::foundation::live::TransportState());
+}
+
 // Frames on a playing transport, so that effects on the clock or the beat move and notes'
-// envelopes run in either unit; with a "%d" in the output path every frame is written,
-// numbered from 0.
+// envelopes run in either unit; notes for a later frame (a plug-in that is ready only after
+// some frames, as the sampler once its file is open) arrive before that frame; with a "%d"
+// in the output path every frame is written, numbered from 0.
 bool renderClockedFrames(LiveEngine& engine, engine_testing::Scene& scene, const ProbeOptions& options,
                          std::string& error) {
     const bool sequence = options.out.find("%d") != std::string::npos;
     engine.transportStarted(probeTransport(0));
+    playNotesAfterParameters(engine, scene, options);
     for (int frame = 0; frame < scene.frames; ++frame) {
         const auto transport = probeTransport(frame);
+        if (frame == options.noteFrame && frame > 0)
+            playNotes(*scene.state, options.notes, transport);
         engine_testing::updateForFrame(engine, transport, *scene.state);
         engine.render(scene.size, *scene.state, transport);
         if (!sequence)

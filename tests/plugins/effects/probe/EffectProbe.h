@@ -19,8 +19,12 @@ struct ProbeOptions {
     int version = -1;
     std::vector<std::pair<std::string, std::vector<std::string>>> params;
     std::vector<std::pair<std::string, std::string>> sidechains;
-    // Note number and velocity of each note played to the device before the first frame.
+    // Note number and velocity of each note played to the device: before the first frame
+    // once the plug-in has taken the device's parameters, or before the frame of index
+    // noteFrame (for a plug-in that is ready only after some frames, as the sampler is once
+    // its file is open).
     std::vector<std::pair<int, int>> notes;
+    int noteFrame = 0;
     std::string input = "bars";
     juce::Point<int> size{320, 180};
     int frames = 1;

@@ -93,6 +93,19 @@ TEST_F(EffectProbeOnMesa, PlaysTheSongSoThatBeatTimedEnvelopesRun) {
     EXPECT_EQ(alphaAfter(70), 255);
 }
 
+// The older squares fix a square's size when its note comes: the device's parameters must
+// have reached the plug-in by then.
+TEST_F(EffectProbeOnMesa, NotesComeAfterTheDevicesParameters) {
+    std::string error;
+    const auto picture = effect_probe::renderProbe(
+        options({"--class", "squares", "--version", "2", "--param", "width=50", "--param", "height=50",
+                 "--param", "noteoffset=60", "--note", "60", "--size", "32x32", "--out", "unused.png"}),
+        error);
+    ASSERT_TRUE(picture) << error;
+    EXPECT_EQ(picture->getPixelAt(16, 16).getAlpha(), 255);
+    EXPECT_EQ(picture->getPixelAt(4, 4).getAlpha(), 0);
+}
+
 TEST(EffectProbeOptions, RejectsWhatItCannotRender) {
     struct Case {
         std::vector<std::string> arguments;
@@ -107,6 +120,16 @@ TEST(EffectProbeOptions, RejectsWhatItCannotRender) {
         {{"--class", "blur", "--version", "4", "--out", "a.png", "--frames", "0"}, false},
         {{"--class", "blur", "--version", "4", "--out", "a.png", "--param", "dryWet"}, false},
         {{"--class", "blur", "--version", "4", "--out"}, false},
+        {{"--class", "squares", "--version", "4", "--out", "a.png", "--note", "60"}, true},
+        {{"--class", "squares", "--version", "4", "--out", "a.png", "--note", "60:127"}, true},
+        {{"--class", "squares", "--version", "4", "--out", "a.png", "--note", "60:0"}, false},
+        {{"--class", "squares", "--version", "4", "--out", "a.png", "--note", "60:128"}, false},
+        {{"--class", "squares", "--version", "4", "--out", "a.png", "--note", "60:1:2"}, false},
+        {{"--class", "squares", "--version", "4", "--out", "a.png", "--note", "C4"}, false},
+        {{"--class", "simpler", "--version", "3", "--note", "60", "--note-frame", "5", "--out", "a.png"},
+         true},
+        {{"--class", "simpler", "--version", "3", "--note", "60", "--note-frame", "-1", "--out", "a.png"},
+         false},
         {{"--bogus"}, false},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 
 #include "engine/registry/PluginRegistrations.h"
 #include "plugins/isf/metadata/IsfInputInfo.h"
+#include "tests/foundation/livesetup/support/FakeLiveSetup.h"
 
 namespace isf_testing {
 namespace {
@@ -370,6 +371,28 @@ TEST_F(IsfEffectTest, DryWetAndResetTimeAsSlotTargets) {
     }
     renderFrame(source, target, 105.0);
     EXPECT_TRUE(nearColor(pixelAt(target, 0, 0), {26, 0, 0, 255}));
+}
+
+TEST_F(IsfEffectTest, AsksForTheUserLibraryAsLiveNamesIt) {
+    quenlark::foundation::testing::FakeLiveSetup live;
+    const std::vector<OscOutValue> library{std::string(live.userLibraryLivePath)};
+    make();
+    EXPECT_EQ(firstValuesOf("userLibraryDirectory"), library) << "asked while made";
+    takeFields();
+    set("getInitData", {1});
+    EXPECT_EQ(firstValuesOf("userLibraryDirectory"), library);
+    takeFields();
+
+    std::filesystem::remove_all(live.userLibrary());
+    set("getInitData", {1});
+    deliverConsole();
+    EXPECT_TRUE(takeFields().empty());
+    ASSERT_FALSE(console.empty());
+    EXPECT_EQ(console.back().rfind("User Library does not exist at ", 0), 0u) << console.back();
+
+    live.quitLive();
+    set("getInitData", {1});
+    EXPECT_TRUE(takeFields().empty());
 }
 
 TEST_F(IsfEffectTest, TheRegistryMakesTheEffectForBothVersions) {

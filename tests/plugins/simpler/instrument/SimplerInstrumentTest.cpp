@@ -132,6 +132,20 @@ TEST_F(SimplerInstrumentTest,
     EXPECT_EQ(sampler->getEngine(), engine) << "nothing was loaded again";
 }
 
+TEST_F(SimplerInstrumentTest, AnSvgDocumentPlaysButItsPercentageStaysAtZero) {
+    const auto svg = SamplerFixtures::get().svg().string();
+    ASSERT_FALSE(svg.empty());
+    make(4);
+    set("region", {1, 600});
+    setPath(svg);
+    sent();
+    for (const double clock : {1.0, 1.2, 1.4})
+        frame(clock);
+    EXPECT_EQ(sent(), (Messages{"percentageLoaded i:0", "frames s:" + svg + " i:600", "fps f:30",
+                                "fileInfo s:" + svg + " i:600 f:30", "percentageLoaded f:0"}));
+    EXPECT_TRUE(sampler->getEngine());
+}
+
 TEST_F(SimplerInstrumentTest, AVideoReportsRisingFloatPercentagesAtMostEveryTenthOfASecondUpToOneHundred) {
     const auto clip = SamplerFixtures::get().frameIndexedClip().string();
     ASSERT_FALSE(clip.empty());

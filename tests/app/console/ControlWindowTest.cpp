@@ -1,0 +1,84 @@
+#include "app/console/ControlWindow.h"
+#include "ui/kit/lookandfeel/LumatropeLookAndFeel.h"
+#include "ui/windows/DesktopAtoms.h"
+
+#include "tests/foundation/support/MessageLoop.h"
+#include "tests/ui/kit/support/Snapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quenlark::lumatrope {
+namespace {
+
+class ControlWindowTest : public ::testing::Test {
+  protected:
+    ControlWindowTest() {
+        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+        foundation::Console::forgetRecentMessages();
+    }
+    ~ControlWindowTest() override { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
+    static void SetUpTestSuite() { foundation::ensureDesktopAtoms(); }
+
+    void write(int level, const std::string& text) {
+        foundation::Console::write(foundation::ConsoleMessage(level, text));
+        ASSERT_TRUE(loop.runPending());
+    }
+
+    foundation::testing::MessageLoop loop;
+    foundation::LumatropeLookAndFeel lookAndFeel{foundation::testing::sourceResourcesFolder()};
+    foundation::ObservableValue<float> averageFps, minimumFrameTime, maximumFrameTime;
+    PerformanceFigures figures{averageFps, minimumFrameTime, maximumFrameTime};
+};
+
+TEST_F(ControlWindowTest, AnErrorShowsTheHiddenWindowAndAWarningDoesNot) {
+    ControlWindow window(figures);
+    EXPECT_FALSE(window.isVisible());
+    write(1, "a warning");
+    write(0, "some news");
+    EXPECT_FALSE(window.isVisible());
+    write(2, "an error");
+    EXPECT_TRUE(window.isVisible());
+    window.closeButtonPressed();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(ControlWindowTest, SizesAndTheSinglePanel) {
+    ControlWindow window(figures);
+    auto& main = window.getMainComponent();
+    EXPECT_EQ(window.getName(), "Console");
+    EXPECT_EQ(main.getBounds().getWidth(), 320);
+    EXPECT_EQ(main.getBounds().getHeight(), 448);
+    ASSERT_EQ(main.getHolders().size(), 1u);
+    EXPECT_EQ(main.getHolders().front()->getHeight(), 94);
+    EXPECT_TRUE(window.isAlwaysOnTop());
+    EXPECT_EQ(window.getConstrainer(), &main.getConstrainer());
+}
+
+TEST_F(ControlWindowTest, AnErrorWrittenAfterTheWindowIsGoneReachesNothing) {
+    auto window = std::make_unique<ControlWindow>(figures);
+    foundation::Console::write(foundation::ConsoleMessage(2, "queued while the window exists"));
+    window.reset();
+    write(2, "written after");
+    SUCCEED();
+}
+
+// The console window with rows of all three levels, for looking at.
+TEST_F(ControlWindowTest, ConsoleWindowSnapshot) {
+    ControlWindow window(figures);
+    averageFps.value = 59.94f;
+    minimumFrameTime.value = 0.016667f;
+    maximumFrameTime.value = 0.0334f;
+    averageFps.notify();
+    write(0, "Lumatrope started.");
+    write(1, "The clip \"Intro\" plays slower than the set's tempo");
+    write(
+        2,
+        "Could not open the clip file\n/home/user/Videos/a very long folder name/clip.mov\nno video stream");
+    window.getMainComponent().getConsole().getList().selectRow(1);
+    EXPECT_TRUE(foundation::testing::writeSnapshot(window.getMainComponent(), "console").existsAsFile());
+}
+
+} // namespace
+} // namespace quenlark::lumatrope

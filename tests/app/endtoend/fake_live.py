@@ -1,0 +1,145 @@
+"""A stand-in for the Live side of the OSC link, written with liblo: the control surface
+on port 34000 and the devices on 35000 and 35001 of 127.0.0.1. It records what the program
+sends, answers the handshake, and describes a set of one audio track playing one clip.
+
+Run by hand, it lets the program show a clip without Live:
+    /usr/bin/python3 tests/app/endtoend/fake_live.py CLIP.mp4
+"""
+
+import sys
+import threading
+import time
+
+import liblo
+
+CONTROL_SURFACE_PORT = 34000
+DEVICE_PORTS = (35000, 35001)
+CONTROL_SURFACE_VERSION = "2.3.2"
+
+# The ids of the set: the master track, one audio track, its clip slot and clip.
+MASTER_ID = 100
+TRACK_ID = 1
+SLOT_ID = 10
+CLIP_ID = 20
+
+
+class FakeLive:
+    def __init__(self, clip_path=None):
+        self.clip_path = clip_path
+        self.received = []  # (time, port, address, arguments)
+        self.lock = threading.Lock()
+        self.app_port = None
+        self.refreshes_answered = 0
+        self.running = True
+        self.servers = []
+        for port in (CONTROL_SURFACE_PORT,) + DEVICE_PORTS:
+            server = liblo.Server(port, liblo.UDP)
+            server.add_method(None, None, self._make_handler(port))
+            self.servers.append(server)
+        self.thread = threading.Thread(target=self._serve, daemon=True)
+        self.thread.start()
+
+    def _make_handler(self, port):
+        def handle(path, args, types, source):
+            with self.lock:
+                self.received.append((time.monotonic(), port, path, list(args)))
+                if path == "/quenlark/register" and args:
+                    self.app_port = int(args[0])
+        return handle
+
+    def _serve(self):
+        while self.running:
+            for server in self.servers:
+                server.recv(5)
+            self._answer_refresh()
+
+    def close(self):
+        self.running = False
+        self.thread.join()
+        for server in self.servers:
+            server.free()
+
+    # What arrived.
+    def messages(self, address=None, port=None):
+        with self.lock:
+            return [m for m in self.received
+                    if (address is None or m[2] == address) and (port is None or m[1] == port)]
+
+    def wait_for(self, address, timeout, after=0.0, port=None):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = [m for m in self.messages(address, port) if m[0] > after]
+            if found:
+                return found[0]
+            time.sleep(0.02)
+        return None
+
+    # What the Live side says.
+    def send(self, address, *arguments):
+        if self.app_port is None:
+            return
+        liblo.send(liblo.Address("127.0.0.1", self.app_port, liblo.UDP), address, *arguments)
+
+    def introduce_control_surface(self):
+        self.send("/quenlark/controlsurface", "version", CONTROL_SURFACE_VERSION)
+        self.heartbeat()
+
+    def heartbeat(self):
+        self.send("/quenlark/controlsurface", "time", ("f", time.monotonic() % 1000.0))
+
+    def _answer_refresh(self):
+        asked = len(self.messages("/quenlark/refresh"))
+        if asked > self.refreshes_answered:
+            self.refreshes_answered = asked
+            self.describe_set()
+
+    def _field(self, address, item_id, field, *values):
+        self.send(address, ("f", 0.0), ("f", 0.0), ("i", item_id), field, *values)
+
+    def describe_set(self):
+        song = "/quenlark/song"
+        self.send(song, ("f", 0.0), ("f", 0.0), "tracks", ("i", TRACK_ID), ("i", 0))
+        self.send(song, ("f", 0.0), ("f", 0.0), "master_track", ("i", MASTER_ID))
+        self.send(song, ("f", 0.0), ("f", 0.0), "return_tracks", ("i", 0))
+        self.send(song, ("f", 0.0), ("f", 0.0), "tempo", ("f", 120.0), ("f", 0.0))
+        for track in (MASTER_ID, TRACK_ID):
+            self._field("/quenlark/track", track, "volume", ("f", 0.85))
+        track = "/quenlark/track"
+        self._field(track, TRACK_ID, "name", "Clip")
+        self._field(track, TRACK_ID, "type", ("i", 1))
+        self._field(track, TRACK_ID, "output_routing_type", ("i", 0), ("i", 0))
+        self._field(track, TRACK_ID, "crossfade_assign", ("i", 1))
+        if self.clip_path:
+            self._field(track, TRACK_ID, "clip_slots", ("i", SLOT_ID), ("i", 0))
+            self._field("/quenlark/clip_slot", SLOT_ID, "clip", ("i", CLIP_ID))
+            clip = "/quenlark/clip"
+            self._field(clip, CLIP_ID, "file_path", self.clip_path)
+            self._field(clip, CLIP_ID, "looping", ("i", 1))
+            self._field(clip, CLIP_ID, "loop_start", ("f", 0.0))
+            self._field(clip, CLIP_ID, "loop_end", ("f", 8.0))
+            self._field(clip, CLIP_ID, "playing_mode", ("i", 2))
+            self._field(track, TRACK_ID, "playing_slot_index", ("i", 0))
+        self.send("/quenlark/controlsurface", "refreshdone")
+
+
+def main():
+    clip = sys.argv[1] if len(sys.argv) > 1 else None
+    live = FakeLive(clip)
+    print("Fake Live on ports 34000, 35000, 35001; waiting for Lumatrope (Ctrl+C ends)")
+    try:
+        introduced = False
+        while True:
+            if live.app_port is not None and not introduced:
+                print("Lumatrope registered from port", live.app_port)
+                live.introduce_control_surface()
+                introduced = True
+            live.heartbeat()
+            time.sleep(0.5)
+    except KeyboardInterrupt:
+        pass
+    finally:
+        live.close()
+
+
+if __name__ == "__main__":
+    main()
