@@ -7,6 +7,7 @@
 #include "tests/foundation/support/MessageLoop.h"
 #include "tests/foundation/support/TemporaryFolder.h"
 #include "tests/render/RenderTestSupport.h"
+#include "ui/windows/DesktopAtoms.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,9 @@ using foundation::testing::PeerOutMessage;
 // that describes a set of a master track and 13 return tracks.
 class FrameRenderTest : public testing::GlTest {
   protected:
+    // The application makes windows of its own (the installer's) on the bare X server.
+    static void SetUpTestSuite() { foundation::ensureDesktopAtoms(); }
+
     void SetUp() override {
         testing::GlTest::SetUp();
         options.settingsFolder = settingsFolder.path();
