@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace quenlark::lumatrope {
 namespace {
@@ -29,6 +30,10 @@ class FakeController : public ApplicationController {
     void draw(std::shared_ptr<Fbo>) override {}
     SettingsValues& getSettings() override { return settings; }
     foundation::FileSearchPath& getFileSearchPath() override { return fileSearchPath; }
+    WindowManager& getWindowManager() override { return windowManager; }
+    // The settings window never reaches the Live link or the commands.
+    foundation::Connection& getConnection() override { throw std::logic_error("no Live link here"); }
+    juce::ApplicationCommandTarget* getApplicationCommandTarget() override { return nullptr; }
 
     SettingsValues settings;
     foundation::FileSearchPath fileSearchPath;
@@ -79,7 +84,7 @@ TEST_F(PreferencesTest, AStoredSameAsWindowBecomesTheSameAsWindowOptionEvenIfNev
     store({{"sameAsWindow", "1"}, {"resolutionOption", "5"}});
     const auto settings = openSettings();
     ASSERT_TRUE(controller.settings.sameAsWindow.value);
-    const Preferences preferences(controller, controller.windowManager);
+    const Preferences preferences(controller);
     EXPECT_FALSE(controller.settings.sameAsWindow.value);
     EXPECT_EQ(controller.settings.resolutionOption.value, ResolutionOption::SameAsWindow);
     EXPECT_EQ(stored("sameAsWindow"), "0");
@@ -96,7 +101,7 @@ TEST_F(PreferencesTest, AnOptionNoPresetCarriesBecomesSameAsWindowOnceTheLoopRun
          {Case{"13", "0"}, Case{"9", "9"}, Case{"-1", "0"}, Case{"1", "1"}}) {
         store({{"sameAsWindow", "0"}, {"resolutionOption", storedOption}});
         const auto settings = openSettings();
-        const Preferences preferences(controller, controller.windowManager);
+        const Preferences preferences(controller);
         EXPECT_EQ(stored("resolutionOption"), storedOption) << "converted before the loop ran";
         settle();
         EXPECT_EQ(stored("resolutionOption"), expected) << storedOption;
@@ -105,7 +110,7 @@ TEST_F(PreferencesTest, AnOptionNoPresetCarriesBecomesSameAsWindowOnceTheLoopRun
 
 TEST_F(PreferencesTest, SwapTurnsThePresetOnItsSideAsACustomSize) {
     controller.settings.resolutionOption.value = static_cast<ResolutionOption>(9);
-    Preferences preferences(controller, controller.windowManager);
+    Preferences preferences(controller);
     settle();
     auto& render = preferences.getVideoPage().renderGroup;
     EXPECT_TRUE(render.swapButton.isActive());
@@ -124,7 +129,7 @@ TEST_F(PreferencesTest, SwapTurnsThePresetOnItsSideAsACustomSize) {
 }
 
 TEST_F(PreferencesTest, TheSizeFieldsStoreBothValuesWhateverTheOption) {
-    Preferences preferences(controller, controller.windowManager);
+    Preferences preferences(controller);
     settle();
     auto& size = preferences.getVideoPage().renderGroup.sizeField;
     size.getFirstField().setText("1920", false);
@@ -140,7 +145,7 @@ TEST_F(PreferencesTest, TheFirstWindowsRectFillsTheFieldsOnlyWithFourTokens) {
     auto& window = *controller.windows.made.front();
     window.rect.value = "10 20 300 200";
     window.rect.notify();
-    Preferences preferences(controller, controller.windowManager);
+    Preferences preferences(controller);
     auto& output = preferences.getVideoPage().outputGroup;
     const auto fields = [&] {
         return juce::StringArray{
@@ -164,7 +169,7 @@ TEST_F(PreferencesTest, TheFirstWindowsRectFillsTheFieldsOnlyWithFourTokens) {
 }
 
 TEST_F(PreferencesTest, WithoutAnOutputWindowGeometryCommitsGoNowhere) {
-    Preferences preferences(controller, controller.windowManager);
+    Preferences preferences(controller);
     auto& output = preferences.getVideoPage().outputGroup;
     output.positionField.getFirstField().setText("5", false);
     output.positionField.changed.notify();
@@ -174,7 +179,7 @@ TEST_F(PreferencesTest, WithoutAnOutputWindowGeometryCommitsGoNowhere) {
 }
 
 TEST_F(PreferencesTest, TheRemoteSwitchDimsTheNetworkFields) {
-    Preferences preferences(controller, controller.windowManager);
+    Preferences preferences(controller);
     auto& network = preferences.getVideoPage().networkGroup;
     for (const bool remote : {false, true}) {
         controller.settings.connectToRemoteIp.value = remote;
@@ -188,7 +193,7 @@ TEST_F(PreferencesTest, TheRemoteSwitchDimsTheNetworkFields) {
 }
 
 TEST_F(PreferencesTest, CancellingTheFolderDialogKeepsTheFolder) {
-    Preferences preferences(controller, controller.windowManager);
+    Preferences preferences(controller);
     auto& network = preferences.getVideoPage().networkGroup;
     network.folderChosen(juce::File("/media/clips"));
     EXPECT_EQ(controller.fileSearchPath.value, "/media/clips");
@@ -198,7 +203,7 @@ TEST_F(PreferencesTest, CancellingTheFolderDialogKeepsTheFolder) {
 }
 
 TEST_F(PreferencesTest, OutputAlphaIsDimmedWhileNothingIsPublishedButStillToggles) {
-    Preferences preferences(controller, controller.windowManager);
+    Preferences preferences(controller);
     auto& syphon = preferences.getVideoPage().syphonGroup;
     EXPECT_FALSE(syphon.alphaToggle.isActive());
     syphon.alphaToggle.triggerClick();
@@ -210,7 +215,7 @@ TEST_F(PreferencesTest, OutputAlphaIsDimmedWhileNothingIsPublishedButStillToggle
 }
 
 TEST_F(PreferencesTest, TheFrameRateFieldTakesThreeDigitsAndAnEmptyFieldStoresZero) {
-    Preferences preferences(controller, controller.windowManager);
+    Preferences preferences(controller);
     auto& field = preferences.getVideoPage().renderGroup.frameRateField;
     field.setText({}, false);
     field.insertTextAtCaret("-12x345");
@@ -232,7 +237,7 @@ TEST_F(PreferencesTest, SettingsSnapshots) {
     controller.settings.masterSyphonOut.value = true;
     controller.settings.automaticallyCheckForUpdates.value = true;
     controller.settings.sendUsageData.value = true;
-    Preferences preferences(controller, controller.windowManager);
+    Preferences preferences(controller);
     settle();
     auto& content = *preferences.getContentComponent();
     EXPECT_EQ(content.getBounds().getWidth(), 450);
