@@ -33,6 +33,7 @@ Lumatrope::Lumatrope(LumatropeOptions runOptions)
                     return window != nullptr ? &window->getComponent() : nullptr;
                 })) {
     windowManager = std::make_unique<WindowManager>(outputWindowFactory());
+    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
     updater = std::make_unique<foundation::Updater>(foundation::Updater::configuredAppcastUrl(), productName,
                                                     productVersion, std::to_string(productBuild));
     updater->setMessageBox([](const std::string& title, const std::string& text) {
@@ -42,6 +43,8 @@ Lumatrope::Lumatrope(LumatropeOptions runOptions)
         trayIcon = std::make_unique<TrayIcon>(getConnection().getConnectionStatus());
     preferencesManager = std::make_unique<foundation::PreferencesManager>(productName, settingsDefaults(),
                                                                           settingsFolderOf(options));
+
+    aboutWindow = std::make_unique<foundation::AboutWindow>(productInfo());
 
     logging::initialize(foundation::logFileIn(preferencesManager->getSettingsFolder()));
     spdlog::info("Lumatrope {} ({}) launching", productVersion, productRevision);
@@ -69,14 +72,19 @@ Lumatrope::~Lumatrope() {
     crossfadeMode.removeObserver(crossfadeModeObserver);
     // The settings are written while every window still holds its state.
     preferencesManager.reset();
+    preferences.reset();
+    controlWindow.reset();
     detachObservers();
     trayIcon.reset();
     engine.clearPlugins();
     foundation::Watchdog::unwatchAll();
+    aboutWindow.reset();
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
 void Lumatrope::start() {
     registerSettings();
+    buildSettingsWindows();
     if (Renderer::getInstance() != nullptr) {
         engine.createBlendShaders();
         outputPasses = std::make_unique<OutputPasses>();
@@ -84,6 +92,12 @@ void Lumatrope::start() {
         spdlog::error("No OpenGL renderer: nothing will be drawn");
     }
     foundation::Console::write(foundation::ConsoleMessage(0, "Lumatrope started."));
+}
+
+void Lumatrope::buildSettingsWindows() {
+    preferences = std::make_unique<Preferences>(*this);
+    controlWindow = std::make_unique<ControlWindow>(
+        PerformanceFigures{settings.averageFps, settings.minimumFrameTime, settings.maximumFrameTime});
 }
 
 foundation::ApplicationInfo Lumatrope::getApplicationInfo() const {

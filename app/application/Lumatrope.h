@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app/about/AboutWindow.h"
 #include "app/commands/CommandIds.h"
 #include "app/commands/QuitGuard.h"
+#include "app/console/ControlWindow.h"
 #include "app/controller/ApplicationController.h"
 #include "app/installer/ApplicationInstallerDelegate.h"
 #include "app/installer/Installer.h"
+#include "app/preferences/Preferences.h"
 #include "app/settings/SettingsValues.h"
 #include "app/tick/FrameStatistics.h"
 #include "app/tick/OutputPasses.h"
@@ -21,6 +24,7 @@
 #include "media/backend/VideoBackend.h"
 #include "media/outputs/OutputManager.h"
 #include "ui/application/Application.h"
+#include "ui/kit/lookandfeel/LumatropeLookAndFeel.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -126,12 +130,18 @@ class Lumatrope : public foundation::LiveStateChangedListener,
     bool isLivePlaying() const;
     void requestQuit();
     void stopMessageLoop();
+    // Builds the settings and console windows, hidden, once the settings are registered.
+    void buildSettingsWindows();
 
     LumatropeOptions options;
     std::unique_ptr<foundation::PreferencesManager> preferencesManager;
     std::uint64_t defaultBlendModeObserver = 0;
     std::uint64_t defaultStretchModeObserver = 0;
     std::uint64_t crossfadeModeObserver = 0;
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<ControlWindow> controlWindow;
+    // JUCE's default look-and-feel while the application runs.
+    foundation::LumatropeLookAndFeel lookAndFeel;
     SharedOutputs sharedOutputs;
     SettingsValues settings;
     LiveEngine engine;
@@ -147,6 +157,7 @@ class Lumatrope : public foundation::LiveStateChangedListener,
     std::unique_ptr<WindowManager> windowManager;
     std::unique_ptr<TrayIcon> trayIcon;
     std::unique_ptr<VideoBackend> videoBackend;
+    std::unique_ptr<foundation::AboutWindow> aboutWindow;
     QuitGuard quitGuard;
 };
 

@@ -9,6 +9,18 @@
 
 namespace quenlark::lumatrope {
 
+namespace {
+
+// Shows a window that may have been hidden, in front of the others.
+void showInFront(juce::Component* window) {
+    if (window == nullptr)
+        return;
+    window->setVisible(true);
+    window->toFront(true);
+}
+
+} // namespace
+
 juce::StringArray Lumatrope::getMenuBarNames() {
     return menuNames();
 }
@@ -57,6 +69,15 @@ bool Lumatrope::perform(const InvocationInfo& invocation) {
         return true;
     case openDemoSetCommand:
         installerDelegate.openDemoProject();
+        return true;
+    case openSettingsCommand:
+        showInFront(preferences.get());
+        return true;
+    case openConsoleWindowCommand:
+        showInFront(controlWindow.get());
+        return true;
+    case openAboutWindowCommand:
+        showInFront(aboutWindow.get());
         return true;
     case checkForUpdatesCommand:
         updater->checkForUpdates();

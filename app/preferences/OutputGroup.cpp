@@ -19,8 +19,7 @@ juce::StringArray rectTokens(const std::string& rect) {
 
 } // namespace
 
-OutputGroup::OutputGroup(ApplicationController& applicationController, WindowManager& outputWindows)
-    : controller(applicationController), windowManager(outputWindows) {
+OutputGroup::OutputGroup(ApplicationController& applicationController) : controller(applicationController) {
     setText("Main Window");
     positionLabel.setText("Position", juce::dontSendNotification);
     sizeLabel.setText("Size", juce::dontSendNotification);
@@ -75,7 +74,7 @@ void OutputGroup::windowIndexChanged(foundation::Observable*, foundation::Observ
     const int index = windowIndex.value;
     if (index < 0)
         return;
-    const auto& windows = windowManager.getWindows();
+    const auto& windows = controller.getWindowManager().getWindows();
     if (static_cast<std::size_t>(index) >= windows.size())
         return;
     window = windows[static_cast<std::size_t>(index)];

@@ -15,7 +15,7 @@ namespace quenlark::lumatrope {
 // the window's fields show nothing and their edits go nowhere.
 class OutputGroup : public juce::GroupComponent {
   public:
-    OutputGroup(ApplicationController& controller, WindowManager& windowManager);
+    explicit OutputGroup(ApplicationController& controller);
     ~OutputGroup() override;
 
     void resized() override;
@@ -39,7 +39,6 @@ class OutputGroup : public juce::GroupComponent {
     foundation::ObservableValue<int> windowIndex{0};
     std::shared_ptr<MainWindow> window;
     ApplicationController& controller;
-    WindowManager& windowManager;
 };
 
 } // namespace quenlark::lumatrope

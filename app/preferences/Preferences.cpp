@@ -4,8 +4,8 @@
 
 namespace quenlark::lumatrope {
 
-Preferences::Preferences(ApplicationController& controller, WindowManager& windowManager)
-    : videoPage(std::make_unique<VideoPreferences>(controller, windowManager)),
+Preferences::Preferences(ApplicationController& controller)
+    : videoPage(std::make_unique<VideoPreferences>(controller)),
       generalPage(std::make_unique<GeneralPreferences>(controller)) {
     getTabs().addPage(*videoPage, foundation::BaseLookAndFeel::getBackgroundColour());
     getTabs().addPage(*generalPage, foundation::BaseLookAndFeel::getBackgroundColour());

@@ -10,8 +10,7 @@ namespace quenlark::lumatrope {
 // control shows its setting at once and writes it back when edited.
 class Preferences : public foundation::PreferencesWindow {
   public:
-    // The "Main Window" group edits the first of the manager's output windows.
-    Preferences(ApplicationController& controller, WindowManager& windowManager);
+    explicit Preferences(ApplicationController& controller);
     ~Preferences() override;
 
     VideoPreferences& getVideoPage() { return *videoPage; }

@@ -35,9 +35,8 @@ juce::Rectangle<int> pageArea(juce::Rectangle<int> bounds, int bottomMargin) {
 
 } // namespace
 
-VideoPreferences::VideoPreferences(ApplicationController& controller, WindowManager& windowManager)
-    : networkGroup(controller), outputGroup(controller, windowManager), renderGroup(controller),
-      syphonGroup(controller) {
+VideoPreferences::VideoPreferences(ApplicationController& controller)
+    : networkGroup(controller), outputGroup(controller), renderGroup(controller), syphonGroup(controller) {
     for (juce::Component* child : std::initializer_list<juce::Component*>{
              &accentBar, &outputGroup, &renderGroup, &syphonGroup, &networkGroup})
         addAndMakeVisible(child);

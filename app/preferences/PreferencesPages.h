@@ -13,7 +13,7 @@ namespace quenlark::lumatrope {
 // The "Video" tab: the output window, the render size, the shared outputs and the network.
 class VideoPreferences : public foundation::PreferencesComponent {
   public:
-    VideoPreferences(ApplicationController& controller, WindowManager& windowManager);
+    explicit VideoPreferences(ApplicationController& controller);
 
     juce::String getTabName() const override { return "Video"; }
     void resized() override;

@@ -62,7 +62,7 @@ class LumatropeTest : public ::testing::Test {
         file.saveIfNeeded();
     }
     ~LumatropeTest() override { logging::shutdown(); }
-    // The application's installer window is made at construction.
+    // The application makes its installer, settings, console and About windows on the desktop.
     static void SetUpTestSuite() { foundation::ensureDesktopAtoms(); }
 
     foundation::testing::MessageLoop loop;
@@ -86,7 +86,8 @@ TEST_F(LumatropeTest, AFirstRunStoresEveryDefault) {
         {"returnTracksSyphonOut", "0"},
         {"syphonAlphaOut", "0"},
         {"fileSearchPath", ""},
-        {"sameAsWindow", "1"},
+        // Turned into the "Same As Window" option once the settings window is built.
+        {"sameAsWindow", "0"},
         {"resolutionOption", "0"},
         {"checkerboardBackground", "0"},
         {"manualRenderWidth", "640"},
@@ -128,6 +129,8 @@ TEST_F(LumatropeTest, StoredValuesReachTheirEffects) {
         file.setValue("defaultStretchMode", 2);
         file.setValue("crossfadeMode", "equalPower");
         file.setValue("resolutionOption", 9);
+        // Otherwise the older setting's default turns the option into "Same As Window".
+        file.setValue("sameAsWindow", "0");
         file.saveIfNeeded();
     }
     Lumatrope application(options);
@@ -250,6 +253,25 @@ TEST_F(LumatropeTest, WindowCommandsActOnTheFirstWindow) {
     EXPECT_TRUE(commands.invokeDirectly(toggleFullscreenCommand, false));
     EXPECT_TRUE(window.fullscreen.value);
     EXPECT_TRUE(fullscreenTicked());
+}
+
+TEST_F(LumatropeTest, SettingsConsoleAndAboutCommandsShowTheirWindows) {
+    Lumatrope application(options);
+    application.start();
+    EXPECT_NE(dynamic_cast<foundation::LumatropeLookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()),
+              nullptr);
+    auto& commands = application.getCommandManager();
+    for (const auto command : {openSettingsCommand, openConsoleWindowCommand, openAboutWindowCommand}) {
+        const auto shownBefore = juce::Desktop::getInstance().getNumComponents();
+        int visibleBefore = 0;
+        for (int index = 0; index < shownBefore; ++index)
+            visibleBefore += juce::Desktop::getInstance().getComponent(index)->isVisible() ? 1 : 0;
+        EXPECT_TRUE(commands.invokeDirectly(command, false));
+        int visibleAfter = 0;
+        for (int index = 0; index < juce::Desktop::getInstance().getNumComponents(); ++index)
+            visibleAfter += juce::Desktop::getInstance().getComponent(index)->isVisible() ? 1 : 0;
+        EXPECT_EQ(visibleAfter, visibleBefore + 1) << command;
+    }
 }
 
 TEST_F(LumatropeTest, NoWindowsIsSafe) {

@@ -201,7 +201,7 @@ def settings_of(home):
 
 FIRST_RUN = {
     "networkAddress": "127.0.0.1", "connectToRemoteIp": "0", "masterSyphonOut": "0",
-    "returnTracksSyphonOut": "0", "syphonAlphaOut": "0", "fileSearchPath": "", "sameAsWindow": "1",
+    "returnTracksSyphonOut": "0", "syphonAlphaOut": "0", "fileSearchPath": "", "sameAsWindow": "0",
     "resolutionOption": "0", "checkerboardBackground": "0", "manualRenderWidth": "640",
     "manualRenderHeight": "480", "targetFrameRate": "60", "showStatusItem": "1", "showStatusFps": "0",
     "automaticallyCheckForUpdates": "1", "sendUsageData": "1", "defaultBlendMode": "0",

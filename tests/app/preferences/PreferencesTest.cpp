@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace quenlark::lumatrope {
 namespace {
@@ -31,19 +32,14 @@ class FakeController : public ApplicationController {
     SettingsValues& getSettings() override { return settings; }
     foundation::FileSearchPath& getFileSearchPath() override { return fileSearchPath; }
     WindowManager& getWindowManager() override { return windowManager; }
+    // The settings window never reaches the Live link or the commands.
+    foundation::Connection& getConnection() override { throw std::logic_error("no Live link here"); }
     juce::ApplicationCommandTarget* getApplicationCommandTarget() override { return nullptr; }
-    // The settings window never talks to Live: a link is made only if something asks.
-    foundation::Connection& getConnection() override {
-        if (!connection)
-            connection = std::make_unique<foundation::Connection>();
-        return *connection;
-    }
 
     SettingsValues settings;
     foundation::FileSearchPath fileSearchPath;
     testing::FakeWindowFactory windows;
     WindowManager windowManager;
-    std::unique_ptr<foundation::Connection> connection;
 };
 
 class PreferencesTest : public ::testing::Test {
@@ -89,7 +85,7 @@ TEST_F(PreferencesTest, AStoredSameAsWindowBecomesTheSameAsWindowOptionEvenIfNev
     store({{"sameAsWindow", "1"}, {"resolutionOption", "5"}});
     const auto settings = openSettings();
     ASSERT_TRUE(controller.settings.sameAsWindow.value);
-    const Preferences preferences(controller, controller.windowManager);
+    const Preferences preferences(controller);
     EXPECT_FALSE(controller.settings.sameAsWindow.value);
     EXPECT_EQ(controller.settings.resolutionOption.value, ResolutionOption::SameAsWindow);
     EXPECT_EQ(stored("sameAsWindow"), "0");
@@ -106,7 +102,7 @@ TEST_F(PreferencesTest, AnOptionNoPresetCarriesBecomesSameAsWindowOnceTheLoopRun
          {Case{"13", "0"}, Case{"9", "9"}, Case{"-1", "0"}, Case{"1", "1"}}) {
         store({{"sameAsWindow", "0"}, {"resolutionOption", storedOption}});
         const auto settings = openSettings();
-        const Preferences preferences(controller, controller.windowManager);
+        const Preferences preferences(controller);
         EXPECT_EQ(stored("resolutionOption"), storedOption) << "converted before the loop ran";
         settle();
         EXPECT_EQ(stored("resolutionOption"), expected) << storedOption;
@@ -115,7 +111,7 @@ TEST_F(PreferencesTest, AnOptionNoPresetCarriesBecomesSameAsWindowOnceTheLoopRun
 
 TEST_F(PreferencesTest, SwapTurnsThePresetOnItsSideAsACustomSize) {
     controller.settings.resolutionOption.value = static_cast<ResolutionOption>(9);
-    Preferences preferences(controller, controller.windowManager);
+    Preferences preferences(controller);
     settle();
     auto& render = preferences.getVideoPage().renderGroup;
     EXPECT_TRUE(render.swapButton.isActive());
@@ -134,7 +130,7 @@ TEST_F(PreferencesTest, SwapTurnsThePresetOnItsSideAsACustomSize) {
 }
 
 TEST_F(PreferencesTest, TheSizeFieldsStoreBothValuesWhateverTheOption) {
-    Preferences preferences(controller, controller.windowManager);
+    Preferences preferences(controller);
     settle();
     auto& size = preferences.getVideoPage().renderGroup.sizeField;
     size.getFirstField().setText("1920", false);
@@ -150,7 +146,7 @@ TEST_F(PreferencesTest, TheFirstWindowsRectFillsTheFieldsOnlyWithFourTokens) {
     auto& window = *controller.windows.made.front();
     window.rect.value = "10 20 300 200";
     window.rect.notify();
-    Preferences preferences(controller, controller.windowManager);
+    Preferences preferences(controller);
     auto& output = preferences.getVideoPage().outputGroup;
     const auto fields = [&] {
         return juce::StringArray{
@@ -174,7 +170,7 @@ TEST_F(PreferencesTest, TheFirstWindowsRectFillsTheFieldsOnlyWithFourTokens) {
 }
 
 TEST_F(PreferencesTest, WithoutAnOutputWindowGeometryCommitsGoNowhere) {
-    Preferences preferences(controller, controller.windowManager);
+    Preferences preferences(controller);
     auto& output = preferences.getVideoPage().outputGroup;
     output.positionField.getFirstField().setText("5", false);
     output.positionField.changed.notify();
@@ -184,7 +180,7 @@ TEST_F(PreferencesTest, WithoutAnOutputWindowGeometryCommitsGoNowhere) {
 }
 
 TEST_F(PreferencesTest, TheRemoteSwitchDimsTheNetworkFields) {
-    Preferences preferences(controller, controller.windowManager);
+    Preferences preferences(controller);
     auto& network = preferences.getVideoPage().networkGroup;
     for (const bool remote : {false, true}) {
         controller.settings.connectToRemoteIp.value = remote;
@@ -198,7 +194,7 @@ TEST_F(PreferencesTest, TheRemoteSwitchDimsTheNetworkFields) {
 }
 
 TEST_F(PreferencesTest, CancellingTheFolderDialogKeepsTheFolder) {
-    Preferences preferences(controller, controller.windowManager);
+    Preferences preferences(controller);
     auto& network = preferences.getVideoPage().networkGroup;
     network.folderChosen(juce::File("/media/clips"));
     EXPECT_EQ(controller.fileSearchPath.value, "/media/clips");
@@ -208,7 +204,7 @@ TEST_F(PreferencesTest, CancellingTheFolderDialogKeepsTheFolder) {
 }
 
 TEST_F(PreferencesTest, OutputAlphaIsDimmedWhileNothingIsPublishedButStillToggles) {
-    Preferences preferences(controller, controller.windowManager);
+    Preferences preferences(controller);
     auto& syphon = preferences.getVideoPage().syphonGroup;
     EXPECT_FALSE(syphon.alphaToggle.isActive());
     syphon.alphaToggle.triggerClick();
@@ -220,7 +216,7 @@ TEST_F(PreferencesTest, OutputAlphaIsDimmedWhileNothingIsPublishedButStillToggle
 }
 
 TEST_F(PreferencesTest, TheFrameRateFieldTakesThreeDigitsAndAnEmptyFieldStoresZero) {
-    Preferences preferences(controller, controller.windowManager);
+    Preferences preferences(controller);
     auto& field = preferences.getVideoPage().renderGroup.frameRateField;
     field.setText({}, false);
     field.insertTextAtCaret("-12x345");
@@ -242,7 +238,7 @@ TEST_F(PreferencesTest, SettingsSnapshots) {
     controller.settings.masterSyphonOut.value = true;
     controller.settings.automaticallyCheckForUpdates.value = true;
     controller.settings.sendUsageData.value = true;
-    Preferences preferences(controller, controller.windowManager);
+    Preferences preferences(controller);
     settle();
     auto& content = *preferences.getContentComponent();
     EXPECT_EQ(content.getBounds().getWidth(), 450);

@@ -304,6 +304,31 @@ juce::Font BaseLookAndFeel::getPopupMenuFont() {
     return getKitFont(FontWeight::light, 15.0f);
 }
 
+// The menu bar inside the windows matches their popups: light text on the dark background,
+// the open or pointed-at menu in the accent colour.
+void BaseLookAndFeel::drawMenuBarBackground(juce::Graphics& g, int width, int height, bool,
+                                            juce::MenuBarComponent&) {
+    g.fillAll(background);
+    g.setColour(inactiveGrey);
+    g.fillRect(0, height - 1, width, 1);
+}
+
+void BaseLookAndFeel::drawMenuBarItem(juce::Graphics& g, int width, int height, int itemIndex,
+                                      const juce::String& itemText, bool isMouseOverItem, bool isMenuOpen,
+                                      bool, juce::MenuBarComponent& menuBar) {
+    if (!menuBar.isEnabled()) {
+        g.setColour(inactiveGrey);
+    } else if (isMenuOpen || isMouseOverItem) {
+        g.setColour(findColour(accentColourId));
+        g.fillRect(0, 0, width, height - 1);
+        g.setColour(background);
+    } else {
+        g.setColour(findColour(juce::PopupMenu::textColourId));
+    }
+    g.setFont(getMenuBarFont(menuBar, itemIndex, itemText));
+    g.drawFittedText(itemText, 0, 0, width, height, juce::Justification::centred, 1);
+}
+
 void BaseLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool, int, int, int, int,
                                    juce::ComboBox& box) {
     g.setColour(box.hasKeyboardFocus(false) ? findColour(accentColourId) : inactiveGrey);

@@ -62,6 +62,11 @@ class BaseLookAndFeel : public juce::LookAndFeel_V4, public KitFontProvider {
                            const juce::Colour* textColour) override;
     juce::Font getPopupMenuFont() override;
     int getMenuWindowFlags() override { return 0; }
+    void drawMenuBarBackground(juce::Graphics&, int width, int height, bool isMouseOverBar,
+                               juce::MenuBarComponent&) override;
+    void drawMenuBarItem(juce::Graphics&, int width, int height, int itemIndex, const juce::String& itemText,
+                         bool isMouseOverItem, bool isMenuOpen, bool isMouseOverBar,
+                         juce::MenuBarComponent&) override;
 
     void drawComboBox(juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
                       int buttonW, int buttonH, juce::ComboBox&) override;
