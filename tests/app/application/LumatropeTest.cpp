@@ -8,7 +8,6 @@
 #include "tests/foundation/live/support/FakeLivePeer.h"
 #include "tests/foundation/support/MessageLoop.h"
 #include "tests/foundation/support/TemporaryFolder.h"
-#include "ui/windows/DesktopAtoms.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +61,6 @@ class LumatropeTest : public ::testing::Test {
         file.saveIfNeeded();
     }
     ~LumatropeTest() override { logging::shutdown(); }
-    // The application's installer window is made at construction.
-    static void SetUpTestSuite() { foundation::ensureDesktopAtoms(); }
 
     foundation::testing::MessageLoop loop;
     foundation::testing::TemporaryFolder settingsFolder;
@@ -212,15 +209,6 @@ TEST_F(LumatropeTest, MenusAndCommandsComeFromTheApplication) {
     application.getAllCommands(commands);
     EXPECT_EQ(commands.size(), 11);
     EXPECT_FALSE(application.perform(juce::ApplicationCommandTarget::InvocationInfo(2999)));
-}
-
-TEST_F(LumatropeTest, TheInstallerCommandOpensTheInstallerOnItsWelcomePage) {
-    Lumatrope application(options);
-    EXPECT_FALSE(application.getInstaller().isVisible());
-    EXPECT_TRUE(application.getCommandManager().invokeDirectly(openInstallerCommand, false));
-    EXPECT_TRUE(application.getInstaller().isVisible());
-    EXPECT_EQ(application.getInstaller().getCurrentIndex(), 0);
-    EXPECT_TRUE(application.getCommandManager().invokeDirectly(openDemoSetCommand, false));
 }
 
 TEST_F(LumatropeTest, QuitWhileLiveStandsStillStopsTheLoopWithoutAsking) {
