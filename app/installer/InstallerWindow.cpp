@@ -23,13 +23,12 @@ class InstallerWindow::ScheduledMove : public juce::Timer {
 };
 
 InstallerWindow::InstallerWindow()
-    : BaseJuceWindow({}, juce::DocumentWindow::closeButton),
+    : juce::DocumentWindow({}, juce::Colour(31, 33, 32), juce::DocumentWindow::closeButton, false),
       scheduledMove(std::make_unique<ScheduledMove>(*this)) {
-    setBackgroundColour(juce::Colour(31, 33, 32));
     setUsingNativeTitleBar(true);
     setResizable(false, false);
     setAlwaysOnTop(true);
-    centreWithSize(width, height);
+    setSize(width, height);
 }
 
 InstallerWindow::~InstallerWindow() {
@@ -73,6 +72,10 @@ void InstallerWindow::showNext() {
 
 void InstallerWindow::showFrom(int index) {
     ++passNumber;
+    if (!isOnDesktop()) {
+        addToDesktop();
+        centreWithSize(width, height);
+    }
     currentIndex = index;
     showPage();
     setVisible(true);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/installer/InstallerComponent.h"
-#include "ui/windows/BaseJuceWindow.h"
 
 #include <cstdint>
 #include <exception>
@@ -14,7 +13,9 @@ namespace quenlark::foundation {
 // The installer's window: a fixed list of pages of which it shows one at a time, always
 // moving on to the next page that is needed. A pass runs from opening the window until the
 // last needed page, a failure or the close button; a stopped pass leaves nothing waiting.
-class InstallerWindow : public BaseJuceWindow {
+// The window goes on the desktop when it is first shown, so that an application that never
+// shows it needs no display for it.
+class InstallerWindow : public juce::DocumentWindow {
   public:
     static constexpr int width = 510;
     static constexpr int height = 420;

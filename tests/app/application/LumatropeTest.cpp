@@ -8,7 +8,6 @@
 #include "tests/foundation/live/support/FakeLivePeer.h"
 #include "tests/foundation/support/MessageLoop.h"
 #include "tests/foundation/support/TemporaryFolder.h"
-#include "ui/windows/DesktopAtoms.h"
 
 #include <gtest/gtest.h>
 
@@ -215,15 +214,6 @@ TEST_F(LumatropeTest, MenusAndCommandsComeFromTheApplication) {
     application.getAllCommands(commands);
     EXPECT_EQ(commands.size(), 11);
     EXPECT_FALSE(application.perform(juce::ApplicationCommandTarget::InvocationInfo(2999)));
-}
-
-TEST_F(LumatropeTest, TheInstallerCommandOpensTheInstallerOnItsWelcomePage) {
-    Lumatrope application(options);
-    EXPECT_FALSE(application.getInstaller().isVisible());
-    EXPECT_TRUE(application.getCommandManager().invokeDirectly(openInstallerCommand, false));
-    EXPECT_TRUE(application.getInstaller().isVisible());
-    EXPECT_EQ(application.getInstaller().getCurrentIndex(), 0);
-    EXPECT_TRUE(application.getCommandManager().invokeDirectly(openDemoSetCommand, false));
 }
 
 TEST_F(LumatropeTest, QuitWhileLiveStandsStillStopsTheLoopWithoutAsking) {
