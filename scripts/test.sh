@@ -22,4 +22,5 @@ xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMATROPE_SANITIZE=ON
 cmake --build build-asan -j "$jobs" --target sanitizer_tests
-ctest --test-dir build-asan -j "$jobs" --timeout 900
+xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
+    ctest --test-dir build-asan -j "$jobs" --timeout 900

@@ -3,6 +3,7 @@
 #include "engine/settings/EngineDefaults.h"
 #include "foundation/diagnostics/Logging.h"
 #include "foundation/settings/SettingsFolder.h"
+#include "ui/windows/DesktopAtoms.h"
 #include "tests/app/windows/FakeWindow.h"
 #include "tests/foundation/live/support/ConnectionHarness.h"
 #include "tests/foundation/live/support/FakeLivePeer.h"
