@@ -3,12 +3,13 @@
 #include "engine/settings/EngineDefaults.h"
 #include "foundation/diagnostics/Logging.h"
 #include "foundation/settings/SettingsFolder.h"
-#include "ui/windows/DesktopAtoms.h"
 #include "tests/app/windows/FakeWindow.h"
 #include "tests/foundation/live/support/ConnectionHarness.h"
 #include "tests/foundation/live/support/FakeLivePeer.h"
 #include "tests/foundation/support/MessageLoop.h"
 #include "tests/foundation/support/TemporaryFolder.h"
+#include "ui/windows/DesktopAtoms.h"
+#include "ui/windows/X11ErrorLog.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,12 @@ class LumatropeTest : public ::testing::Test {
     }
     ~LumatropeTest() override { logging::shutdown(); }
     // The application makes its installer, settings, console and About windows on the desktop.
-    static void SetUpTestSuite() { foundation::ensureDesktopAtoms(); }
+    // As the program does: an X error about a window another client has just destroyed (the
+    // tests share one X server) is logged, not the end of the process.
+    static void SetUpTestSuite() {
+        foundation::ensureDesktopAtoms();
+        foundation::logXErrorsInsteadOfExiting();
+    }
 
     foundation::testing::MessageLoop loop;
     foundation::testing::TemporaryFolder settingsFolder;
