@@ -9,7 +9,6 @@
 #include "tests/foundation/support/MessageLoop.h"
 #include "tests/foundation/support/TemporaryFolder.h"
 #include "ui/windows/DesktopAtoms.h"
-#include "ui/windows/X11ErrorLog.h"
 
 #include <gtest/gtest.h>
 
@@ -64,12 +63,7 @@ class LumatropeTest : public ::testing::Test {
     }
     ~LumatropeTest() override { logging::shutdown(); }
     // The application makes its installer, settings, console and About windows on the desktop.
-    // As the program does: an X error about a window another client has just destroyed (the
-    // tests share one X server) is logged, not the end of the process.
-    static void SetUpTestSuite() {
-        foundation::ensureDesktopAtoms();
-        foundation::logXErrorsInsteadOfExiting();
-    }
+    static void SetUpTestSuite() { foundation::ensureDesktopAtoms(); }
 
     foundation::testing::MessageLoop loop;
     foundation::testing::TemporaryFolder settingsFolder;

@@ -8,7 +8,6 @@
 #include "tests/foundation/support/TemporaryFolder.h"
 #include "tests/render/RenderTestSupport.h"
 #include "ui/windows/DesktopAtoms.h"
-#include "ui/windows/X11ErrorLog.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +25,7 @@ using foundation::testing::PeerOutMessage;
 class FrameRenderTest : public testing::GlTest {
   protected:
     // The application makes windows of its own (the installer's) on the bare X server.
-    // As the program does: an X error about a window another client has just destroyed (the
-    // tests share one X server) is logged, not the end of the process.
-    static void SetUpTestSuite() {
-        foundation::ensureDesktopAtoms();
-        foundation::logXErrorsInsteadOfExiting();
-    }
+    static void SetUpTestSuite() { foundation::ensureDesktopAtoms(); }
 
     void SetUp() override {
         testing::GlTest::SetUp();
