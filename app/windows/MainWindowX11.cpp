@@ -25,7 +25,7 @@ const char* keyEventName(const juce::KeyPress& key) {
 
 MainWindowX11::MainWindowX11(OutputWindowHost& windowHost, OutputGraphics& graphics)
     : foundation::BaseJuceWindow("Lumatrope", juce::DocumentWindow::allButtons), host(windowHost),
-      surface(content, graphics.getContext()) {
+      surface(content, graphics.getContext()), placement(*this, [this] { saveGeometry(); }) {
     // Clicks on the picture reach the window (double-click: full screen).
     content.setInterceptsMouseClicks(false, false);
     content.setOpaque(true);
@@ -33,7 +33,7 @@ MainWindowX11::MainWindowX11(OutputWindowHost& windowHost, OutputGraphics& graph
     setUsingNativeMenu(true);
     setResizable(true, true);
     setUsingNativeTitleBar(true);
-    juce::DocumentWindow::setVisible(true);
+    // Shown once it has its place (see rectChanged).
     addToDesktop(getDesktopWindowStyleFlags());
 
     auto& connectionStatus = host.getConnection().getConnectionStatus();
@@ -142,9 +142,10 @@ void MainWindowX11::resized() {
     saveGeometry();
 }
 
-// Also in full screen, so the geometry is saved at once.
+// Also in full screen, so the geometry is saved at once. Not while the window manager may
+// still be putting the window somewhere else.
 void MainWindowX11::saveGeometry() {
-    if (!isVisible())
+    if (!isVisible() || placement.isSettling())
         return;
     rect.value = withoutFrameExtents(getWindowStateAsString().toStdString());
     rect.notify();
@@ -159,18 +160,32 @@ void MainWindowX11::averageFpsChanged(Observable*, ObservableEvent) {
     updateTitle();
 }
 
-// A text the toolkit cannot read leaves the window where it is.
-void MainWindowX11::rectChanged(Observable*, ObservableEvent) {
-    if (withoutFrameExtents(getWindowStateAsString().toStdString()) != rect.value)
-        restoreWindowStateFromString(rect.value);
+// A text the toolkit cannot read leaves the window where it is. The window has no place
+// when the observer is attached; the first one shows it, so that its X window is framed
+// where it belongs rather than moved there.
+void MainWindowX11::rectChanged(Observable*, ObservableEvent event) {
+    if (event == ObservableEvent::Added)
+        return;
+    const bool restored = withoutFrameExtents(getWindowStateAsString().toStdString()) != rect.value &&
+                          restoreWindowStateFromString(rect.value);
+    if (!isVisible())
+        juce::DocumentWindow::setVisible(true);
+    else if (!restored)
+        return;
+    if (!isFullScreen())
+        placement.keep(getBounds());
 }
 
-// The toolkit makes a new X window for the change, which forgets its own full-screen mode.
+// The toolkit makes a new X window for the change, which forgets its own full-screen mode
+// and is framed anew.
 void MainWindowX11::alwaysOnTopChanged(Observable*, ObservableEvent) {
     const bool toolkitFullScreen = isFullScreen();
+    const auto bounds = placement.getTarget().value_or(getBounds());
     setAlwaysOnTop(alwaysOnTop.value);
     if (toolkitFullScreen && !isFullScreen())
         setFullScreen(true);
+    else if (!toolkitFullScreen && isVisible())
+        placement.keep(bounds);
 }
 
 // Every window starts windowed: there is nothing to restore when the observer is attached.
@@ -181,7 +196,7 @@ void MainWindowX11::fullscreenChanged(Observable*, ObservableEvent event) {
     setUsingNativeMenu(!full);
     setUsingNativeTitleBar(!full);
     if (full) {
-        restoreBounds = getScreenBounds();
+        restoreBounds = placement.getTarget().value_or(getScreenBounds());
         const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(restoreBounds);
         if (display != nullptr)
             setBounds(display->totalArea);
@@ -189,6 +204,7 @@ void MainWindowX11::fullscreenChanged(Observable*, ObservableEvent event) {
     } else {
         setBounds(restoreBounds);
         setDraggable(true);
+        placement.keep(restoreBounds);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/windows/OutputWindowHost.h"
 #include "platform/gl/GlWindowAttachment.h"
 #include "ui/windows/BaseJuceWindow.h"
+#include "ui/windows/FramedPlacement.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -67,6 +68,7 @@ class MainWindowX11 : public MainWindow, public juce::Timer, public foundation::
     std::string fpsText;
     std::shared_ptr<Fbo> windowFbo;
     juce::Rectangle<int> restoreBounds;
+    foundation::FramedPlacement placement;
 };
 
 // Makes the program's output windows for the window manager.
