@@ -166,13 +166,14 @@ void MainWindowX11::averageFpsChanged(Observable*, ObservableEvent) {
 void MainWindowX11::rectChanged(Observable*, ObservableEvent event) {
     if (event == ObservableEvent::Added)
         return;
-    const bool restored = withoutFrameExtents(getWindowStateAsString().toStdString()) != rect.value &&
-                          restoreWindowStateFromString(rect.value);
-    if (!isVisible())
+    const bool firstPlace = !placed;
+    const bool moved = withoutFrameExtents(getWindowStateAsString().toStdString()) != rect.value &&
+                       restoreWindowStateFromString(rect.value);
+    if (firstPlace) {
+        placed = true;
         juce::DocumentWindow::setVisible(true);
-    else if (!restored)
-        return;
-    if (!isFullScreen())
+    }
+    if ((firstPlace || moved) && !isFullScreen())
         placement.keep(getBounds());
 }
 

@@ -69,6 +69,8 @@ class MainWindowX11 : public MainWindow, public juce::Timer, public foundation::
     std::shared_ptr<Fbo> windowFbo;
     juce::Rectangle<int> restoreBounds;
     foundation::FramedPlacement placement;
+    // Shown at its first place.
+    bool placed = false;
 };
 
 // Makes the program's output windows for the window manager.

@@ -4,12 +4,14 @@ namespace quenlark::foundation {
 
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr int checkIntervalMs = 20;
 // A window manager that has not framed the window by then will not; the window stays
 // where it is.
-constexpr juce::uint32 settleTimeMs = 3000;
+constexpr auto settleTime = 3s;
 // A move the window manager has not carried out yet is not asked for again at once.
-constexpr juce::uint32 moveAnswerTimeMs = 250;
+constexpr auto moveAnswerTime = 250ms;
 constexpr int maximumMoves = 3;
 
 } // namespace
@@ -26,13 +28,13 @@ void FramedPlacement::keep(juce::Rectangle<int> bounds) {
         return;
     target = bounds;
     moves = 0;
-    nextMoveAt = 0;
-    giveUpAt = juce::Time::getMillisecondCounter() + settleTimeMs;
+    nextMoveAt = {};
+    giveUpAt = std::chrono::steady_clock::now() + settleTime;
     startTimer(checkIntervalMs);
 }
 
 void FramedPlacement::timerCallback() {
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto now = std::chrono::steady_clock::now();
     auto* peer = window.getPeer();
     if (now >= giveUpAt || peer == nullptr || !window.isUsingNativeTitleBar()) {
         settle();
@@ -53,7 +55,7 @@ void FramedPlacement::timerCallback() {
     // The toolkit makes up for the frame once it knows it.
     if (peer->getFrameSizeIfPresent() && moves < maximumMoves && now >= nextMoveAt) {
         ++moves;
-        nextMoveAt = now + moveAnswerTimeMs;
+        nextMoveAt = now + moveAnswerTime;
         moveToTarget();
     }
 }

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -40,8 +41,8 @@ class FramedPlacement : private juce::Timer {
     std::function<void()> onSettled;
     WindowFraming framing;
     std::optional<juce::Rectangle<int>> target;
-    juce::uint32 giveUpAt = 0;
-    juce::uint32 nextMoveAt = 0;
+    std::chrono::steady_clock::time_point giveUpAt;
+    std::chrono::steady_clock::time_point nextMoveAt;
     int moves = 0;
 };
 
