@@ -8,14 +8,13 @@
 #include "render/ShaderProcessor.h"
 #include "tests/foundation/live/support/RecordingSender.h"
 #include "tests/foundation/support/MessageLoop.h"
+#include "tests/foundation/support/NewerFile.h"
 #include "tests/foundation/support/TemporaryFolder.h"
 #include "tests/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -50,12 +49,7 @@ class IsfEffectRig : public ::testing::Test {
     // Writes a shader file, later than any earlier version so that the watcher sees it.
     std::string write(const std::string& name, const std::string& text) {
         const auto file = folder / name;
-        const bool existed = std::filesystem::exists(file);
-        const auto before =
-            existed ? std::filesystem::last_write_time(file) : std::filesystem::file_time_type{};
-        std::ofstream(file) << text;
-        if (existed)
-            std::filesystem::last_write_time(file, before + std::chrono::seconds(2));
+        quenlark::foundation::testing::writeNewerFile(file, text);
         return file.string();
     }
 

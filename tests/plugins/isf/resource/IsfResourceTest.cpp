@@ -3,15 +3,15 @@
 #include "foundation/files/FileSearchPath.h"
 #include "foundation/files/Watchdog.h"
 #include "tests/foundation/support/MessageLoop.h"
+#include "tests/foundation/support/NewerFile.h"
 #include "tests/foundation/support/TemporaryFolder.h"
 #include "tests/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 using quenlark::foundation::FileSearchPath;
 using quenlark::foundation::Watchdog;
+using quenlark::foundation::testing::writeNewerFile;
 
 namespace {
 
@@ -23,16 +23,6 @@ class IsfResourceTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(quenlark::lumatrope::testing::makeHeadlessRendererCurrent()); }
     ~IsfResourceTest() override { Watchdog::shutdown(); }
-
-    // Writes the file with a write time later than any it had, so that the next poll sees it.
-    void write(const std::filesystem::path& file, const std::string& text) {
-        const bool existed = std::filesystem::exists(file);
-        const auto before =
-            existed ? std::filesystem::last_write_time(file) : std::filesystem::file_time_type{};
-        std::ofstream(file) << text;
-        if (existed)
-            std::filesystem::last_write_time(file, before + std::chrono::seconds(2));
-    }
 
     // The watcher takes the files' first write times on its first poll.
     static std::shared_ptr<IsfResource> watched(const std::string& basePath) {
@@ -54,7 +44,7 @@ class IsfResourceTest : public ::testing::Test {
 } // namespace
 
 TEST_F(IsfResourceTest, OneResourcePerBasePathText) {
-    write(base + ".fs", goodShader);
+    writeNewerFile(base + ".fs", goodShader);
     const auto first = IsfResourceCache::getOrCreate(base);
     const auto second = IsfResourceCache::getOrCreate(base);
     EXPECT_EQ(first, second);
@@ -76,12 +66,12 @@ TEST_F(IsfResourceTest, AMissingFragmentFileNamesTheBasePath) {
                   "Failed to create the ISF Resource\nFragment Shader Path: " + base + ".fs does not exist");
     }
     // Nothing was kept: the file appearing later makes a resource.
-    write(base + ".fs", goodShader);
+    writeNewerFile(base + ".fs", goodShader);
     EXPECT_TRUE(IsfResourceCache::getOrCreate(base)->shader);
 }
 
 TEST_F(IsfResourceTest, ChangesReloadAndFailuresAreKept) {
-    write(base + ".fs", "/*{\"INPUTS\": [{\"TYPE\": \"float\"}]}*/\nvoid main() {}\n");
+    writeNewerFile(base + ".fs", "/*{\"INPUTS\": [{\"TYPE\": \"float\"}]}*/\nvoid main() {}\n");
     const auto resource = watched(base);
     EXPECT_EQ(resource->version, 1);
     EXPECT_FALSE(resource->shader);
@@ -90,13 +80,13 @@ TEST_F(IsfResourceTest, ChangesReloadAndFailuresAreKept) {
     EXPECT_EQ(resource->error->message,
               "Failed to create shader 'Glow'\nError parsing metadata: Input doesn't have a NAME");
 
-    write(base + ".fs", goodShader);
+    writeNewerFile(base + ".fs", goodShader);
     pollAndDeliver();
     EXPECT_EQ(resource->version, 2);
     EXPECT_TRUE(resource->shader);
     EXPECT_FALSE(resource->error.has_value());
 
-    write(base + ".fs", brokenShader);
+    writeNewerFile(base + ".fs", brokenShader);
     pollAndDeliver();
     EXPECT_EQ(resource->version, 3);
     EXPECT_FALSE(resource->shader);
@@ -106,14 +96,16 @@ TEST_F(IsfResourceTest, ChangesReloadAndFailuresAreKept) {
 }
 
 TEST_F(IsfResourceTest, AVertexFileIsUsedAndWatched) {
-    write(base + ".fs",
-          "/*{\"INPUTS\": []}*/\nvarying vec2 uv;\nvoid main() { gl_FragColor = vec4(uv, 0, 1); }\n");
-    write(base + ".vs", "varying vec2 uv;\nvoid main() { isf_vertShaderInit(); uv = isf_FragNormCoord; }\n");
+    writeNewerFile(
+        base + ".fs",
+        "/*{\"INPUTS\": []}*/\nvarying vec2 uv;\nvoid main() { gl_FragColor = vec4(uv, 0, 1); }\n");
+    writeNewerFile(base + ".vs",
+                   "varying vec2 uv;\nvoid main() { isf_vertShaderInit(); uv = isf_FragNormCoord; }\n");
     const auto resource = watched(base);
     EXPECT_EQ(resource->vertexPath, base + ".vs");
     ASSERT_TRUE(resource->shader) << resource->error->message;
 
-    write(base + ".vs", "void main() { no_such_function(); }\n");
+    writeNewerFile(base + ".vs", "void main() { no_such_function(); }\n");
     pollAndDeliver();
     EXPECT_EQ(resource->version, 2);
     ASSERT_TRUE(resource->error.has_value());
@@ -125,7 +117,7 @@ TEST_F(IsfResourceTest, FindsTheFragmentFileBelowTheSearchFolder) {
     FileSearchPath searchPath;
     searchPath.value = folder.path().string();
     std::filesystem::create_directories(folder / "deep" / "er");
-    write(folder / "deep" / "er" / "Found.fs", goodShader);
+    writeNewerFile(folder / "deep" / "er" / "Found.fs", goodShader);
     const auto resource = IsfResourceCache::getOrCreate("/elsewhere/Found");
     EXPECT_EQ(resource->fragmentPath, (folder / "deep" / "er" / "Found.fs").string());
     EXPECT_TRUE(resource->shader);
