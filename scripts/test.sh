@@ -17,10 +17,13 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-use_tls=0:suppressions=$PWD/tests/lsan-supp
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
-xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
+# -noreset: the server does not reset whenever its last client leaves, so no test connects
+# while it resets.
+xvfb_args="-screen 0 1920x1080x24 -noreset"
+xvfb-run --auto-servernum --server-args="$xvfb_args" \
     ctest --test-dir build -j "$jobs" --timeout 600
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMATROPE_SANITIZE=ON
 cmake --build build-asan -j "$jobs" --target sanitizer_tests
-xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
+xvfb-run --auto-servernum --server-args="$xvfb_args" \
     ctest --test-dir build-asan -j "$jobs" --timeout 900
