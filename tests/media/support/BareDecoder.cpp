@@ -7,14 +7,15 @@ extern "C" {
 
 namespace quenlark::lumatrope::testing {
 
-BareDecoder::BareDecoder(const std::string& path) : packet(av_packet_alloc()), frame(av_frame_alloc()) {
+BareDecoder::BareDecoder(const std::string& path, int threadCount)
+    : packet(av_packet_alloc()), frame(av_frame_alloc()) {
     avformat_open_input(&format, path.c_str(), nullptr, nullptr);
     avformat_find_stream_info(format, nullptr);
     stream = format->streams[av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)];
     const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
     codec = avcodec_alloc_context3(decoder);
     avcodec_parameters_to_context(codec, stream->codecpar);
-    codec->thread_count = 1;
+    codec->thread_count = threadCount;
     avcodec_open2(codec, decoder, nullptr);
 }
 

@@ -12,10 +12,11 @@ struct AVStream;
 namespace quenlark::lumatrope::testing {
 
 // Bare FFmpeg, the baseline of the benchmarks: the file's best video stream decoded with
-// one thread, nothing converted.
+// one thread unless told otherwise (0: as many as FFmpeg chooses, frame or slice threads,
+// as its command-line tool does), nothing converted.
 class BareDecoder {
   public:
-    explicit BareDecoder(const std::string& path);
+    explicit BareDecoder(const std::string& path, int threadCount = 1);
     ~BareDecoder();
     BareDecoder(const BareDecoder&) = delete;
     BareDecoder& operator=(const BareDecoder&) = delete;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/media/SampleReader.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace quenlark::lumatrope::testing {
+
+// Timing the threaded reader beside bare FFmpeg doing the same work on the same file.
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start);
+double median(std::vector<double> values);
+void printPair(const char* what, double ours, double bare, const char* unit, const char* goal);
+
+// Waits for the threaded reader's answers.
+class WaitingCallback : public platform::media::SampleReaderCallback {
+  public:
+    void onReadSample(std::uint64_t, std::shared_ptr<platform::media::VideoSample> sample) override;
+    std::shared_ptr<platform::media::VideoSample> wait();
+
+  private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::shared_ptr<platform::media::VideoSample> answer;
+    bool answered = false;
+};
+
+// Frames per second of one pass over the whole clip, file opening included: bare FFmpeg
+// to decoded pictures with `threadCount` threads (0: FFmpeg chooses, as its tool does),
+// and ours through the threaded reader to NV12.
+double bareDecodingRate(const std::string& path, int threadCount, int& frames);
+double readerDecodingRate(const std::string& path, int& frames);
+
+// `count` times spread at random over the first `seconds` of a clip, the same every run.
+std::vector<std::int64_t> randomTimes(int count, double seconds);
+
+// Mean milliseconds per frame-accurate request: bare FFmpeg seeking and decoding with one
+// thread, and ours seeking and reading to NV12 through the threaded reader.
+double bareRequestMean(const std::string& path, const std::vector<std::int64_t>& times,
+                       std::int64_t frameDuration);
+struct ReaderRequests {
+    double meanMilliseconds = 0.0;
+    int accurate = 0; // answered with the frame covering the time
+};
+ReaderRequests readerRequests(const std::string& path, const std::vector<std::int64_t>& times);
+
+} // namespace quenlark::lumatrope::testing

@@ -1,0 +1,108 @@
+#include "tests/media/tools/UhdBenchmark.h"
+
+#include "tests/media/tools/ReaderTiming.h"
+#include "tests/platform/media/MediaFixtures.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quenlark::lumatrope::testing {
+
+namespace {
+
+namespace fixtures = platform::media::testing;
+
+constexpr int requestCount = 50;
+constexpr double clipSeconds = 4.0;
+constexpr std::int64_t frameDuration = 10'000'000 / 30;
+
+struct UhdClip {
+    const char* name;
+    const char* fileName;
+    std::vector<std::string> encoderArguments;
+};
+
+// One-second groups of pictures for the codecs that have them.
+const std::vector<UhdClip>& uhdClips() {
+    static const std::vector<UhdClip> clips = {
+        {"H.264 (x264 veryfast)",
+         "uhd-h264.mp4",
+         {"-c:v", "libx264", "-preset", "veryfast", "-g", "30", "-pix_fmt", "yuv420p"}},
+        {"HEVC (x265 veryfast)",
+         "uhd-hevc.mp4",
+         {"-c:v", "libx265", "-preset", "veryfast", "-g", "30", "-x265-params", "log-level=error", "-pix_fmt",
+          "yuv420p", "-tag:v", "hvc1"}},
+        {"ProRes 422 HQ",
+         "uhd-prores-hq.mov",
+         {"-c:v", "prores_ks", "-profile:v", "3", "-pix_fmt", "yuv422p10le"}},
+    };
+    return clips;
+}
+
+// The clip from the cache folder, made there first when missing; made under another name
+// and renamed, so that an interrupted run leaves no half clip behind.
+std::filesystem::path cachedClip(const UhdClip& clip) {
+    const auto folder = std::filesystem::temp_directory_path() / "lumatrope-media-benchmark";
+    const auto path = folder / clip.fileName;
+    if (std::filesystem::exists(path))
+        return path;
+    std::filesystem::create_directories(folder);
+    const auto partial = folder / (std::string("partial-") + clip.fileName);
+    std::vector<std::string> arguments = {"-f", "lavfi", "-i",
+                                          "testsrc2=s=3840x2160:r=30:d=" + std::to_string(clipSeconds)};
+    arguments.insert(arguments.end(), clip.encoderArguments.begin(), clip.encoderArguments.end());
+    arguments.push_back(partial.string());
+    if (!fixtures::runFfmpeg(arguments))
+        return {};
+    std::filesystem::rename(partial, path);
+    return path;
+}
+
+void sequentialDecoding(const UhdClip& clip, const std::string& path) {
+    std::vector<double> bareRates, ourRates;
+    int bareFrames = 0, ourFrames = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        bareRates.push_back(bareDecodingRate(path, 0, bareFrames));
+        ourRates.push_back(readerDecodingRate(path, ourFrames));
+    }
+    std::printf("(d) %s: %d frames decoded by both, median of 3 alternating passes\n", clip.name,
+                bareFrames == ourFrames ? ourFrames : -1);
+    const std::string what =
+        std::string("(d) ") + clip.name +
+        " sequential decoding: bare with FFmpeg's default threading to decoded pictures, "
+        "ours through the threaded reader to NV12";
+    printPair(what.c_str(), median(ourRates), median(bareRates), "frames/s", ">= 0.9 and >= 60 frames/s");
+}
+
+void randomRequests(const UhdClip& clip, const std::string& path) {
+    const auto times = randomTimes(requestCount, clipSeconds - 0.1);
+    const double bareMean = bareRequestMean(path, times, frameDuration);
+    const auto ours = readerRequests(path, times);
+    std::printf("(e) %s: %d of %d requests answered with the covering frame\n", clip.name, ours.accurate,
+                requestCount);
+    const std::string what = std::string("(e) ") + clip.name +
+                             " random frame-accurate requests: bare single-threaded seek and decode, ours "
+                             "seek and read to NV12";
+    printPair(what.c_str(), ours.meanMilliseconds, bareMean, "ms mean", "<= 1.1, lower is better");
+}
+
+} // namespace
+
+bool runUhdBenchmark() {
+    std::printf("3840 x 2160 clips, %.0f s at 30 frames a second, made once by the ffmpeg tool...\n",
+                clipSeconds);
+    for (const auto& clip : uhdClips()) {
+        const auto path = cachedClip(clip);
+        if (path.empty()) {
+            std::fprintf(stderr, "The ffmpeg tool could not make the %s clip\n", clip.name);
+            return false;
+        }
+        sequentialDecoding(clip, path.string());
+        randomRequests(clip, path.string());
+    }
+    return true;
+}
+
+} // namespace quenlark::lumatrope::testing
