@@ -26,13 +26,6 @@ bool isConvertible(AVPixelFormat format) {
     return format == AV_PIX_FMT_NONE || sws_isSupportedInput(format) > 0;
 }
 
-// One decoding thread, or slice threads: frame threads would hold several pictures back
-// after every seek.
-void chooseThreads(AVCodecContext& context) {
-    context.thread_type = FF_THREAD_SLICE;
-    context.thread_count = 1;
-}
-
 } // namespace
 
 VideoDecoder::Opened VideoDecoder::open(const std::string& path) {
@@ -49,21 +42,23 @@ VideoDecoder::Opened VideoDecoder::open(const std::string& path) {
     if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0)
         return {OpenStatus::NoDecoder, nullptr};
     context->pkt_timebase = stream->time_base;
-    chooseThreads(*context);
+    auto threads = DecodingThreads::borrowFor(*context);
+    threads.applyTo(*context);
     if (avcodec_open2(context.get(), decoder, nullptr) < 0 || !isConvertible(context->pix_fmt))
         return {OpenStatus::NoDecoder, nullptr};
     for (unsigned index = 0; index < file->getContext()->nb_streams; ++index) {
         if (file->getContext()->streams[index] != stream)
             file->getContext()->streams[index]->discard = AVDISCARD_ALL;
     }
-    return {OpenStatus::Opened,
-            std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(file), stream, std::move(context)))};
+    return {OpenStatus::Opened, std::unique_ptr<VideoDecoder>(new VideoDecoder(
+                                    std::move(file), stream, std::move(threads), std::move(context)))};
 }
 
 VideoDecoder::VideoDecoder(std::unique_ptr<MediaFile> openedFile, AVStream* videoStream,
-                           CodecContextHandle codecContext)
-    : file(std::move(openedFile)), stream(videoStream), codec(std::move(codecContext)),
-      packet(av_packet_alloc()), frameSize(stream->codecpar->width, stream->codecpar->height),
+                           DecodingThreads decodingThreads, CodecContextHandle codecContext)
+    : file(std::move(openedFile)), stream(videoStream), threads(std::move(decodingThreads)),
+      codec(std::move(codecContext)), packet(av_packet_alloc()),
+      frameSize(stream->codecpar->width, stream->codecpar->height),
       startTime(stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time) {
     const FrameRate rate = getFrameRate();
     if (rate.numerator > 0 && rate.denominator > 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/media/DecodingThreads.h"
 #include "platform/media/FfmpegHandles.h"
 #include "platform/media/MediaFile.h"
 #include "platform/media/Nv12FrameWriter.h"
@@ -22,7 +23,8 @@ struct FrameRate {
 };
 
 // The first video stream of a file decoded on the caller's thread, one NV12 sample per
-// call, in presentation order. Seeks are accurate: after `seek`, the next sample is the
+// call, in presentation order; large pictures are decoded with threads of the decoder's
+// own besides (see DecodingThreads). Seeks are accurate: after `seek`, the next sample is the
 // one covering the wanted time; pictures before it are decoded and dropped unconverted.
 class VideoDecoder {
   public:
@@ -62,7 +64,7 @@ class VideoDecoder {
     };
 
     VideoDecoder(std::unique_ptr<MediaFile> openedFile, AVStream* videoStream,
-                 CodecContextHandle codecContext);
+                 DecodingThreads decodingThreads, CodecContextHandle codecContext);
 
     bool isCancelled() const { return cancelFlag != nullptr && cancelFlag->load(); }
     AVFrame* decodePicture();
@@ -76,6 +78,8 @@ class VideoDecoder {
 
     std::unique_ptr<MediaFile> file;
     AVStream* stream;
+    // Given back only after the codec, whose threads they are, has stopped them.
+    DecodingThreads threads;
     CodecContextHandle codec;
     PacketHandle packet;
     Nv12FrameWriter writer;

@@ -13,11 +13,22 @@ namespace {
 
 const std::string rampSource = "color=c=black:s=320x240:r=25:d=2.4,format=yuv420p,"
                                "geq=lum='16+3*N':cb=128:cr=128";
+// The ramp's pictures are flat: scaled, each keeps its grey.
+const std::string largeRampSource = rampSource + ",scale=1920:1080";
 
-std::vector<std::string> rampArguments(const std::vector<std::string>& encoder) {
-    std::vector<std::string> arguments{"-f", "lavfi", "-i", rampSource};
+std::vector<std::string> rampArguments(const std::vector<std::string>& encoder,
+                                       const std::string& source = rampSource) {
+    std::vector<std::string> arguments{"-f", "lavfi", "-i", source};
     arguments.insert(arguments.end(), encoder.begin(), encoder.end());
     return arguments;
+}
+
+const RampCodec* findRampCodec(const std::string& name) {
+    for (const auto& codec : rampCodecs()) {
+        if (codec.name == name)
+            return &codec;
+    }
+    return nullptr;
 }
 
 std::string readAll(const std::filesystem::path& path) {
@@ -97,11 +108,18 @@ std::filesystem::path MediaFixtures::write(const std::string& name, const std::s
 }
 
 std::filesystem::path MediaFixtures::ramp(const std::string& codecName) {
-    for (const auto& codec : rampCodecs()) {
-        if (codec.name == codecName)
-            return make(codec.fileName, rampArguments(codec.encoderArguments));
-    }
-    return {};
+    const RampCodec* codec = findRampCodec(codecName);
+    return codec != nullptr ? make(codec->fileName, rampArguments(codec->encoderArguments))
+                            : std::filesystem::path();
+}
+
+std::filesystem::path MediaFixtures::largeRamp(const std::string& codecName) {
+    const RampCodec* codec = findRampCodec(codecName);
+    if (codec == nullptr)
+        return {};
+    auto encoder = codec->encoderArguments;
+    encoder.insert(encoder.end(), {"-g", "12"});
+    return make("large-" + codec->fileName, rampArguments(encoder, largeRampSource));
 }
 
 std::filesystem::path MediaFixtures::transportStreamRamp() {

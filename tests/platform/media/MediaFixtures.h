@@ -34,6 +34,9 @@ class MediaFixtures {
     // The ramp in the codec of that name (see rampCodecs); an empty path when ffmpeg could
     // not make it.
     std::filesystem::path ramp(const std::string& codecName);
+    // The ramp at 1920 x 1080 with a key frame every 12 frames (B-frames as above): large
+    // enough that decoders take threads of their own for it.
+    std::filesystem::path largeRamp(const std::string& codecName);
     // The H.264 ramp in an MPEG transport stream, whose times do not start at 0.
     std::filesystem::path transportStreamRamp();
     // An FFV1 clip of 321 x 241 pixels, 10 frames.

@@ -3,6 +3,7 @@
 #include "platform/media/VideoDecoder.h"
 #include "platform/media/MediaFile.h"
 #include "tests/platform/media/MediaFixtures.h"
+#include "tests/platform/media/RampSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +14,13 @@
 namespace quenlark::platform::media {
 namespace {
 
+using testing::centreLuma;
 using testing::MediaFixtures;
+using testing::rampFrameOf;
 using testing::rampFrames;
 using testing::rampLuma;
 
 constexpr std::int64_t frameTime = mediaTimeUnitsPerSecond / testing::rampFramesPerSecond;
-
-int centreLuma(const VideoSample& sample) {
-    const auto& frame = sample.frame;
-    return frame.getData()[std::size_t(frame.getPitch()) * std::size_t(frame.getSize().y / 2) +
-                           std::size_t(frame.getSize().x / 2)];
-}
-
-// The frame of the ramp a sample shows, from its grey.
-int rampFrameOf(const VideoSample& sample) {
-    return static_cast<int>(std::lround((centreLuma(sample) - 16) / 3.0));
-}
 
 std::unique_ptr<VideoDecoder> openDecoder(const std::filesystem::path& path) {
     auto opened = VideoDecoder::open(path.string());

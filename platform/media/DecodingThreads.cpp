@@ -1,0 +1,101 @@
+#include "platform/media/DecodingThreads.h"
+
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <utility>
+
+namespace quenlark::platform::media {
+
+namespace {
+
+constexpr double pixelsPerThread = 1280.0 * 720.0;
+// FFmpeg warns above this many threads of one decoder.
+constexpr int mostThreadsPerDecoder = 16;
+
+int cores() {
+    static const int count = std::max(av_cpu_count(), 1);
+    return count;
+}
+
+struct SharedBound {
+    std::mutex mutex;
+    int lent = 0;
+};
+
+SharedBound& sharedBound() {
+    static SharedBound bound;
+    return bound;
+}
+
+int wantedFor(const AVCodecContext& context) {
+    const double pixels = double(std::max(context.width, 0)) * double(std::max(context.height, 0));
+    const int forSize = static_cast<int>(std::ceil(pixels / pixelsPerThread));
+    return std::clamp(forSize, 1, std::min(cores(), mostThreadsPerDecoder));
+}
+
+bool picturesStandAlone(const AVCodec& codec) {
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec.id);
+    return descriptor != nullptr && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY) != 0;
+}
+
+} // namespace
+
+int DecodingThreads::limit() {
+    return 2 * cores();
+}
+
+int DecodingThreads::lent() {
+    auto& bound = sharedBound();
+    const std::lock_guard lock(bound.mutex);
+    return bound.lent;
+}
+
+DecodingThreads DecodingThreads::borrowFor(const AVCodecContext& context) {
+    const int wanted = wantedFor(context);
+    if (wanted < 2)
+        return {};
+    auto& bound = sharedBound();
+    const std::lock_guard lock(bound.mutex);
+    const int granted = std::min(wanted, limit() - bound.lent);
+    if (granted < 2)
+        return {};
+    bound.lent += granted;
+    return DecodingThreads(granted);
+}
+
+DecodingThreads::DecodingThreads(DecodingThreads&& other) noexcept
+    : borrowed(std::exchange(other.borrowed, 0)) {}
+
+DecodingThreads& DecodingThreads::operator=(DecodingThreads&& other) noexcept {
+    if (this != &other) {
+        giveBack();
+        borrowed = std::exchange(other.borrowed, 0);
+    }
+    return *this;
+}
+
+DecodingThreads::~DecodingThreads() {
+    giveBack();
+}
+
+void DecodingThreads::giveBack() {
+    if (borrowed == 0)
+        return;
+    auto& bound = sharedBound();
+    const std::lock_guard lock(bound.mutex);
+    bound.lent -= std::exchange(borrowed, 0);
+}
+
+void DecodingThreads::applyTo(AVCodecContext& context) const {
+    context.thread_count = count();
+    const bool slicesOnly = context.codec != nullptr && picturesStandAlone(*context.codec) &&
+                            (context.codec->capabilities & AV_CODEC_CAP_SLICE_THREADS) != 0;
+    context.thread_type = slicesOnly ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
+}
+
+} // namespace quenlark::platform::media

@@ -1,0 +1,114 @@
+// Decoders of large pictures decode with threads of their own: jumps after threaded play
+// still land on the wanted frame, and many decoders open at once stay within one bound.
+#include "platform/media/DecodingThreads.h"
+#include "platform/media/VideoDecoder.h"
+#include "tests/platform/media/MediaFixtures.h"
+#include "tests/platform/media/RampSamples.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+namespace quenlark::platform::media {
+namespace {
+
+using testing::MediaFixtures;
+using testing::rampFrameOf;
+using testing::rampFrames;
+
+constexpr std::int64_t frameTime = mediaTimeUnitsPerSecond / testing::rampFramesPerSecond;
+
+int threadsOfThisProcess() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+// The process's thread count once it has settled at `wanted`, or after five seconds.
+int threadsSettlingAt(int wanted) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int count = threadsOfThisProcess();
+    while (count != wanted && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        count = threadsOfThisProcess();
+    }
+    return count;
+}
+
+std::unique_ptr<VideoDecoder> openDecoder(const std::filesystem::path& path) {
+    auto opened = VideoDecoder::open(path.string());
+    EXPECT_EQ(opened.status, OpenStatus::Opened) << path;
+    return std::move(opened.decoder);
+}
+
+void expectFrame(VideoDecoder& decoder, int frame, const char* what) {
+    auto sample = decoder.readNext();
+    ASSERT_TRUE(sample) << what << " frame " << frame;
+    EXPECT_EQ(sample->time, frame * frameTime) << what;
+    EXPECT_EQ(rampFrameOf(*sample), frame) << what;
+}
+
+// Several pictures decoded at once (H.264, HEVC) or slices of one (ProRes); the clips have
+// a key frame every 12 frames, and B-frames where the codec has them.
+TEST(DecodingThreadsTest, JumpsAfterThreadedPlayDeliverTheWantedFrame) {
+    struct Jump {
+        int frame;
+        int readOn; // frames read in order after the jump
+    };
+    // Forward into a later group, back to just after a key frame, onto a key frame, the
+    // last frame, the first, across a key frame while reading on, and one frame forward.
+    const Jump jumps[] = {{45, 3}, {13, 2}, {12, 1}, {59, 0}, {0, 5}, {30, 12}, {43, 1}, {44, 0}};
+    for (const char* codec : {"H.264", "HEVC", "ProRes"}) {
+        SCOPED_TRACE(codec);
+        auto decoder = openDecoder(MediaFixtures::get().largeRamp(codec));
+        ASSERT_TRUE(decoder);
+        for (int frame = 0; frame < 20; ++frame)
+            expectFrame(*decoder, frame, "playing in order");
+        for (const auto& jump : jumps) {
+            SCOPED_TRACE("jump to frame " + std::to_string(jump.frame));
+            decoder->seek(jump.frame * frameTime + frameTime / 2);
+            expectFrame(*decoder, jump.frame, "after the jump");
+            for (int next = jump.frame + 1; next <= jump.frame + jump.readOn && next < rampFrames; ++next)
+                expectFrame(*decoder, next, "reading on");
+        }
+    }
+}
+
+TEST(DecodingThreadsTest, ManyOpenDecodersStayWithinTheSharedBound) {
+    const auto large = MediaFixtures::get().largeRamp("H.264");
+    const auto small = MediaFixtures::get().ramp("H.264");
+    const int before = threadsOfThisProcess();
+    ASSERT_EQ(DecodingThreads::lent(), 0);
+
+    auto smallDecoder = openDecoder(small);
+    ASSERT_TRUE(smallDecoder);
+    EXPECT_EQ(threadsOfThisProcess(), before) << "small pictures decode on the caller's thread";
+
+    std::vector<std::unique_ptr<VideoDecoder>> decoders;
+    for (int i = 0; i < 3 * DecodingThreads::limit(); ++i) {
+        decoders.push_back(openDecoder(large));
+        ASSERT_TRUE(decoders.back());
+        expectFrame(*decoders.back(), 0, "each decoder, threads of its own or not");
+    }
+    const int started = threadsOfThisProcess() - before;
+    EXPECT_LE(started, DecodingThreads::limit());
+    EXPECT_LE(DecodingThreads::lent(), DecodingThreads::limit());
+    if (DecodingThreads::limit() >= 4) {
+        EXPECT_GT(started, 0) << "large pictures decode with threads where there are cores";
+    }
+
+    decoders.clear();
+    smallDecoder.reset();
+    EXPECT_EQ(DecodingThreads::lent(), 0);
+    EXPECT_EQ(threadsSettlingAt(before), before) << "closed decoders leave no threads behind";
+    auto again = openDecoder(large);
+    EXPECT_EQ(DecodingThreads::lent() > 0, DecodingThreads::limit() >= 4)
+        << "threads given back are lent again";
+}
+
+} // namespace
+} // namespace quenlark::platform::media
