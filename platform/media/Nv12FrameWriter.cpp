@@ -1,4 +1,5 @@
 #include "platform/media/Nv12FrameWriter.h"
+#include "platform/media/DeepPlanarWriter.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -47,6 +48,10 @@ bool Nv12FrameWriter::write(const AVFrame& picture, Nv12Frame& frame) {
     }
     if (sameSize && !isFullRange(picture) && picture.format == AV_PIX_FMT_YUV420P) {
         writeFromPlanar(picture, frame);
+        return true;
+    }
+    if (sameSize && !isFullRange(picture) && DeepPlanarWriter::canWrite(picture)) {
+        DeepPlanarWriter::write(picture, frame, 0, size.y);
         return true;
     }
     return scale(picture, frame);

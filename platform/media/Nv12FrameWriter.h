@@ -7,7 +7,8 @@ namespace quenlark::platform::media {
 
 // Writes decoded pictures into NV12 frames: BT.601 coefficients in and out (no change of
 // matrix), video range out, full-range sources brought to video range, alpha dropped.
-// Pictures already in video-range NV12 or 4:2:0 of the frame's size are copied.
+// Pictures already in video-range NV12 or 4:2:0 of the frame's size are copied; deeper
+// video-range 4:2:0 and 4:2:2 of its size take a direct pass (DeepPlanarWriter).
 class Nv12FrameWriter {
   public:
     // False when the picture's format cannot be converted; the frame is then undefined.

@@ -54,11 +54,14 @@ class MediaFixtures {
     // A fresh file name in the fixtures' folder.
     std::filesystem::path freshPath(const std::string& name);
 
+    // A file of that name made by the ffmpeg tool with these arguments and the file's path
+    // last; an empty path when it failed.
+    std::filesystem::path make(const std::string& name, const std::vector<std::string>& ffmpegArguments);
+
     ~MediaFixtures();
 
   private:
     MediaFixtures();
-    std::filesystem::path make(const std::string& name, const std::vector<std::string>& ffmpegArguments);
     std::filesystem::path write(const std::string& name, const std::string& bytes);
 
     std::filesystem::path folder;
