@@ -6,9 +6,14 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
+
 namespace quenlark::platform::media {
 
 namespace {
+
+// Enough bands to share a picture among every core of a large machine.
+constexpr int maximumBands = 32;
 
 // The JPEG-range formats as their video-range twins with the range said separately, as
 // the scaler wants them.
@@ -36,7 +41,7 @@ bool isFullRange(const AVFrame& picture) {
 
 } // namespace
 
-bool Nv12FrameWriter::write(const AVFrame& picture, Nv12Frame& frame) {
+bool Nv12FrameWriter::write(const AVFrame& picture, Nv12Frame& frame, const BandRunner& runBands) {
     const glm::ivec2 size = frame.getSize();
     const bool sameSize = picture.width == size.x && picture.height == size.y;
     if (sameSize && !isFullRange(picture) && picture.format == AV_PIX_FMT_NV12) {
@@ -51,10 +56,25 @@ bool Nv12FrameWriter::write(const AVFrame& picture, Nv12Frame& frame) {
         return true;
     }
     if (sameSize && !isFullRange(picture) && DeepPlanarWriter::canWrite(picture)) {
-        DeepPlanarWriter::write(picture, frame, 0, size.y);
+        writeDeepPlanar(picture, frame, runBands);
         return true;
     }
     return scale(picture, frame);
+}
+
+// Bands of 64 rows or more, an even number each, so that no chroma row is shared.
+void Nv12FrameWriter::writeDeepPlanar(const AVFrame& picture, Nv12Frame& frame, const BandRunner& runBands) {
+    constexpr int smallestBand = 64;
+    const int height = frame.getSize().y;
+    const int bands = runBands ? std::clamp(height / smallestBand, 1, maximumBands) : 1;
+    if (bands == 1) {
+        DeepPlanarWriter::write(picture, frame, 0, height);
+        return;
+    }
+    const auto firstRowOf = [&](int band) { return band == bands ? height : height * band / bands / 2 * 2; };
+    runBands(bands, [&](int band) {
+        DeepPlanarWriter::write(picture, frame, firstRowOf(band), firstRowOf(band + 1));
+    });
 }
 
 // The commonest case, 4:2:0 video range: the luma plane copied, the chroma planes woven.

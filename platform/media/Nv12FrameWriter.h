@@ -3,6 +3,8 @@
 #include "platform/media/FfmpegHandles.h"
 #include "platform/media/Nv12Frame.h"
 
+#include <functional>
+
 namespace quenlark::platform::media {
 
 // Writes decoded pictures into NV12 frames: BT.601 coefficients in and out (no change of
@@ -11,8 +13,13 @@ namespace quenlark::platform::media {
 // video-range 4:2:0 and 4:2:2 of its size take a direct pass (DeepPlanarWriter).
 class Nv12FrameWriter {
   public:
+    // Runs `job` for each band number in [0, bands) and returns when all are done, perhaps
+    // on several threads at once.
+    using BandRunner = std::function<void(int bands, const std::function<void(int band)>& job)>;
+
     // False when the picture's format cannot be converted; the frame is then undefined.
-    bool write(const AVFrame& picture, Nv12Frame& frame);
+    // Where a runner is given, the direct passes write the picture in bands through it.
+    bool write(const AVFrame& picture, Nv12Frame& frame, const BandRunner& runBands = {});
 
   private:
     // What the scaler was made for.
@@ -26,6 +33,7 @@ class Nv12FrameWriter {
     };
 
     void writeFromPlanar(const AVFrame& picture, Nv12Frame& frame);
+    static void writeDeepPlanar(const AVFrame& picture, Nv12Frame& frame, const BandRunner& runBands);
     bool scale(const AVFrame& picture, Nv12Frame& frame);
     bool makeScaler(const ScalerInput& input);
 

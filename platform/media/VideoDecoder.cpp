@@ -5,6 +5,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace quenlark::platform::media {
@@ -24,6 +25,16 @@ bool isDecodableSize(int width, int height) {
 
 bool isConvertible(AVPixelFormat format) {
     return format == AV_PIX_FMT_NONE || sws_isSupportedInput(format) > 0;
+}
+
+// Runs the bands on the codec's slice threads where it decodes with them, else one after
+// another: writing a picture takes no threads beyond those that decoded it.
+void runOnCodecThreads(AVCodecContext& codec, int bands, const std::function<void(int)>& job) {
+    const auto runBand = [](AVCodecContext*, void* argument, int band, int) {
+        (*static_cast<const std::function<void(int)>*>(argument))(band);
+        return 0;
+    };
+    codec.execute2(&codec, runBand, const_cast<std::function<void(int)>*>(&job), nullptr, bands);
 }
 
 } // namespace
@@ -198,7 +209,10 @@ std::unique_ptr<VideoSample> VideoDecoder::deliver(const TimedPicture& picture, 
     sample->duration = duration;
     sample->frame = Nv12Frame(frameSize, blockPool.get());
     lastDuration = duration;
-    if (!writer.write(*picture.picture, sample->frame))
+    const auto runBands = [this](int bands, const std::function<void(int)>& job) {
+        runOnCodecThreads(*codec, bands, job);
+    };
+    if (!writer.write(*picture.picture, sample->frame, runBands))
         return nullptr;
     return sample;
 }

@@ -70,9 +70,19 @@ TEST(DeepPlanarWriterTest, DeepPicturesMatchTheToolsDecoding) {
         std::vector<std::string> encoder;
     };
     const Case cases[] = {
-        {"ProRes 4:2:2 10-bit", "pattern-prores.mov", "322x242", "yuv422p10le", 10, {"-c:v", "prores_ks"}},
+        {"ProRes 4:2:2 10-bit, in bands on slice threads",
+         "pattern-prores.mov",
+         "1920x1080",
+         "yuv422p10le",
+         10,
+         {"-c:v", "prores_ks"}},
         {"FFV1 4:2:0 10-bit, odd size", "pattern-420p10.mkv", "321x241", "yuv420p10le", 10, {"-c:v", "ffv1"}},
-        {"FFV1 4:2:2 12-bit, odd size", "pattern-422p12.mkv", "321x241", "yuv422p12le", 12, {"-c:v", "ffv1"}},
+        {"FFV1 4:2:2 12-bit, odd size, in bands on slice threads",
+         "pattern-422p12.mkv",
+         "1281x721",
+         "yuv422p12le",
+         12,
+         {"-c:v", "ffv1"}},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.what);
