@@ -60,8 +60,9 @@ TEST(DecodingThreadsTest, JumpsAfterThreadedPlayDeliverTheWantedFrame) {
         int readOn; // frames read in order after the jump
     };
     // Forward into a later group, back to just after a key frame, onto a key frame, the
-    // last frame, the first, across a key frame while reading on, and one frame forward.
-    const Jump jumps[] = {{45, 3}, {13, 2}, {12, 1}, {59, 0}, {0, 5}, {30, 12}, {43, 1}, {44, 0}};
+    // last frame and on to the end, the first, across a key frame while reading on, and
+    // one frame forward.
+    const Jump jumps[] = {{45, 3}, {13, 2}, {12, 1}, {59, 1}, {0, 5}, {30, 12}, {43, 1}, {44, 0}};
     for (const char* codec : {"H.264", "HEVC", "ProRes"}) {
         SCOPED_TRACE(codec);
         auto decoder = openDecoder(MediaFixtures::get().largeRamp(codec));
@@ -74,6 +75,9 @@ TEST(DecodingThreadsTest, JumpsAfterThreadedPlayDeliverTheWantedFrame) {
             expectFrame(*decoder, jump.frame, "after the jump");
             for (int next = jump.frame + 1; next <= jump.frame + jump.readOn && next < rampFrames; ++next)
                 expectFrame(*decoder, next, "reading on");
+            if (jump.frame + jump.readOn >= rampFrames) {
+                EXPECT_FALSE(decoder->readNext()) << "the end, then a jump back";
+            }
         }
     }
 }
