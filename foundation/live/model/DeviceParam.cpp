@@ -1,24 +1,8 @@
 #include "foundation/live/model/DeviceParam.h"
 
-#include <cmath>
-#include <limits>
+#include "foundation/util/SaturatingCast.h"
 
 namespace quenlark::foundation::live {
-
-namespace {
-
-int truncateToInt(float value) {
-    if (std::isnan(value))
-        return 0;
-    constexpr float lowest = static_cast<float>(std::numeric_limits<int>::min());
-    if (value <= lowest)
-        return std::numeric_limits<int>::min();
-    if (value >= -lowest)
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(value);
-}
-
-} // namespace
 
 int DeviceParam::getInt(std::size_t index, int defaultValue) const {
     if (!hasValue(index))
@@ -27,7 +11,7 @@ int DeviceParam::getInt(std::size_t index, int defaultValue) const {
     if (const auto* integer = std::get_if<int32_t>(&value))
         return *integer;
     if (const auto* real = std::get_if<float>(&value))
-        return truncateToInt(*real);
+        return saturatingInt(*real);
     return 0;
 }
 

@@ -3,8 +3,10 @@
 #include "foundation/live/model/DeviceParam.h"
 #include "foundation/live/model/Note.h"
 #include "plugins/instruments/squares/SquareCell.h"
+#include "plugins/instruments/voices/VoiceBank.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 using quenlark::foundation::AdsrDeprecated;
@@ -54,9 +56,9 @@ void DeprecatedSquares::parameterChanged(const Symbol& name, const std::shared_p
 
 void DeprecatedSquares::processNotes(const TransportState&, const NoteList& notes) {
     for (const auto& note : notes) {
-        if (!note)
+        if (!note || note->getNote() < 0 || note->getNote() >= VoiceBank::noteCount)
             continue;
-        if (note->isNoteOn()) {
+        if (!note->isNoteOff()) {
             startSquare(note);
             continue;
         }
@@ -124,7 +126,8 @@ void DeprecatedSquares::drawSquare(const std::shared_ptr<Fbo>& target, int note,
     const glm::vec2 size(square.cellWidth * (scalesWidth ? scale : 1.0f),
                          square.cellHeight * (scalesHeight ? scale : 1.0f));
     const SquareGrid grid{rows, columns, noteOffset, 0};
-    const auto corners = squareCellCorners(grid, note - noteOffset, size, target->getSize(), true);
+    const auto corners =
+        squareCellCorners(grid, std::int64_t(note) - noteOffset, size, target->getSize(), true);
     const float alpha = std::min(square.opacityEnabled ? opacity : 1.0f, 1.0f);
     rectangles.setColor(glm::vec4(1.0f, 1.0f, 1.0f, alpha));
     rectangles.draw(target, {corners.begin(), corners.end()}, {0, 1, 2, 1, 2, 3});

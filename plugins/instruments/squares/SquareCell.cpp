@@ -3,6 +3,7 @@
 #include "foundation/util/Curves.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -15,33 +16,38 @@ int squareGridSide(int value) {
 }
 
 std::optional<int> squareCellIndex(const SquareGrid& grid, int n) {
-    const int offset = grid.noteOffset;
-    const int count = grid.rows * grid.columns;
-    int index = 0;
+    // From the offset, in 64 bits: an offset near the int limits must not overflow. The
+    // count is at most 1024 x 1024, so every reduced value below fits an int.
+    const std::int64_t k = std::int64_t(n) - grid.noteOffset;
+    const std::int64_t count = std::int64_t(grid.rows) * grid.columns;
+    std::int64_t index = 0;
     switch (grid.noteWrap) {
     case 0:
-        if (n < offset || n >= offset + count)
+        if (k < 0 || k >= count)
             return std::nullopt;
-        index = n - offset;
+        index = k;
         break;
     case 1:
-        index = quenlark::foundation::wrap(n, offset, offset + count) - offset;
+        index = quenlark::foundation::wrap(static_cast<int>(k % count), 0, static_cast<int>(count));
         break;
     case 2:
-        index = quenlark::foundation::pingPong(n, offset, offset + count) - offset;
+        // The fold repeats every 2 (count - 1) notes.
+        index = count < 2 ? 0
+                          : quenlark::foundation::pingPong(static_cast<int>(k % (2 * (count - 1))), 0,
+                                                           static_cast<int>(count));
         break;
     case 3:
-        index = std::clamp(n, offset, offset + count - 1) - offset;
+        index = std::clamp<std::int64_t>(k, 0, count - 1);
         break;
     default:
         return std::nullopt;
     }
     if (index < 0)
         return std::nullopt;
-    return index;
+    return static_cast<int>(index);
 }
 
-std::array<glm::vec2, 4> squareCellCorners(const SquareGrid& grid, int cell, glm::vec2 size,
+std::array<glm::vec2, 4> squareCellCorners(const SquareGrid& grid, std::int64_t cell, glm::vec2 size,
                                            glm::ivec2 targetSize, bool stretch) {
     const float columns = static_cast<float>(grid.columns);
     const float rows = static_cast<float>(grid.rows);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <optional>
 
@@ -26,5 +27,5 @@ std::optional<int> squareCellIndex(const SquareGrid& grid, int n);
 // cell `cell`, in device coordinates, ordered (x1, y0), (x0, y0), (x1, y1), (x0, y1) with
 // y0 at the top. Unless stretched, the grid keeps square pixels on a target of `targetSize`
 // pixels: it fills the longer side and overflows the shorter one, centred.
-std::array<glm::vec2, 4> squareCellCorners(const SquareGrid& grid, int cell, glm::vec2 size,
+std::array<glm::vec2, 4> squareCellCorners(const SquareGrid& grid, std::int64_t cell, glm::vec2 size,
                                            glm::ivec2 targetSize, bool stretch);

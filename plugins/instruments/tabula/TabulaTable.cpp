@@ -10,12 +10,18 @@ namespace {
 
 constexpr float pitchBendSteps = 8192.0f;
 
+// A position from 0 to 1 as an entry of the table; NaN gives the first.
 int roundedEntry(float position) {
     const float scaled = std::round(position * static_cast<float>(TabulaTable::width));
+    if (std::isnan(scaled))
+        return 0;
     return static_cast<int>(std::clamp(scaled, 0.0f, static_cast<float>(TabulaTable::width - 1)));
 }
 
+// 0 to 1 as 0 to 255: below 0 (a negative opacity) and NaN give 0.
 std::uint8_t toByte(float value) {
+    if (!(value > 0.0f))
+        return 0;
     return static_cast<std::uint8_t>(std::min(value, 1.0f) * 255.0f);
 }
 

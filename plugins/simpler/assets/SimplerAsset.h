@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace quenlark::lumatrope {
 
@@ -25,5 +26,9 @@ class SimplerAsset {
 // A still image (JPEG, PNG or SVG) for a sampler when the path names one, else a video file
 // probed now. Throws what the video asset's constructor throws.
 std::shared_ptr<SimplerAsset> createSimplerAsset(const std::string& path);
+
+// The frames of `region` {first, end exclusive} that a file of `frameCount` frames has,
+// from frame 0 on; empty (end equal to first) when it has none of them.
+std::pair<int, int> regionWithinFile(std::pair<int, int> region, int frameCount);
 
 } // namespace quenlark::lumatrope

@@ -4,6 +4,7 @@
 #include "plugins/simpler/textures/SimplerRamTextureProvider.h"
 
 #include "engine/blend/StretchRect.h"
+#include "foundation/util/SaturatingCast.h"
 #include "foundation/util/Symbol.h"
 #include "render/Renderer.h"
 
@@ -120,8 +121,8 @@ std::shared_ptr<Note> SimplerEngine::applyVelocityOpacity(const std::shared_ptr<
     if (note->getVelocity() <= 0)
         return note;
     const float amount = properties->opacityByVelocity;
-    const auto velocity = static_cast<int>(static_cast<float>(note->getVelocity()) * amount +
-                                           (1.0f - amount) * static_cast<float>(fullVelocity));
+    const int velocity = foundation::saturatingInt(static_cast<float>(note->getVelocity()) * amount +
+                                                   (1.0f - amount) * static_cast<float>(fullVelocity));
     return std::make_shared<Note>(note->getNote(), velocity, note->getTime());
 }
 

@@ -5,6 +5,8 @@
 #include "foundation/live/model/AbletonDeviceRepresentation.h"
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <utility>
 
 using quenlark::foundation::Console;
@@ -107,6 +109,7 @@ void Simpler::update(const TransportState& state) {
     if (!ensureEngine())
         return;
     engine->updateVoiceCount();
+    engine->getFactory()->update();
     if (lastPercentage < 100.0f)
         reportProgress(state.getTime());
     if (envelopesDirty) {
@@ -154,6 +157,8 @@ void Simpler::sendFileInfo() {
 bool Simpler::ensureEngine() {
     if (!engine) {
         properties->timing.fps = asset->getFps();
+        std::tie(properties->timing.regionStart, properties->timing.regionEnd) =
+            quenlark::lumatrope::regionWithinFile(region, asset->getFrameCount());
         try {
             engine = std::make_shared<SimplerEngine>(asset, properties);
             slicesDirty = true;
@@ -256,13 +261,12 @@ void Simpler::storeSliceSetting(T& stored, T value) {
 }
 
 void Simpler::setRegion(const DeviceParam& parameter) {
-    const int start = std::max(parameter.getInt(0, 0) - 1, 0);
-    const int end = parameter.getInt(1, 0);
-    auto& timing = properties->timing;
-    if (start == timing.regionStart && end == timing.regionEnd)
+    // The device counts frames from 1.
+    const std::pair<int, int> sent{std::max(parameter.getInt(0, 0), 1) - 1, parameter.getInt(1, 0)};
+    if (sent == region)
         return;
-    timing.regionStart = start;
-    timing.regionEnd = end;
+    region = sent;
+    std::tie(properties->timing.regionStart, properties->timing.regionEnd) = region;
     resetEngine();
     slicesDirty = true;
 }
@@ -361,7 +365,9 @@ void Simpler::setSliceRegions(const DeviceParam& parameter) {
 }
 
 void Simpler::setOpacityByVelocity(const DeviceParam& parameter) {
-    properties->opacityByVelocity = parameter.getFloat(0, 0.0f) / percentDivisor;
+    const float share = parameter.getFloat(0, 0.0f) / percentDivisor;
+    if (std::isfinite(share))
+        properties->opacityByVelocity = std::clamp(share, 0.0f, 1.0f);
 }
 
 void Simpler::setStretchMode(const DeviceParam& parameter) {
@@ -387,7 +393,10 @@ void Simpler::setWarp(const DeviceParam& parameter) {
 }
 
 void Simpler::setBpm(const DeviceParam& parameter) {
-    storeSliceSetting(properties->timing.bpm, parameter.getFloat(0, 120.0f));
+    // A tempo of 0, below 0 or not finite means nothing: the last good one stays.
+    const float bpm = parameter.getFloat(0, 120.0f);
+    if (std::isfinite(bpm) && bpm > 0.0f)
+        storeSliceSetting(properties->timing.bpm, bpm);
 }
 
 void Simpler::setSliceBy(const DeviceParam& parameter) {

@@ -111,6 +111,9 @@ class Simpler : public Instrument {
     // Seconds of clock time; a double, so the 0.1 s spacing holds however long the program runs.
     double lastPercentageCheck = 0.0;
     std::string path;
+    // The region as the device sent it {first, end exclusive}, counted from 0; the engine
+    // plays the part of it that the file has.
+    std::pair<int, int> region{-1, -1};
     int sliceBy = 0;
     int sliceRegions = 8;
     float sliceBeats = 0.0f;

@@ -3,25 +3,49 @@
 #include "plugins/simpler/textures/SimplerTextureBuffer.h"
 #include "plugins/simpler/textures/SimplerTextureProvider.h"
 
-#include <map>
+#include <cstddef>
+#include <vector>
 
 namespace quenlark::lumatrope {
 
 // A video's frames decoded into textures kept in memory: the factory keeps its region's
-// frames wanted in the file's shared buffer.
+// frames wanted in the file's shared buffer. A region keeps at most `maxRegionFrames`
+// frames, and no more than its memory budget holds once the cost of a frame is known.
 class SimplerRamTextureProviderFactory : public SimplerTextureProviderFactory {
   public:
-    // Wants every frame from `region.first` up to `region.second` - 1; none when the region
-    // is empty.
+    static constexpr int maxRegionFrames = 100'000;
+    static constexpr std::size_t defaultRegionBudgetBytes = std::size_t(2) << 30;
+
+    // Wants every frame from `region.first` up to `region.second` - 1 that the file has;
+    // none when the region is empty.
     SimplerRamTextureProviderFactory(const std::shared_ptr<SimplerAsset>& asset, std::pair<int, int> region);
+    ~SimplerRamTextureProviderFactory() override;
+    SimplerRamTextureProviderFactory(const SimplerRamTextureProviderFactory&) = delete;
+    SimplerRamTextureProviderFactory& operator=(const SimplerRamTextureProviderFactory&) = delete;
 
     std::shared_ptr<SimplerTextureProvider> createProvider() override;
-    // The share of the region's frames decoded, truncated; 0 for an empty region.
+    // The share of the kept frames decoded (or known to be missing), truncated; 0 for an
+    // empty region.
     int getPercentageLoaded() override;
+    // Once the first frame is decoded: lets go of the frames past the memory budget, and
+    // says so on the console.
+    void update() override;
+
+    // The frames {first, end} kept wanted.
+    std::pair<int, int> getKeptFrames() const;
+    // The bytes of decoded frames one region may keep from now on; the previous budget is
+    // returned.
+    static std::size_t setRegionBudget(std::size_t bytes);
 
   private:
+    void keepWithinBudget(std::size_t frameBytes);
+
     std::shared_ptr<SimplerTextureBuffer> buffer;
-    std::map<int, std::shared_ptr<SimplerTexture>> textures;
+    int firstFrame = 0;
+    std::vector<std::shared_ptr<SimplerTexture>> textures;
+    // Positions in `textures` not yet decoded when last counted.
+    std::vector<std::size_t> unsettled;
+    bool budgetApplied = false;
 };
 
 // Gives a voice the decoded texture of the frame it asks for, once it is there.

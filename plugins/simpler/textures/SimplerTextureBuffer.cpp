@@ -3,7 +3,11 @@
 #include "plugins/simpler/textures/SimplerFrameReader.h"
 
 #include "foundation/diagnostics/Console.h"
+#include "foundation/util/SaturatingCast.h"
 #include "foundation/util/TimeSource.h"
+
+#include <cmath>
+#include <limits>
 
 namespace quenlark::lumatrope {
 
@@ -60,56 +64,123 @@ std::shared_ptr<SimplerTexture> SimplerTextureBuffer::getTexture(int frame) {
         return live;
     auto made = std::make_shared<SimplerTexture>();
     entry = made;
+    pending.insert(frame);
     return made;
+}
+
+std::shared_ptr<Texture> SimplerTextureBuffer::findTexture(int frame) const {
+    const auto found = textures.find(frame);
+    if (found == textures.end())
+        return nullptr;
+    const auto live = found->second.lock();
+    return live ? live->texture : nullptr;
 }
 
 bool SimplerTextureBuffer::needsUpload(const std::weak_ptr<SimplerTexture>& entry) {
     const auto live = entry.lock();
-    return live && !live->texture;
+    return live && !live->isSettled();
 }
 
-bool SimplerTextureBuffer::hasPendingFrames() const {
-    for (const auto& [frame, entry] : textures) {
-        if (needsUpload(entry))
-            return true;
+std::shared_ptr<SimplerTexture> SimplerTextureBuffer::pendingEntry(int frame) const {
+    const auto found = textures.find(frame);
+    if (found == textures.end())
+        return nullptr;
+    auto live = found->second.lock();
+    return live && !live->isSettled() ? live : nullptr;
+}
+
+void SimplerTextureBuffer::prunePending() {
+    while (!pending.empty() && !pendingEntry(*pending.begin())) {
+        if (const auto found = textures.find(*pending.begin());
+            found != textures.end() && found->second.expired())
+            textures.erase(found);
+        pending.erase(pending.begin());
     }
-    return false;
 }
 
-std::pair<int, int> SimplerTextureBuffer::firstPendingRun() const {
-    std::pair<int, int> run{-1, -1};
-    for (const auto& [frame, entry] : textures) {
-        if (!needsUpload(entry))
+bool SimplerTextureBuffer::hasPendingFrames() {
+    prunePending();
+    return !pending.empty();
+}
+
+std::pair<int, int> SimplerTextureBuffer::firstPendingRun() {
+    prunePending();
+    if (pending.empty())
+        return {-1, -1};
+    std::pair<int, int> run{*pending.begin(), *pending.begin()};
+    for (auto next = std::next(pending.begin()); next != pending.end() && *next == run.second + 1;) {
+        if (!pendingEntry(*next)) {
+            next = pending.erase(next);
             continue;
-        if (run.first < 0)
-            run = {frame, frame};
-        else if (frame == run.second + 1)
-            run.second = frame;
-        else
-            break;
+        }
+        run.second = *next++;
     }
     return run;
 }
 
-SimplerTextureBuffer::PendingState SimplerTextureBuffer::pendingState() const {
-    std::size_t count = 0;
-    for (const auto& [frame, entry] : textures)
-        count += needsUpload(entry) ? 1 : 0;
-    return {count, firstPendingRun()};
+void SimplerTextureBuffer::deliverFrame(float time, std::shared_ptr<Texture> texture) {
+    if (!texture)
+        return;
+    const Delivered delivered{foundation::saturatingInt(std::roundf(asset->getFps() * time)),
+                              std::move(texture)};
+    if (!lastDelivered)
+        fillPassedFrames(loader ? loader->getRun().first : delivered.frame, delivered.frame, nullptr,
+                         delivered);
+    else if (delivered.frame > lastDelivered->frame)
+        fillPassedFrames(lastDelivered->frame + 1, delivered.frame, &*lastDelivered, delivered);
+    const auto found = textures.find(delivered.frame);
+    if (const auto entry = found != textures.end() ? found->second.lock() : nullptr) {
+        entry->texture = delivered.texture;
+        if (frameBytes == 0)
+            frameBytes = entry->byteSize();
+    }
+    lastDelivered = delivered;
 }
 
-bool SimplerTextureBuffer::needsNewLoader() {
-    if (!loader || loader->isDone())
-        return true;
-    if (!loader->isAtEndOfStream())
-        return false;
-    // Frames the file never delivers (a region past its last frame) would have the loader
-    // read on at the end of the stream every frame: it waits there until the wanted frames
-    // change.
-    const auto now = pendingState();
-    if (!pendingAtEnd)
-        pendingAtEnd = now;
-    return *pendingAtEnd != now;
+void SimplerTextureBuffer::fillPassedFrames(int first, int end, const Delivered* before,
+                                            const Delivered& after) {
+    for (auto frame = pending.lower_bound(first); frame != pending.end() && *frame < end;
+         frame = pending.erase(frame)) {
+        const auto entry = pendingEntry(*frame);
+        if (!entry)
+            continue;
+        const bool nearerBefore =
+            before != nullptr && std::int64_t(*frame) - before->frame <= std::int64_t(after.frame) - *frame;
+        entry->texture = nearerBefore ? before->texture : after.texture;
+    }
+}
+
+void SimplerTextureBuffer::settlePassedFrames() {
+    const auto run = loader->getRun();
+    // At the end of the stream every frame after the last delivered one is past the end of
+    // the file; otherwise only the rest of the run was passed.
+    const int last = loader->isAtEndOfStream() ? std::numeric_limits<int>::max() : run.second;
+    std::int64_t first = run.first;
+    if (lastDelivered)
+        first = std::max(first, std::int64_t(lastDelivered->frame) + 1);
+    if (first > last)
+        return;
+    for (auto frame = pending.lower_bound(static_cast<int>(first)); frame != pending.end() && *frame <= last;
+         frame = pending.erase(frame)) {
+        const auto entry = pendingEntry(*frame);
+        if (!entry)
+            continue;
+        if (lastDelivered)
+            entry->texture = lastDelivered->texture;
+        else
+            entry->absent = true;
+    }
+}
+
+void SimplerTextureBuffer::forgetUnwanted(int first, int end) {
+    for (auto entry = textures.lower_bound(first); entry != textures.end() && entry->first < end;) {
+        if (entry->second.expired()) {
+            pending.erase(entry->first);
+            entry = textures.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
 }
 
 void SimplerTextureBuffer::ensureTextures() {
@@ -119,13 +190,19 @@ void SimplerTextureBuffer::ensureTextures() {
     }
     if (!asset->isValid())
         return;
-    if (!needsNewLoader()) {
+    if (loader && !loader->isDone() && !loader->isAtEndOfStream()) {
         loader->step();
         return;
     }
+    if (loader) {
+        settlePassedFrames();
+        loader.reset();
+        if (!hasPendingFrames())
+            return;
+    }
     try {
+        lastDelivered.reset();
         loader = std::make_unique<TextureLoader>(*this, frameSourceMaker());
-        pendingAtEnd.reset();
     } catch (const std::exception&) {
         foundation::Console::write(foundation::ConsoleMessage(
             2, "EnsureTextures: could not create TextureLoader for path " + asset->getPath()));

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -35,29 +36,52 @@ class SimplerTextureBuffer {
     // The live entry of a frame, else a new empty one (which expires at once when nobody
     // keeps it).
     std::shared_ptr<SimplerTexture> getTexture(int frame);
-    bool hasPendingFrames() const;
+    // The decoded picture of a frame that somebody keeps; nothing otherwise. Makes no entry.
+    std::shared_ptr<Texture> findTexture(int frame) const;
+    bool hasPendingFrames();
     // The lowest frame wanted without texture, and the last of the unbroken run of such
     // frames from there; {-1, -1} when none.
-    std::pair<int, int> firstPendingRun() const;
+    std::pair<int, int> firstPendingRun();
     // Drops the loader when nothing is wanted, else makes or steps it.
     void ensureTextures();
+    // A frame the loader decoded, `time` seconds from the start of the stream. Wanted frames
+    // the decoder passed on its way there without delivering them (a variable frame rate,
+    // timestamps that drift from the container's rate) take the picture of the nearer of
+    // the two delivered neighbours.
+    void deliverFrame(float time, std::shared_ptr<Texture> texture);
+    // Lets go of the entries of frames [first, end) that nobody keeps any more.
+    void forgetUnwanted(int first, int end);
+    // What keeping one decoded frame of this file costs; 0 until a wanted frame is decoded.
+    std::size_t getFrameBytes() const { return frameBytes; }
 
     const std::shared_ptr<SimplerAsset>& getAsset() const { return asset; }
     bool hasLoader() const { return loader != nullptr; }
 
   private:
-    // What is wanted and not decoded: the number of such frames and the first run of them.
-    using PendingState = std::pair<std::size_t, std::pair<int, int>>;
+    struct Delivered {
+        int frame;
+        std::shared_ptr<Texture> texture;
+    };
 
     static bool needsUpload(const std::weak_ptr<SimplerTexture>& entry);
-    PendingState pendingState() const;
-    bool needsNewLoader();
+    std::shared_ptr<SimplerTexture> pendingEntry(int frame) const;
+    // Drops candidates from the front of the pending set that are no longer pending.
+    void prunePending();
+    // Gives every pending frame in [first, end) the picture of the nearer neighbour.
+    void fillPassedFrames(int first, int end, const Delivered* before, const Delivered& after);
+    // Once the loader has read past its run or to the end of the stream: the frames it
+    // passed without delivering are filled from the last delivered one, or marked absent.
+    void settlePassedFrames();
 
     std::shared_ptr<SimplerAsset> asset;
     std::unique_ptr<TextureLoader> loader;
     std::map<int, std::weak_ptr<SimplerTexture>> textures;
-    // What was pending when the loader found the end of its stream.
-    std::optional<PendingState> pendingAtEnd;
+    // Frames that were wanted without texture when last looked at: every pending frame is
+    // here, so the per-frame work costs what is pending, not what is kept.
+    std::set<int> pending;
+    // The current loader's last delivered frame.
+    std::optional<Delivered> lastDelivered;
+    std::size_t frameBytes = 0;
 };
 
 } // namespace quenlark::lumatrope

@@ -31,6 +31,8 @@ class SimplerTextureProviderFactory {
     virtual std::shared_ptr<SimplerTextureProvider> createProvider() = 0;
     // 0 to 100.
     virtual int getPercentageLoaded() = 0;
+    // Once per render frame, after the frames were decoded.
+    virtual void update() {}
 };
 
 } // namespace quenlark::lumatrope

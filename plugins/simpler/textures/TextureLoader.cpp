@@ -4,7 +4,6 @@
 
 #include "foundation/util/TimeSource.h"
 
-#include <cmath>
 #include <stdexcept>
 
 namespace quenlark::lumatrope {
@@ -31,13 +30,11 @@ TextureLoader::TextureLoader(SimplerTextureBuffer& textureBuffer, const SimplerF
 }
 
 void TextureLoader::step() {
-    const float fps = buffer.getAsset()->getFps();
     while (foundation::currentTimeSeconds() - SimplerTextureBuffer::getFrameStamp() <= decodeBudgetSeconds &&
            !source->isAtEndOfStream()) {
         float time = 0.0f;
         auto texture = source->readFrame(time);
-        if (texture)
-            buffer.getTexture(static_cast<int>(std::roundf(fps * time)))->texture = std::move(texture);
+        buffer.deliverFrame(time, std::move(texture));
     }
 }
 

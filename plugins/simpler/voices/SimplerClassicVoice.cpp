@@ -1,5 +1,7 @@
 #include "plugins/simpler/voices/SimplerClassicVoice.h"
 
+#include "foundation/util/SaturatingCast.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -56,7 +58,7 @@ SimplerVoiceOutput SimplerClassicVoice::render(const TransportState& transport, 
 
     envelope->process(transport);
     const auto level = static_cast<float>(envelope->getValue());
-    const int frame = std::min(timing.regionEnd - 1, static_cast<int>(std::floor(position * fps)));
+    const int frame = std::min(timing.regionEnd - 1, foundation::saturatingInt(std::floor(position * fps)));
     SimplerVoiceOutput output;
     output.texture = provider->getTexture(position, frame, playhead.rate, targetSize, transport);
     output.amount = position <= end ? level : 0.0f;

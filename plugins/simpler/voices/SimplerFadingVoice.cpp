@@ -1,7 +1,10 @@
 #include "plugins/simpler/voices/SimplerFadingVoice.h"
 
+#include "foundation/util/SaturatingCast.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace quenlark::lumatrope {
@@ -24,8 +27,8 @@ SimplerVoiceOutput SimplerOneShotVoice::render(const TransportState& transport, 
     const auto fades = fadeTimes(fadeTimeSettings, transport, length);
     const int frame =
         std::min(timing.regionEnd - 1,
-                 static_cast<int>(std::roundf(static_cast<float>(playhead.position) * timing.fps +
-                                              static_cast<float>(timing.regionStart))));
+                 foundation::saturatingInt(std::roundf(static_cast<float>(playhead.position) * timing.fps +
+                                                       static_cast<float>(timing.regionStart))));
     SimplerVoiceOutput output;
     output.texture = provider->getTexture(playhead.position, frame, playhead.rate, targetSize, transport);
     output.amount = fadeAmount(playhead.position, playhead.rate, *note, releasingNoteOff(), length, fades);
@@ -35,16 +38,17 @@ SimplerVoiceOutput SimplerOneShotVoice::render(const TransportState& transport, 
 SimplerVoiceOutput SimplerSliceVoice::render(const TransportState& transport, glm::ivec2 targetSize) {
     if (!note)
         return {};
-    const int slice = note->getNote() - firstSliceNote;
-    if (slice < 0 || slice + 2 > static_cast<int>(slices.size()))
+    const std::int64_t slice = std::int64_t(note->getNote()) - firstSliceNote;
+    if (slice < 0 || slice + 2 > static_cast<std::int64_t>(slices.size()))
         return {};
     double rate = timing.warp ? transport.getTempo() / timing.bpm : 1.0;
     const double elapsed = static_cast<float>(note->getElapsedTime(transport)) * rate;
     if (note->hasPlayingTime() && !transport.isPlaying())
         rate = 0.0;
 
-    const double sliceStart = slices[slice];
-    const double sliceLength = slices[slice + 1] - sliceStart;
+    const auto index = static_cast<std::size_t>(slice);
+    const double sliceStart = slices[index];
+    const double sliceLength = slices[index + 1] - sliceStart;
     const double lastBoundary = slices.back();
     const double position = elapsed + sliceStart;
     double shown = std::min(position, lastBoundary);
@@ -56,7 +60,7 @@ SimplerVoiceOutput SimplerSliceVoice::render(const TransportState& transport, gl
         length = lastBoundary - sliceStart;
     }
     const auto fades = fadeTimes(fadeTimeSettings, transport, sliceLength);
-    const int frame = static_cast<int>(shown * timing.fps);
+    const int frame = foundation::saturatingInt(shown * timing.fps);
     SimplerVoiceOutput output;
     output.texture = provider->getTexture(shown, frame, rate, targetSize, transport);
     output.amount = fadeAmount(elapsed, 1.0, *note, releasingNoteOff(), length, fades);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -46,6 +47,22 @@ std::vector<int> litCells(const std::shared_ptr<quenlark::lumatrope::Fbo>& targe
     return lit;
 }
 
+// The older instrument: a 2 x 2 grid of 32-pixel cells, rectangles half a cell each way,
+// no envelopes.
+void setOlderGrid(InstrumentHarness& rig, int noteOffset) {
+    rig.set("rows", {2});
+    rig.set("columns", {0}); // one column: no division by zero
+    rig.set("width", {50.0f});
+    rig.set("height", {50.0f});
+    rig.set("noteoffset", {noteOffset});
+}
+
+std::shared_ptr<quenlark::lumatrope::Fbo> renderOnce(InstrumentHarness& rig) {
+    auto target = makeFbo({side, side});
+    rig.renderFrame(target);
+    return target;
+}
+
 } // namespace
 
 TEST(SquareCell, GridSidesCountFromOneAndStayBounded) {
@@ -54,6 +71,27 @@ TEST(SquareCell, GridSidesCountFromOneAndStayBounded) {
     EXPECT_EQ(squareGridSide(-3), 1);
     EXPECT_EQ(squareGridSide(2), 2);
     EXPECT_EQ(squareGridSide(1 << 30), 1024);
+}
+
+// "noteoffset" is any int a device sends: an offset near the limits must neither overflow
+// nor move a note into a cell that the arithmetic without limits would not give.
+TEST(SquareCell, OffsetsNearTheIntLimitsPlaceNotesAsWithoutLimits) {
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    struct Case {
+        int offset, wrap, note;
+        std::optional<int> cell;
+    };
+    // 4 x 4 cells: wrapping counts (note - offset) mod 16, folding repeats every 30 notes.
+    const Case cases[] = {
+        {most - 5, 0, 127, std::nullopt}, {most - 5, 1, 127, 5}, {most - 5, 2, 127, 5}, {most - 5, 3, 127, 0},
+        {least, 0, 0, std::nullopt},      {least, 1, 0, 0},      {least, 2, 60, 8},     {least, 3, 0, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "offset " << c.offset << ", wrap " << c.wrap << ", note " << c.note);
+        EXPECT_EQ(squareCellIndex(SquareGrid{4, 4, c.offset, c.wrap}, c.note), c.cell);
+    }
 }
 
 TEST(SquareCell, CornersStartTopLeftAndKeepSquarePixels) {
@@ -215,21 +253,13 @@ TEST_F(SquaresOnMesa, VoicesFadeOutAfterTheirRelease) {
     EXPECT_EQ(pixelAt(target, 32, 32).a, 0);
 }
 
-// The older instrument: a 2 x 2 grid of 32-pixel cells, rectangles half a cell each way,
-// no envelopes: a square shows from its note-on to the first frame after its note-off.
+// The older instrument shows a square from its note-on to the first frame after its
+// note-off.
 TEST_F(SquaresOnMesa, OlderSquaresShowUntilTheFrameAfterTheirNoteOff) {
     InstrumentHarness rig("squares", 2);
     ASSERT_TRUE(rig.exists());
-    rig.set("rows", {2});
-    rig.set("columns", {0}); // one column: no division by zero
-    rig.set("width", {50.0f});
-    rig.set("height", {50.0f});
-    rig.set("noteoffset", {60});
-    auto frame = [&rig] {
-        auto target = makeFbo({side, side});
-        rig.renderFrame(target);
-        return target;
-    };
+    setOlderGrid(rig, 60);
+    auto frame = [&rig] { return renderOnce(rig); };
     // The parameters arrive with the first frame, as from the plug-in manager.
     frame();
     rig.play({{61, 100}, {61, 50}});
@@ -243,4 +273,28 @@ TEST_F(SquaresOnMesa, OlderSquaresShowUntilTheFrameAfterTheirNoteOff) {
     rig.play({{61, 0}});
     EXPECT_EQ(pixelAt(frame(), 32, 16).a, 255);
     EXPECT_EQ(pixelAt(frame(), 32, 16).a, 0);
+}
+
+// The older instrument keeps one square per MIDI note number, 0 to 127 as the voice bank
+// does; a velocity other than 0, negative too, starts a note; an offset at the int limit
+// places the note far outside the picture.
+TEST_F(SquaresOnMesa, OlderSquaresTakeOnlyMidiNotesAndAnyVelocityButZeroStartsOne) {
+    InstrumentHarness rig("squares", 2);
+    ASSERT_TRUE(rig.exists());
+    setOlderGrid(rig, 200);
+    auto lowerCell = [&rig] { return pixelAt(renderOnce(rig), 32, 16).a; };
+    lowerCell();
+    rig.play({{201, 100}});
+    EXPECT_EQ(lowerCell(), 0) << "201 is no MIDI note";
+
+    rig.set("noteoffset", {60});
+    lowerCell();
+    rig.play({{61, 100}});
+    EXPECT_EQ(lowerCell(), 255);
+    rig.play({{61, -5}});
+    EXPECT_EQ(lowerCell(), 255);
+    EXPECT_EQ(lowerCell(), 255) << "a negative velocity is no note-off";
+
+    rig.set("noteoffset", {std::numeric_limits<int>::min()});
+    EXPECT_EQ(lowerCell(), 0);
 }

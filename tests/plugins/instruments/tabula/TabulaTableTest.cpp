@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
+
 namespace {
 
 const glm::vec3 red{1.0f, 0.0f, 0.0f};
@@ -167,5 +170,35 @@ TEST(OklabMix, EndsGiveTheColoursAndNothingGoesNegative) {
         EXPECT_GE(mixed.r, 0.0f);
         EXPECT_GE(mixed.g, 0.0f);
         EXPECT_GE(mixed.b, 0.0f);
+    }
+}
+
+// A device can send any float: a negative opacity, or NaN for a brightness or a colour.
+// None of it reaches the bytes as anything but 0 to 255.
+TEST(TabulaTable, NegativeAndUndefinedValuesFromTheDeviceWriteNoColour) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        void (*spoil)(TabulaBandLayout&, float);
+        std::array<std::uint8_t, 4> firstEntry;
+    };
+    const Case cases[] = {
+        {"negative opacity: no weight", [](TabulaBandLayout& l, float) { l.opacity = -2.0f; }, {0, 0, 0, 0}},
+        {"NaN brightness: no band",
+         [](TabulaBandLayout& l, float n) { l.brightnessStart = n; },
+         {0, 0, 0, 0}},
+        {"NaN colour: black at full weight",
+         [](TabulaBandLayout& l, float n) { l.colourStart = glm::vec3(n); },
+         {0, 0, 0, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto layout = redToBlue();
+        c.spoil(layout, nan);
+        TabulaTable table;
+        table.addVoiceToLookupTable(layout, 60, 1.0f, 1.0f);
+        table.updateBytes();
+        EXPECT_EQ(table.entry(0), c.firstEntry);
+        EXPECT_EQ(table.entry(TabulaTable::width - 1), (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
     }
 }

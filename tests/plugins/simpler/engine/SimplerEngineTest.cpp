@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace quenlark::lumatrope {
 namespace {
 
@@ -100,6 +102,10 @@ TEST_F(SimplerEngineTest, VelocityOpacityBlendsTheVelocityTowardsFull) {
     }
     const auto off = note(60, 0, 1.0);
     EXPECT_EQ(engine.applyVelocityOpacity(off), off);
+    properties->opacityByVelocity = 1.0f;
+    EXPECT_EQ(engine.applyVelocityOpacity(note(60, std::numeric_limits<int>::max(), 0.0))->getVelocity(),
+              std::numeric_limits<int>::max())
+        << "the velocity of a peer is any int: it stays within the int range";
 }
 
 TEST_F(SimplerEngineTest, ModesRouteToTheirOwnVoiceAndDrawOrderIsNewestFirst) {

@@ -2,6 +2,7 @@
 // reads its parameters, and how notes and the transport reach its voices.
 #include "plugins/simpler/assets/SimplerAssetImage.h"
 #include "plugins/simpler/instrument/Simpler.h"
+#include "plugins/simpler/textures/SimplerRamTextureProvider.h"
 #include "tests/foundation/live/support/ConsoleRecorder.h"
 #include "tests/foundation/live/support/RecordingSender.h"
 #include "tests/plugins/simpler/support/SamplerFixtures.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -52,6 +54,15 @@ class FramelessAsset : public SimplerAssetImage {
   public:
     using SimplerAssetImage::SimplerAssetImage;
     bool providesNoFrames() const override { return true; }
+};
+
+// A video of 100 frames at 25 frames a second that is never decoded here.
+class HundredFrameVideo : public SimplerAssetImage {
+  public:
+    using SimplerAssetImage::SimplerAssetImage;
+    bool isStill() const override { return false; }
+    float getFps() const override { return 25.0f; }
+    int getFrameCount() const override { return 100; }
 };
 
 class SimplerInstrumentTest : public ::testing::Test {
@@ -248,6 +259,8 @@ TEST_F(SimplerInstrumentTest, ParametersFillTheEngineSettingsByTheDeviceVersion)
         std::vector<std::vector<DeviceParamValue>> sends;
         Check check;
     };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     const std::vector<Case> cases{
         {3,
          "region",
@@ -303,6 +316,15 @@ TEST_F(SimplerInstrumentTest, ParametersFillTheEngineSettingsByTheDeviceVersion)
         {3, "fadeInTimeMs", {{100.0f}}, [](auto& p) { EXPECT_FLOAT_EQ(p.fadeTimes.fadeInSeconds, 0.1f); }},
         {3, "fadeOutTimeMs", {{40.0f}}, [](auto& p) { EXPECT_FLOAT_EQ(p.fadeTimes.fadeOutSeconds, 0.04f); }},
         {3, "opavel", {{40.0f}}, [](auto& p) { EXPECT_FLOAT_EQ(p.opacityByVelocity, 0.4f); }},
+        {3,
+         "opavel",
+         {{250.0f}},
+         [](auto& p) { EXPECT_FLOAT_EQ(p.opacityByVelocity, 1.0f) << "at most 100 %"; }},
+        {3, "opavel", {{-10.0f}}, [](auto& p) { EXPECT_FLOAT_EQ(p.opacityByVelocity, 0.0f); }},
+        {3,
+         "opavel",
+         {{40.0f}, {nan}},
+         [](auto& p) { EXPECT_FLOAT_EQ(p.opacityByVelocity, 0.4f) << "kept"; }},
         {3, "stretchmode", {{2}}, [](auto& p) { EXPECT_EQ(p.stretchMode, 2); }},
         {4, "quarterTurns", {{3}}, [](auto& p) { EXPECT_EQ(p.quarterTurns, 1); }},
         {3, "quarterTurns", {{3}}, [](auto& p) { EXPECT_EQ(p.quarterTurns, 3); }},
@@ -317,6 +339,12 @@ TEST_F(SimplerInstrumentTest, ParametersFillTheEngineSettingsByTheDeviceVersion)
         {3, "warp", {{1}}, [](auto& p) { EXPECT_TRUE(p.timing.warp); }},
         {3, "bpm", {{90.0f}}, [](auto& p) { EXPECT_FLOAT_EQ(p.timing.bpm, 90.0f); }},
         {3, "bpm", {{90.0f}, {}}, [](auto& p) { EXPECT_FLOAT_EQ(p.timing.bpm, 120.0f); }},
+        {3,
+         "bpm",
+         {{90.0f}, {0.0f}},
+         [](auto& p) { EXPECT_FLOAT_EQ(p.timing.bpm, 90.0f) << "no tempo: kept"; }},
+        {3, "bpm", {{90.0f}, {-60}}, [](auto& p) { EXPECT_FLOAT_EQ(p.timing.bpm, 90.0f) << "kept"; }},
+        {3, "bpm", {{90.0f}, {inf}}, [](auto& p) { EXPECT_FLOAT_EQ(p.timing.bpm, 90.0f) << "kept"; }},
         {3, "slicePlayback", {{2}}, [](auto& p) { EXPECT_EQ(p.slicePlayback, 2); }},
         {3, "slicePlayback", {{3}}, [](auto& p) { EXPECT_EQ(p.slicePlayback, 0); }},
         {3, "unknown", {{5}}, [](auto& p) { EXPECT_EQ(p.voices, 0); }},
@@ -357,6 +385,37 @@ TEST_F(SimplerInstrumentTest, SlicesAreComputedOnceTheEngineExistsAndAgainWhenTh
     set("sliceRegions", {2});
     frame(1.1);
     EXPECT_EQ(sampler->getProperties().slices, (std::vector<float>{0.0f, 10.0f, 20.0f}));
+}
+
+// "region" and "sliceRegions" come from the device as any int: the engine plays the part
+// of the region the file has, and cuts it into no more slices than it has frames. A
+// region left from a longer file is cut down the same way.
+TEST_F(SimplerInstrumentTest, RegionsAndSlicesStayWithinTheFramesOfTheFile) {
+    Simpler::setAssetMaker([](const std::string& path) { return std::make_shared<HundredFrameVideo>(path); });
+    make(3);
+    set("region", {1, 50'000'000});
+    set("sliceBy", {1});
+    set("sliceRegions", {std::numeric_limits<int>::max()});
+    set("playbackMode", {2});
+    setPath("/clips/hundred.mov");
+    frame(1.0);
+    const auto engine = sampler->getEngine();
+    ASSERT_TRUE(engine);
+    const auto* factory = dynamic_cast<SimplerRamTextureProviderFactory*>(engine->getFactory().get());
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(factory->getKeptFrames(), std::make_pair(0, 100));
+    const auto& timing = sampler->getProperties().timing;
+    EXPECT_EQ(std::make_pair(timing.regionStart, timing.regionEnd), std::make_pair(0, 100));
+    const auto& slices = sampler->getProperties().slices;
+    ASSERT_EQ(slices.size(), 101u) << "one slice a frame, and the end";
+    EXPECT_FLOAT_EQ(slices[1], 0.04f);
+    EXPECT_FLOAT_EQ(slices.back(), 4.0f);
+
+    set("region", {90, std::numeric_limits<int>::max()});
+    frame(1.1);
+    ASSERT_TRUE(sampler->getEngine());
+    EXPECT_EQ(sampler->getProperties().timing.regionEnd, 100);
+    EXPECT_EQ(sampler->getProperties().slices.size(), 12u);
 }
 
 TEST_F(SimplerInstrumentTest, NotesPlayOnceTheEngineExistsAndAJumpWhileStoppedSilencesThem) {

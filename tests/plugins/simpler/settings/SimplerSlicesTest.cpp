@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace quenlark::lumatrope {
 namespace {
 
@@ -51,6 +53,24 @@ TEST(SimplerSlicesTest, StepsTooSmallToMoveABoundaryEndTheWalk) {
     const auto slices = computeSlices(lateRegion, 0, 0.0002f, 0);
     ASSERT_FALSE(slices.empty());
     EXPECT_EQ(slices.back(), 20004.0f);
+}
+
+// A device can ask for 2^31 - 1 regions, or a tempo that makes a beat last next to
+// nothing: a region never has more slices than frames.
+TEST(SimplerSlicesTest, NoMoreSlicesThanTheRegionHasFrames) {
+    const SimplerTiming fourSeconds{false, 120.0f, 0, 100, 25.0f};
+    const auto byRegions = computeSlices(fourSeconds, 1, 0.0f, std::numeric_limits<int>::max());
+    ASSERT_EQ(byRegions.size(), 101u);
+    EXPECT_FLOAT_EQ(byRegions[1], 0.04f);
+    EXPECT_EQ(byRegions.back(), 4.0f);
+
+    const SimplerTiming warpedFast{true, 1e30f, 0, 100, 25.0f};
+    const auto byBeats = computeSlices(warpedFast, 0, 0.25f, 0);
+    ASSERT_EQ(byBeats.size(), 101u);
+    EXPECT_EQ(byBeats.back(), 4.0f);
+
+    const SimplerTiming empty{false, 120.0f, 10, 10, 25.0f};
+    EXPECT_EQ(computeSlices(empty, 1, 0.0f, 8).size(), 2u);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The shared frame buffers without GL: fake frame sources on a fake clock, so the decoding
 // budget, the pending runs and the loaders' lifetimes can be followed frame by frame.
 #include "plugins/simpler/textures/SimplerTextureBuffer.h"
+#include "plugins/simpler/textures/SimplerRamTextureProvider.h"
 
 #include "foundation/util/TimeSource.h"
 #include "tests/foundation/live/support/ConsoleRecorder.h"
@@ -34,6 +35,8 @@ struct Decoding {
     double now = 0.0;
     double secondsPerFrame = 0.003;
     int framesInFile = 100;
+    // The frame each sample's time stands for, in file order; empty: 0 up to framesInFile - 1.
+    std::vector<int> sampleFrames;
     int reads = 0;
     bool refuse = false;
     std::vector<std::pair<std::int64_t, std::int64_t>> runs;
@@ -48,12 +51,15 @@ class FakeSource : public SimplerFrameSource {
 
     std::shared_ptr<Texture> readFrame(float& time) override {
         ++decoding.reads;
-        if (next >= decoding.framesInFile) {
+        const auto& frames = decoding.sampleFrames;
+        if (next >= (frames.empty() ? decoding.framesInFile : static_cast<int>(frames.size()))) {
             atEnd = true;
             return nullptr;
         }
         decoding.now += decoding.secondsPerFrame;
-        const std::int64_t sampleTime = next++ * 400'000;
+        const std::int64_t sampleTime =
+            std::int64_t(frames.empty() ? next : frames[std::size_t(next)]) * 400'000;
+        ++next;
         time = static_cast<float>(sampleTime) / 1e7f;
         done = end < sampleTime;
         if (sampleTime + 400'000 < start)
@@ -173,22 +179,53 @@ TEST_F(SimplerTextureBufferTest, RunsAreReadInTurnAndTheLoaderGoesWhenAllIsDecod
     EXPECT_FALSE(buffer->hasLoader()) << "nothing is wanted any more: the file is closed";
 }
 
-TEST_F(SimplerTextureBufferTest, FramesTheFileNeverDeliversStopTheReadingUntilTheWantedSetChanges) {
+// The probe can count more frames than the file has: those show its last frame, and
+// frames wholly past its end are marked absent; neither is read for again.
+TEST_F(SimplerTextureBufferTest, FramesPastTheEndOfTheFileShowItsLastFrameAndAreNotReadAgain) {
     auto buffer = SimplerTextureBuffer::getOrCreate(std::make_shared<VideoAsset>("/runs/short.mov"));
     decoding.framesInFile = 5;
     decoding.secondsPerFrame = 0.0;
-    auto wanted = want(*buffer, 0, 9);
+    const auto wanted = want(*buffer, 0, 9);
     renderFrame();
     renderFrame();
     EXPECT_EQ(decoded(wanted), 5);
+    renderFrame();
+    EXPECT_EQ(decoded(wanted), 10);
+    EXPECT_EQ(wanted[9]->texture, wanted[4]->texture);
     const int readsAtEnd = decoding.reads;
     for (int frame = 0; frame < 5; ++frame)
         renderFrame();
     EXPECT_EQ(decoding.reads, readsAtEnd) << "no reading at the end of the stream";
     EXPECT_EQ(decoding.runs.size(), 1u);
-    wanted.resize(7);
-    renderFrame();
-    EXPECT_EQ(decoding.runs.size(), 2u) << "a new run is read when the wanted frames change";
+    EXPECT_FALSE(buffer->hasLoader());
+
+    const auto pastTheEnd = want(*buffer, 20, 22);
+    for (int frame = 0; frame < 5; ++frame)
+        renderFrame();
+    EXPECT_EQ(decoding.runs.size(), 2u) << "a new run is read once";
+    for (const auto& entry : pastTheEnd)
+        EXPECT_TRUE(entry->absent && !entry->texture);
+    EXPECT_FALSE(buffer->hasLoader());
+}
+
+// With a variable frame rate, or timestamps that drift from the container's rate, no
+// sample maps to some frame: the decoder passes it, and it takes the picture of the nearer
+// delivered neighbour (the earlier on a tie) instead of having the file read again for it.
+TEST_F(SimplerTextureBufferTest, FramesTheDecoderPassesWithoutDeliveringTakeANeighboursPicture) {
+    const auto asset = std::make_shared<VideoAsset>("/runs/variable.mov");
+    decoding.sampleFrames = {0, 1, 3, 4, 5, 6, 7, 8, 9, 12, 13};
+    decoding.secondsPerFrame = 0.0;
+    SimplerRamTextureProviderFactory factory(asset, {0, 5});
+    const auto later = want(*SimplerTextureBuffer::getOrCreate(asset), 9, 12);
+    for (int frame = 0; frame < 20; ++frame)
+        renderFrame();
+    EXPECT_EQ(factory.getPercentageLoaded(), 100);
+    const auto buffer = SimplerTextureBuffer::getOrCreate(asset);
+    EXPECT_EQ(buffer->findTexture(2), buffer->findTexture(1));
+    EXPECT_EQ(decoded(later), 4);
+    EXPECT_EQ(later[1]->texture, later[0]->texture) << "10 is nearer to 9";
+    EXPECT_EQ(later[2]->texture, later[3]->texture) << "11 is nearer to 12";
+    EXPECT_EQ(decoding.runs.size(), 1u) << "the file is read once";
 }
 
 TEST_F(SimplerTextureBufferTest, LoaderThatCannotBeMadeIsReportedOnTheConsole) {

@@ -3,11 +3,14 @@
 #include "plugins/simpler/assets/SimplerAssetImage.h"
 #include "plugins/simpler/textures/SimplerImageTextureProvider.h"
 #include "plugins/simpler/textures/SimplerRamTextureProvider.h"
+#include "tests/foundation/live/support/ConsoleRecorder.h"
 #include "tests/media/support/MediaTestSupport.h"
 #include "tests/plugins/simpler/support/FakeTexture.h"
 #include "tests/plugins/simpler/support/SamplerFixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace quenlark::lumatrope {
 namespace {
@@ -43,6 +46,51 @@ TEST(SimplerRamTextureProviderTest, FactoriesOfOneFileShareItsFramesAndCountThei
 
     SimplerRamTextureProviderFactory empty(asset, {-1, -1});
     EXPECT_EQ(empty.getPercentageLoaded(), 0) << "an empty region reports 0, never NaN";
+}
+
+// A region names frames from a device: the factory keeps only those the file has.
+TEST(SimplerRamTextureProviderTest, RegionsKeepOnlyTheFramesTheFileHas) {
+    const auto asset = std::make_shared<UndecodedVideo>("/providers/region.mov");
+    ASSERT_EQ(asset->getFrameCount(), 600);
+    const std::pair<std::pair<int, int>, std::pair<int, int>> cases[] = {
+        {{0, 50'000'000}, {0, 600}}, {{0, std::numeric_limits<int>::max()}, {0, 600}},
+        {{590, 700}, {590, 600}},    {{650, 700}, {650, 650}},
+        {{-5, 3}, {0, 3}},           {{5, std::numeric_limits<int>::min()}, {5, 5}},
+    };
+    for (const auto& [region, kept] : cases) {
+        SimplerRamTextureProviderFactory factory(asset, region);
+        EXPECT_EQ(factory.getKeptFrames(), kept) << region.first << ", " << region.second;
+    }
+}
+
+// A long region of a large picture would keep more decoded frames than memory holds: once
+// the first frame tells what one costs, the region keeps what its budget holds and says
+// so once.
+TEST(SimplerRamTextureProviderTest, ARegionKeepsNoMoreFramesThanItsBudgetHolds) {
+    foundation::testing::ConsoleRecorder console;
+    const auto asset = std::make_shared<UndecodedVideo>("/providers/budget.mov");
+    const SimplerTexture oneFrame{testing::makeFakeTexture()};
+    const auto previousBudget =
+        SimplerRamTextureProviderFactory::setRegionBudget(10 * oneFrame.byteSize() + 1);
+    SimplerRamTextureProviderFactory factory(asset, {0, 600});
+    const auto buffer = SimplerTextureBuffer::getOrCreate(asset);
+    factory.update();
+    EXPECT_EQ(factory.getKeptFrames(), std::make_pair(0, 600)) << "the cost of a frame is not known yet";
+
+    buffer->deliverFrame(0.0f, testing::makeFakeTexture());
+    factory.update();
+    factory.update();
+    EXPECT_EQ(factory.getKeptFrames(), std::make_pair(0, 10));
+    EXPECT_EQ(console.count(1,
+                            "Simpler: the region of /providers/budget.mov needs 0 MB of decoded frames, more "
+                            "than the 0 MB a sampler keeps: only its first 10 frames are played"),
+              1);
+    EXPECT_EQ(buffer->firstPendingRun(), std::make_pair(1, 9));
+    for (int frame = 1; frame < 10; ++frame)
+        buffer->deliverFrame(static_cast<float>(frame) / asset->getFps(), testing::makeFakeTexture());
+    EXPECT_EQ(factory.getPercentageLoaded(), 100);
+    EXPECT_FALSE(buffer->hasPendingFrames());
+    SimplerRamTextureProviderFactory::setRegionBudget(previousBudget);
 }
 
 using SimplerImageTextureProviderTest = testing::GlTest;

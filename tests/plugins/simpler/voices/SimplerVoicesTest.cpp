@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace quenlark::lumatrope {
 namespace {
 
@@ -138,6 +140,43 @@ TEST(SimplerVoicesTest, SliceNotesPlayTheirSliceAndHoldModeKeepsItsLastFrame) {
     voice.setSlicePlayback(1);
     EXPECT_EQ(voice.render(at(1.5), {8, 8}).amount, 1.0f) << "plays on to the region's end";
     EXPECT_DOUBLE_EQ(provider->lastTime, 2.5);
+}
+
+// A warped voice divides the tempo by the file's bpm: 0 or a bpm next to 0 gives an endless
+// rate, and at the note's start 0 x infinity. The frame asked for stays an int within the
+// region's end, and no note number overflows the slice count.
+TEST(SimplerVoicesTest, EndlessOrUndefinedPositionsAskForFramesWithinTheRegion) {
+    const SimplerTiming warpedRegion{true, 0.0f, 0, 100, 25.0f};
+    for (const float bpm : {0.0f, 1e-30f, -1e-30f}) {
+        for (const double clock : {0.0, 1.0}) {
+            SCOPED_TRACE(::testing::Message() << "bpm " << bpm << " at " << clock << " s");
+            auto timing = warpedRegion;
+            timing.bpm = bpm;
+            auto provider = std::make_shared<RecordingProvider>();
+            SimplerClassicVoice classic(provider);
+            classic.setTiming(timing);
+            classic.noteEvent(noteAt(60, 127, 0.0));
+            classic.render(at(clock), {8, 8});
+            EXPECT_LE(provider->lastFrame, 99);
+            SimplerOneShotVoice oneShot(provider);
+            oneShot.setTiming(timing);
+            oneShot.noteEvent(noteAt(60, 127, 0.0));
+            oneShot.render(at(clock), {8, 8});
+            EXPECT_LE(provider->lastFrame, 99);
+            SimplerSliceVoice slice(provider);
+            slice.setTiming(timing);
+            slice.setSlices({0.0f, 4.0f});
+            slice.noteEvent(noteAt(36, 127, 0.0));
+            slice.render(at(clock), {8, 8});
+            EXPECT_LE(provider->lastFrame, 100);
+        }
+    }
+    auto provider = std::make_shared<RecordingProvider>();
+    SimplerSliceVoice slice(provider);
+    slice.setTiming(fourSecondRegion);
+    slice.setSlices({0.0f, 4.0f});
+    slice.noteEvent(noteAt(std::numeric_limits<int>::min(), 127, 0.0));
+    EXPECT_FALSE(slice.render(at(0.5), {8, 8}).texture);
 }
 
 } // namespace
