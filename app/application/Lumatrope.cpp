@@ -8,6 +8,7 @@
 #include "foundation/files/Watchdog.h"
 #include "foundation/livesetup/BundledContent.h"
 #include "foundation/settings/SettingsFolder.h"
+#include "foundation/util/TimeSource.h"
 #include "platform/gl/AlertErrorReporter.h"
 #include "render/Renderer.h"
 
@@ -67,6 +68,7 @@ Lumatrope::Lumatrope(LumatropeOptions runOptions)
 }
 
 Lumatrope::~Lumatrope() {
+    linkService.reset();
     defaultBlendMode.removeObserver(defaultBlendModeObserver);
     defaultStretchMode.removeObserver(defaultStretchModeObserver);
     crossfadeMode.removeObserver(crossfadeModeObserver);
@@ -92,6 +94,7 @@ void Lumatrope::start() {
         spdlog::error("No OpenGL renderer: nothing will be drawn");
     }
     foundation::Console::write(foundation::ConsoleMessage(0, "Lumatrope started."));
+    linkService = std::make_unique<LinkServiceTimer>([this] { update(); }, foundation::currentTimeSeconds);
 }
 
 void Lumatrope::buildSettingsWindows() {

@@ -10,6 +10,7 @@
 #include "app/preferences/Preferences.h"
 #include "app/settings/SettingsValues.h"
 #include "app/tick/FrameStatistics.h"
+#include "app/tick/LinkServiceTimer.h"
 #include "app/tick/OutputPasses.h"
 #include "app/tick/SharedOutputs.h"
 #include "app/tray/TrayIcon.h"
@@ -152,6 +153,7 @@ class Lumatrope : public foundation::LiveStateChangedListener,
     FrameStatistics frameStatistics;
     std::unique_ptr<OutputPasses> outputPasses;
     double lastStatisticsTime = 0.0;
+    std::unique_ptr<LinkServiceTimer> linkService;
     std::unique_ptr<foundation::Updater> updater;
     std::unique_ptr<OutputGraphics> outputGraphics;
     std::unique_ptr<WindowManager> windowManager;

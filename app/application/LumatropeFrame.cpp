@@ -20,6 +20,8 @@ constexpr double statisticsInterval = 0.5;
 
 void Lumatrope::update() {
     const double now = foundation::currentTimeSeconds();
+    if (linkService)
+        linkService->served(now);
     foundation::StickyWeakPointerBase::update(now);
     getConnection().processIncomingOsc(this);
     foundation::Console::removeExpiredMessages();
