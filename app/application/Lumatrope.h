@@ -122,6 +122,7 @@ class Lumatrope : public foundation::LiveStateChangedListener,
     void registerSettings();
     void publishStatistics(double now);
     void renderLiveSet(glm::ivec2 renderSize, foundation::live::LiveState& state);
+    glm::ivec2 limitRenderSize(glm::ivec2 asked);
     // The master picture's opacity for the outputs: its track's when the first output
     // window links it to the fader, else 1.
     float outputOpacity(const foundation::live::Track& master) const;
@@ -153,6 +154,8 @@ class Lumatrope : public foundation::LiveStateChangedListener,
     FrameStatistics frameStatistics;
     std::unique_ptr<OutputPasses> outputPasses;
     double lastStatisticsTime = 0.0;
+    // The last render size asked for that the graphics could not hold, once reported.
+    glm::ivec2 reportedOversize{0};
     std::unique_ptr<LinkServiceTimer> linkService;
     std::unique_ptr<foundation::Updater> updater;
     std::unique_ptr<OutputGraphics> outputGraphics;
