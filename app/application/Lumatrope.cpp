@@ -72,6 +72,7 @@ Lumatrope::~Lumatrope() {
     defaultBlendMode.removeObserver(defaultBlendModeObserver);
     defaultStretchMode.removeObserver(defaultStretchModeObserver);
     crossfadeMode.removeObserver(crossfadeModeObserver);
+    settings.connectToRemoteIp.removeObserver(remoteLiveObserver);
     // The settings are written while every window still holds its state.
     preferencesManager.reset();
     preferences.reset();
@@ -181,6 +182,10 @@ void Lumatrope::attachObservers() {
     crossfadeModeObserver =
         crossfadeMode.addObserver([this](foundation::Observable*, foundation::ObservableEvent) {
             gEqualPowerCrossfade = isEqualPowerCrossfade(crossfadeMode.value);
+        });
+    remoteLiveObserver =
+        settings.connectToRemoteIp.addObserver([this](foundation::Observable*, foundation::ObservableEvent) {
+            installer->setWatchingForLocalLive(!settings.connectToRemoteIp.value);
         });
 }
 

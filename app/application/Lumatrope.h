@@ -140,6 +140,8 @@ class Lumatrope : public foundation::LiveStateChangedListener,
     std::uint64_t defaultBlendModeObserver = 0;
     std::uint64_t defaultStretchModeObserver = 0;
     std::uint64_t crossfadeModeObserver = 0;
+    // Keeps the installer's watch for Live to this computer.
+    std::uint64_t remoteLiveObserver = 0;
     std::unique_ptr<Preferences> preferences;
     std::unique_ptr<ControlWindow> controlWindow;
     // JUCE's default look-and-feel while the application runs.

@@ -172,6 +172,18 @@ TEST_F(LumatropeTest, TheHostFollowsTheRemoteSettings) {
     EXPECT_EQ(connection.getHost(), "127.0.0.1");
 }
 
+// Live on another computer never shows among this one's processes.
+TEST_F(LumatropeTest, TheInstallersWatchForLiveRestsWhileLiveIsRemote) {
+    store({{"connectToRemoteIp", true}});
+    Lumatrope application(options);
+    application.start();
+    EXPECT_FALSE(application.getInstaller().isTimerRunning());
+
+    application.getConnectToRemoteIp().value = false;
+    application.getConnectToRemoteIp().notify();
+    EXPECT_TRUE(application.getInstaller().isTimerRunning());
+}
+
 TEST_F(LumatropeTest, TheLogTellsOfTheLaunchAndTheInfoOfTheProduct) {
     {
         Lumatrope application(options);
