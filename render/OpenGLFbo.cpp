@@ -1,5 +1,9 @@
 #include "render/OpenGLFbo.h"
 
+#include "foundation/diagnostics/Console.h"
+
+#include <algorithm>
+#include <atomic>
 #include <iostream>
 
 namespace quenlark::lumatrope {
@@ -112,10 +116,27 @@ std::string framebufferStatusText(GLenum status) {
     }
 }
 
+// Standard output has every line; the console, where the user looks, the first only: a
+// frame buffer that cannot be complete is usually asked for again and again.
 void checkFramebufferStatus() {
     const std::string text = framebufferStatusText(glCheckFramebufferStatus(GL_FRAMEBUFFER));
-    if (!text.empty())
-        std::cout << text << std::endl;
+    if (text.empty())
+        return;
+    std::cout << text << std::endl;
+    static std::atomic<bool> toldTheConsole{false};
+    if (!toldTheConsole.exchange(true))
+        foundation::Console::write(foundation::ConsoleMessage(
+            2,
+            text + ": what is drawn into it is lost (is the render size larger than the graphics allow?)"));
+}
+
+int largestFrameBufferSide() {
+    GLint textureSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSide);
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    return std::min({static_cast<int>(textureSide), static_cast<int>(viewport[0]),
+                     static_cast<int>(viewport[1]), largestFrameBufferSideEver});
 }
 
 } // namespace quenlark::lumatrope

@@ -48,7 +48,13 @@ class OpenGLFbo : public Fbo {
 // The line written for a frame buffer status; empty for a complete frame buffer.
 std::string framebufferStatusText(GLenum status);
 // Writes the status line of the frame buffer bound to GL_FRAMEBUFFER to standard output
-// when it is incomplete. The frame buffer stays in use either way.
+// when it is incomplete, and the first such line of the run to the console. The frame
+// buffer stays in use either way.
 void checkFramebufferStatus();
+
+// The longest side a frame buffer may have on the current context: its largest texture and
+// viewport, and never above largestFrameBufferSideEver (as for decoded video).
+constexpr int largestFrameBufferSideEver = 16384;
+int largestFrameBufferSide();
 
 } // namespace quenlark::lumatrope

@@ -8,6 +8,7 @@
 #include "foundation/files/Watchdog.h"
 #include "foundation/livesetup/BundledContent.h"
 #include "foundation/settings/SettingsFolder.h"
+#include "foundation/util/TimeSource.h"
 #include "platform/gl/AlertErrorReporter.h"
 #include "render/Renderer.h"
 
@@ -67,9 +68,11 @@ Lumatrope::Lumatrope(LumatropeOptions runOptions)
 }
 
 Lumatrope::~Lumatrope() {
+    linkService.reset();
     defaultBlendMode.removeObserver(defaultBlendModeObserver);
     defaultStretchMode.removeObserver(defaultStretchModeObserver);
     crossfadeMode.removeObserver(crossfadeModeObserver);
+    settings.connectToRemoteIp.removeObserver(remoteLiveObserver);
     // The settings are written while every window still holds its state.
     preferencesManager.reset();
     preferences.reset();
@@ -92,6 +95,7 @@ void Lumatrope::start() {
         spdlog::error("No OpenGL renderer: nothing will be drawn");
     }
     foundation::Console::write(foundation::ConsoleMessage(0, "Lumatrope started."));
+    linkService = std::make_unique<LinkServiceTimer>([this] { update(); }, foundation::currentTimeSeconds);
 }
 
 void Lumatrope::buildSettingsWindows() {
@@ -178,6 +182,10 @@ void Lumatrope::attachObservers() {
     crossfadeModeObserver =
         crossfadeMode.addObserver([this](foundation::Observable*, foundation::ObservableEvent) {
             gEqualPowerCrossfade = isEqualPowerCrossfade(crossfadeMode.value);
+        });
+    remoteLiveObserver =
+        settings.connectToRemoteIp.addObserver([this](foundation::Observable*, foundation::ObservableEvent) {
+            installer->setWatchingForLocalLive(!settings.connectToRemoteIp.value);
         });
 }
 

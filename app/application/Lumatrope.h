@@ -10,6 +10,7 @@
 #include "app/preferences/Preferences.h"
 #include "app/settings/SettingsValues.h"
 #include "app/tick/FrameStatistics.h"
+#include "app/tick/LinkServiceTimer.h"
 #include "app/tick/OutputPasses.h"
 #include "app/tick/SharedOutputs.h"
 #include "app/tray/TrayIcon.h"
@@ -121,6 +122,7 @@ class Lumatrope : public foundation::LiveStateChangedListener,
     void registerSettings();
     void publishStatistics(double now);
     void renderLiveSet(glm::ivec2 renderSize, foundation::live::LiveState& state);
+    glm::ivec2 limitRenderSize(glm::ivec2 asked);
     // The master picture's opacity for the outputs: its track's when the first output
     // window links it to the fader, else 1.
     float outputOpacity(const foundation::live::Track& master) const;
@@ -138,6 +140,8 @@ class Lumatrope : public foundation::LiveStateChangedListener,
     std::uint64_t defaultBlendModeObserver = 0;
     std::uint64_t defaultStretchModeObserver = 0;
     std::uint64_t crossfadeModeObserver = 0;
+    // Keeps the installer's watch for Live to this computer.
+    std::uint64_t remoteLiveObserver = 0;
     std::unique_ptr<Preferences> preferences;
     std::unique_ptr<ControlWindow> controlWindow;
     // JUCE's default look-and-feel while the application runs.
@@ -152,6 +156,9 @@ class Lumatrope : public foundation::LiveStateChangedListener,
     FrameStatistics frameStatistics;
     std::unique_ptr<OutputPasses> outputPasses;
     double lastStatisticsTime = 0.0;
+    // The last render size asked for that the graphics could not hold, once reported.
+    glm::ivec2 reportedOversize{0};
+    std::unique_ptr<LinkServiceTimer> linkService;
     std::unique_ptr<foundation::Updater> updater;
     std::unique_ptr<OutputGraphics> outputGraphics;
     std::unique_ptr<WindowManager> windowManager;

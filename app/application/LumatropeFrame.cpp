@@ -6,7 +6,10 @@
 #include "foundation/util/StickyWeakPointerBase.h"
 #include "foundation/util/TimeSource.h"
 #include "plugins/simpler/textures/SimplerTextureBuffer.h"
+#include "render/OpenGLFbo.h"
 #include "render/Renderer.h"
+
+#include <fmt/format.h>
 
 namespace quenlark::lumatrope {
 
@@ -20,6 +23,8 @@ constexpr double statisticsInterval = 0.5;
 
 void Lumatrope::update() {
     const double now = foundation::currentTimeSeconds();
+    if (linkService)
+        linkService->served(now);
     foundation::StickyWeakPointerBase::update(now);
     getConnection().processIncomingOsc(this);
     foundation::Console::removeExpiredMessages();
@@ -47,13 +52,31 @@ void Lumatrope::render(glm::ivec2 windowSize) {
     if (renderer != nullptr)
         renderer->beginFrame();
     frameStatistics.recordFrame();
-    const glm::ivec2 renderSize = getRenderSize(*this, windowSize);
-    if (renderer == nullptr || renderSize.x < minimumRenderSide || renderSize.y < minimumRenderSide)
+    if (renderer == nullptr)
+        return;
+    const glm::ivec2 renderSize = limitRenderSize(getRenderSize(*this, windowSize));
+    if (renderSize.x < minimumRenderSide || renderSize.y < minimumRenderSide)
         return;
     const auto state = getConnection().getLiveState();
     if (state != nullptr && state->getMasterTrack() != nullptr)
         renderLiveSet(renderSize, *state);
     outputManager.sendFrames();
+}
+
+// A hand-edited size beyond what the graphics can hold would give incomplete frame
+// buffers, or exhaust the memory; each new such size is reported once.
+glm::ivec2 Lumatrope::limitRenderSize(glm::ivec2 asked) {
+    const int largestSide = largestFrameBufferSide();
+    const glm::ivec2 fitted = fitRenderSize(asked, largestSide);
+    if (fitted != asked && asked != reportedOversize) {
+        reportedOversize = asked;
+        foundation::Console::write(foundation::ConsoleMessage(
+            1,
+            fmt::format("The render size {} x {} is larger than the graphics allow ({} on a side): rendering "
+                        "at {} x {}",
+                        asked.x, asked.y, largestSide, fitted.x, fitted.y)));
+    }
+    return fitted;
 }
 
 void Lumatrope::renderLiveSet(glm::ivec2 renderSize, foundation::live::LiveState& state) {

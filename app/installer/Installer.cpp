@@ -1,8 +1,6 @@
 #include "app/installer/Installer.h"
 
 #include "foundation/files/ResourceProvider.h"
-#include "foundation/livesetup/RunningLive.h"
-#include "foundation/livesetup/SetupChecks.h"
 #include "foundation/util/PathConversion.h"
 
 namespace quenlark::lumatrope {
@@ -51,14 +49,30 @@ Installer::~Installer() {
 }
 
 void Installer::timerCallback() {
-    runGuarded([this] {
-        const auto app = foundation::findRunningLiveApp();
-        if (app == nullptr)
-            return;
-        stopTimer();
-        if (foundation::isLiveSetupNeeded(*app))
+    liveSearch.start();
+}
+
+// A finding that comes after the watch was stopped (Live is on another computer) is left.
+void Installer::liveSearched(const LiveFinding& finding) {
+    if (!isTimerRunning())
+        return;
+    runGuarded([&] {
+        if (finding.app != nullptr) {
+            stopTimer();
+            liveFound = true;
+        }
+        if (finding.error)
+            std::rethrow_exception(finding.error);
+        if (finding.setupNeeded)
             showFrom(0);
     });
+}
+
+void Installer::setWatchingForLocalLive(bool watch) {
+    if (!watch || liveFound)
+        stopTimer();
+    else if (!isTimerRunning())
+        startTimer(watchInterval);
 }
 
 void Installer::handleFailure(const std::exception& error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/installer/BackgroundLiveSearch.h"
 #include "app/installer/InstallerDelegate.h"
 #include "app/installer/InstallerPages.h"
 #include "app/installer/InstallerWindow.h"
@@ -19,7 +20,8 @@ struct InstallerSettings {
 };
 
 // The installer window with its twelve pages. From construction it looks for Live every
-// second; the first time it finds one that still needs setting up, it opens on its welcome
+// second, on a thread of its own, until it finds one, or while the link talks to a Live on
+// another computer; when the one found still needs setting up, it opens on its welcome
 // page. A failed step shows "Installation failed..." and ends the pass.
 class Installer : public foundation::InstallerWindow, public juce::Timer {
   public:
@@ -28,8 +30,14 @@ class Installer : public foundation::InstallerWindow, public juce::Timer {
     Installer(InstallerDelegate& delegate, InstallerSettings settings);
     ~Installer() override;
 
-    // The start-up watch.
+    // The start-up watch: starts a search for Live unless one is under way.
     void timerCallback() override;
+    // Whether the watch looks for Live here: not while the link talks to Live on another
+    // computer, where this one's processes would never show it. Once Live was found the
+    // watch stays over.
+    void setWatchingForLocalLive(bool watch);
+    // Whether a search the watch started has not yet handed over its finding.
+    bool isSearchingForLive() const { return liveSearch.isSearching(); }
 
     const InstallerState& getState() const { return state; }
 
@@ -40,8 +48,12 @@ class Installer : public foundation::InstallerWindow, public juce::Timer {
     virtual void showWarning(const juce::String& title, const juce::String& text);
 
   private:
+    void liveSearched(const LiveFinding& finding);
+
     InstallerSettings settings;
     InstallerState state;
+    BackgroundLiveSearch liveSearch{[this](const LiveFinding& finding) { liveSearched(finding); }};
+    bool liveFound = false;
 };
 
 // The text "Installation failed..." shows for an exception: a text written for the user as it

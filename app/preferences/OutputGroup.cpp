@@ -1,8 +1,10 @@
 #include "app/preferences/OutputGroup.h"
 
 #include "app/preferences/GroupLayout.h"
+#include "app/windows/WindowText.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <spdlog/spdlog.h>
 
 namespace quenlark::lumatrope {
 
@@ -11,9 +13,12 @@ namespace {
 constexpr int positionDigits = 5;
 constexpr int sizeDigits = 4;
 
+// The numbers of a window-state text: the default state's "100 100, 640 480" shows 100,
+// not "100,".
 juce::StringArray rectTokens(const std::string& rect) {
     juce::StringArray tokens;
-    tokens.addTokens(juce::String(rect), " ", "");
+    tokens.addTokens(juce::String(rect), " ,", "");
+    tokens.removeEmptyStrings();
     return tokens;
 }
 
@@ -95,14 +100,23 @@ void OutputGroup::rectChanged(foundation::Observable*, foundation::ObservableEve
     sizeField.getSecondField().setText(tokens[3], false);
 }
 
-// Stored as typed; the window reads the text as it reads any saved state.
+// Stored as typed when the four fields name a place with an area; otherwise (a field left
+// empty, a side of 0) the fields go back to the window's place. The window refuses, in
+// turn, a place too small for a picture below its menu bar.
 void OutputGroup::geometryCommitted(foundation::Observable*, foundation::ObservableEvent event) {
     if (event != foundation::ObservableEvent::Changed || window == nullptr)
         return;
     const juce::StringArray fields{positionField.getFirstField().getText(),
                                    positionField.getSecondField().getText(),
                                    sizeField.getFirstField().getText(), sizeField.getSecondField().getText()};
-    window->rect.value = fields.joinIntoString(" ").toStdString();
+    const auto typed = fields.joinIntoString(" ").toStdString();
+    if (!readWindowState(typed)) {
+        spdlog::warn("The output window cannot take the place \"{}\": it stays at \"{}\"", typed,
+                     window->rect.value);
+        rectChanged(nullptr, foundation::ObservableEvent::Changed);
+        return;
+    }
+    window->rect.value = typed;
     window->rect.notify();
 }
 

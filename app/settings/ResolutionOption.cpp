@@ -1,6 +1,8 @@
 #include "app/settings/ResolutionOption.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace quenlark::lumatrope {
 
@@ -52,6 +54,18 @@ glm::ivec2 renderSizeFor(ResolutionOption option, glm::ivec2 customSize, glm::iv
     if (index >= 0 && index < static_cast<int>(fixedSizes.size()))
         return fixedSizes[static_cast<std::size_t>(index)].size;
     return otherOptionSize;
+}
+
+// Scaled as one: a master stretched out of shape would be drawn so into the window.
+glm::ivec2 fitRenderSize(glm::ivec2 size, int largestSide) {
+    const int longest = std::max(size.x, size.y);
+    if (longest <= largestSide)
+        return size;
+    const double scale = static_cast<double>(largestSide) / longest;
+    const auto scaled = [scale, largestSide](int side) {
+        return std::clamp(static_cast<int>(std::lround(side * scale)), 1, largestSide);
+    };
+    return {scaled(size.x), scaled(size.y)};
 }
 
 } // namespace quenlark::lumatrope

@@ -24,4 +24,8 @@ const std::vector<ResolutionPreset>& getResolutionPresets();
 // 1920 x 1080 for any other value.
 glm::ivec2 renderSizeFor(ResolutionOption option, glm::ivec2 customSize, glm::ivec2 windowSize);
 
+// The size itself when neither side is above largestSide; else the size scaled down, in
+// its own proportions, until the longer side is largestSide (each side at least 1).
+glm::ivec2 fitRenderSize(glm::ivec2 size, int largestSide);
+
 } // namespace quenlark::lumatrope

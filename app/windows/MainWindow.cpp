@@ -1,5 +1,7 @@
 #include "app/windows/MainWindow.h"
 
+#include "app/windows/WindowText.h"
+
 #include <spdlog/spdlog.h>
 
 namespace quenlark::lumatrope {
@@ -32,7 +34,9 @@ void MainWindow::fromJson(const nlohmann::json& json) {
     applyJson(json);
 }
 
-// Everything is read before anything is assigned, so a bad state changes nothing.
+// Everything is read before anything is assigned, so a bad state changes nothing. A rect
+// that names no place on a screen is as bad as a missing one: the window would come back
+// without a picture run after run.
 bool MainWindow::applyJson(const nlohmann::json& json) {
     std::string newRect;
     bool newAlwaysOnTop = false, newBorder = false, newLinkFader = false;
@@ -43,6 +47,11 @@ bool MainWindow::applyJson(const nlohmann::json& json) {
         newLinkFader = json.at("linkFader").get<bool>();
     } catch (const nlohmann::json::exception& error) {
         spdlog::error("Could not set MainWindow from JSON: {}", error.what());
+        return false;
+    }
+    if (!readWindowState(newRect)) {
+        spdlog::error("Could not set MainWindow from JSON: the rect \"{}\" names no place with an area",
+                      newRect);
         return false;
     }
     rect.value = std::move(newRect);

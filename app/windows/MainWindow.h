@@ -23,8 +23,9 @@ class MainWindow : public foundation::ComplexObservable {
 
     // {"alwaysOnTop", "border", "linkFader", "rect"}; full screen is never part of it.
     nlohmann::json toJson() const override;
-    // Takes a state written by toJson. One that is not an object, lacks a member or holds
-    // one of another type changes nothing: the error is logged and the values stay.
+    // Takes a state written by toJson. One that is not an object, lacks a member, holds
+    // one of another type or a rect that names no place with an area (readWindowState)
+    // changes nothing: the error is logged and the values stay.
     void fromJson(const nlohmann::json& json) override;
     // fromJson, telling whether the state was taken.
     bool applyJson(const nlohmann::json& json);

@@ -1,11 +1,13 @@
 #include "app/windows/MainWindowX11.h"
 
 #include "app/windows/OutputGraphics.h"
+#include "app/windows/WindowManager.h"
 #include "app/windows/WindowText.h"
 #include "render/OpenGLFbo.h"
 #include "render/Renderer.h"
 
 #include <epoxy/gl.h>
+#include <spdlog/spdlog.h>
 
 namespace quenlark::lumatrope {
 
@@ -68,14 +70,14 @@ glm::ivec2 MainWindowX11::getFrameSize() const {
     return {content.getWidth(), content.getHeight()};
 }
 
-// A window without area does nothing, not even serve the Live link. A window without a
-// usable surface (its context or surface failed and said so) keeps serving the link but
-// draws nothing.
+// The Live link and the frame's update go on whatever the window's size. A window without
+// area, or without a usable surface (its context or surface failed and said so), draws
+// nothing.
 void MainWindowX11::timerCallback() {
-    const glm::ivec2 frameSize = getFrameSize();
-    if (frameSize.x == 0 || frameSize.y == 0)
-        return;
     host.update();
+    const glm::ivec2 frameSize = getFrameSize();
+    if (frameSize.x <= 0 || frameSize.y <= 0)
+        return;
     Renderer* renderer = Renderer::getInstance();
     if (renderer == nullptr || !surface.makeCurrent())
         return;
@@ -160,21 +162,44 @@ void MainWindowX11::averageFpsChanged(Observable*, ObservableEvent) {
     updateTitle();
 }
 
-// A text the toolkit cannot read leaves the window where it is. The window has no place
-// when the observer is attached; the first one shows it, so that its X window is framed
-// where it belongs rather than moved there.
+// A text the toolkit cannot read leaves the window where it is. A place given from outside
+// (a saved state, the settings) that would leave no picture below the menu bar is replaced
+// by the last good one, the default before the first, so that it is not saved and brought
+// back. The window has no place when the observer is attached; the first one shows it, so
+// that its X window is framed where it belongs rather than moved there.
 void MainWindowX11::rectChanged(Observable*, ObservableEvent event) {
     if (event == ObservableEvent::Added)
         return;
+    const bool givenFromOutside = withoutFrameExtents(getWindowStateAsString().toStdString()) != rect.value;
+    const bool showsPicture = leavesPictureArea(rect.value);
+    if (givenFromOutside && !showsPicture) {
+        refusePlace();
+        return;
+    }
+    if (showsPicture)
+        lastGoodRect = rect.value;
     const bool firstPlace = !placed;
-    const bool moved = withoutFrameExtents(getWindowStateAsString().toStdString()) != rect.value &&
-                       restoreWindowStateFromString(rect.value);
+    const bool moved = givenFromOutside && restoreWindowStateFromString(rect.value);
     if (firstPlace) {
         placed = true;
         juce::DocumentWindow::setVisible(true);
     }
     if ((firstPlace || moved) && !isFullScreen())
         placement.keep(getBounds());
+}
+
+bool MainWindowX11::leavesPictureArea(const std::string& windowState) {
+    const auto place = readWindowState(windowState);
+    const auto bars = getContentComponentBorder();
+    return place && place->width > bars.getLeftAndRight() && place->height > bars.getTopAndBottom();
+}
+
+void MainWindowX11::refusePlace() {
+    const std::string refused = rect.value;
+    rect.value =
+        lastGoodRect.empty() ? WindowManager::defaultWindowState()["rect"].get<std::string>() : lastGoodRect;
+    spdlog::warn("An output window cannot show a picture at \"{}\": it takes \"{}\"", refused, rect.value);
+    rect.notify();
 }
 
 // The toolkit makes a new X window for the change, which forgets its own full-screen mode

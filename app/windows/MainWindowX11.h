@@ -20,9 +20,9 @@ class OutputGraphics;
 // An output window on X11: a toolkit window whose content area is covered by a GL surface
 // of its own (a child X window) on the program's one context. Its timer drives the frame:
 // update, then render and draw into the window's frame buffer, which is copied to the
-// surface and shown. A double-click switches full screen; space sends a key event to the
-// control surface; closing the window asks the application to quit. It answers no command
-// itself: they all go on to the application. Message thread only.
+// surface and shown; a window without picture area still runs the update. A double-click switches full
+// screen; space sends a key event to the control surface; closing the window asks the application to quit. It
+// answers no command itself: they all go on to the application. Message thread only.
 class MainWindowX11 : public MainWindow, public juce::Timer, public foundation::BaseJuceWindow {
   public:
     MainWindowX11(OutputWindowHost& host, OutputGraphics& graphics);
@@ -58,6 +58,9 @@ class MainWindowX11 : public MainWindow, public juce::Timer, public foundation::
     void alwaysOnTopChanged(foundation::Observable* source, foundation::ObservableEvent event);
     void fullscreenChanged(foundation::Observable* source, foundation::ObservableEvent event);
     void saveGeometry();
+    // Whether a window-state text leaves the window a picture area inside its bars.
+    bool leavesPictureArea(const std::string& windowState);
+    void refusePlace();
     void showFrame(glm::ivec2 frameSize);
 
     OutputWindowHost& host;
@@ -68,6 +71,8 @@ class MainWindowX11 : public MainWindow, public juce::Timer, public foundation::
     std::string fpsText;
     std::shared_ptr<Fbo> windowFbo;
     juce::Rectangle<int> restoreBounds;
+    // The last place taken from rect, given back when a place is refused.
+    std::string lastGoodRect;
     foundation::FramedPlacement placement;
     // Shown at its first place.
     bool placed = false;

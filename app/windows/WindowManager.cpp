@@ -1,6 +1,7 @@
 #include "app/windows/WindowManager.h"
 
 #include <algorithm>
+#include <spdlog/spdlog.h>
 
 namespace quenlark::lumatrope {
 
@@ -85,8 +86,13 @@ void WindowManager::addWindow() {
         window->applyJson(defaultWindowState());
 }
 
+// Each window takes an X window, a GL surface and a frame buffer: a hand-edited count in
+// the thousands would exhaust the system before the first frame.
 void WindowManager::numberOfWindowsChanged(Observable*, ObservableEvent) {
-    setNumberOfWindows(std::max(numberOfWindows.value, 0));
+    const int asked = numberOfWindows.value;
+    if (asked > maxWindows)
+        spdlog::warn("\"numberOfWindows\" is {}: opening the most there may be, {}", asked, maxWindows);
+    setNumberOfWindows(std::clamp(asked, 0, maxWindows));
 }
 
 void WindowManager::windowChanged(Observable*, ObservableEvent) {

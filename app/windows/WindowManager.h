@@ -13,8 +13,8 @@
 namespace quenlark::lumatrope {
 
 // Keeps as many output windows as "numberOfWindows" asks for (a negative number reads as
-// none) and their states as one JSON array, the setting "windows". A new window takes the
-// state saved for its place, or the default one. Until the first window exists the saved
+// none, one above maxWindows as maxWindows) and their states as one JSON array, the setting "windows". A new
+// window takes the state saved for its place, or the default one. Until the first window exists the saved
 // states themselves are the manager's JSON, so the settings never lose them to an empty
 // list while the program starts (or when it runs without windows); new windows are
 // announced together once all of them hold their states. Message thread only.
@@ -37,6 +37,8 @@ class WindowManager : public foundation::ComplexObservable {
     MainWindow* getFirstWindow() const { return windows.empty() ? nullptr : windows.front().get(); }
 
     static nlohmann::json defaultWindowState();
+
+    static constexpr int maxWindows = 16;
 
     foundation::ObservableValue<int> numberOfWindows{0};
 

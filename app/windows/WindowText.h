@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace quenlark::lumatrope {
@@ -14,5 +15,25 @@ std::string frameRateText(float framesPerSecond);
 // on this system (" frame top left bottom right"), so the text stays four numbers (or "fs"
 // and four numbers) wherever it was saved.
 std::string withoutFrameExtents(const std::string& windowState);
+
+// A place read from a window-state text.
+struct WindowPlace {
+    bool toolkitFullScreen = false;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The place a window-state text names: "left top width height", "fs " in front for the
+// toolkit's own full-screen mode, frame extents after it; a number may end in a comma, as
+// in the default "100 100, 640 480". Nothing when the text is not of that form, or the
+// place lies off any screen the system can have (a side of 0 or less, or above
+// maxWindowSide; a corner beyond maxWindowCoordinate either way).
+std::optional<WindowPlace> readWindowState(const std::string& windowState);
+
+// The bounds X11 allows for a window's size and place.
+constexpr int maxWindowSide = 16384;
+constexpr int maxWindowCoordinate = 32767;
 
 } // namespace quenlark::lumatrope

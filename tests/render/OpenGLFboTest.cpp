@@ -1,5 +1,6 @@
 #include "render/OpenGLFbo.h"
 #include "render/ShaderProcessor.h"
+#include "tests/foundation/live/support/ConsoleRecorder.h"
 #include "tests/render/RenderTestSupport.h"
 #include "tests/render/TextureSampler.h"
 
@@ -139,13 +140,20 @@ TEST(FramebufferStatusTest, EachStatusHasItsLine) {
         EXPECT_EQ(framebufferStatusText(status), text);
 }
 
+// Standard output has every line, the console the first of the run.
 TEST_F(OpenGLFboTest, IncompleteFrameBufferWritesItsLineAndStaysUsable) {
+    foundation::testing::ConsoleRecorder console;
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     ::testing::internal::CaptureStdout();
     checkFramebufferStatus();
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Framebuffer incomplete: missing attachment\n");
+    checkFramebufferStatus();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Framebuffer incomplete: missing attachment\nFramebuffer incomplete: missing attachment\n");
+    EXPECT_EQ(console.count(2, "Framebuffer incomplete: missing attachment: what is drawn into it is lost (is "
+                               "the render size larger than the graphics allow?)"),
+              1);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &framebuffer);
 

@@ -29,7 +29,17 @@ class DatagramChunk {
         std::memcpy(bytes.data() + start + sizeof(length), data, size);
     }
 
+    // Appends every datagram of another chunk after this one's.
+    void appendAll(const DatagramChunk& other) {
+        bytes.insert(bytes.end(), other.bytes.begin(), other.bytes.end());
+    }
+
     std::size_t byteSize() const { return bytes.size(); }
+    std::size_t count() const {
+        std::size_t datagrams = 0;
+        forEach([&datagrams](const char*, std::size_t) { ++datagrams; });
+        return datagrams;
+    }
     bool empty() const { return bytes.empty(); }
     void clear() { bytes.clear(); }
 

@@ -127,10 +127,11 @@ void OscReceiver::receive(const char* data, std::size_t size, uint32_t sender) {
         handOver(); // chunks stay small, so the ones kept for reuse hold little memory
 }
 
+// A chunk the queue gives back (its datagrams joined the newest, or it was the oldest and
+// was dropped) is the next to fill.
 void OscReceiver::handOver() {
     if (filling != nullptr && !filling->empty())
-        queue.enqueue(std::move(filling)); // on failure (no memory) the chunk is dropped
-    filling.reset();
+        filling = queue.put(std::move(filling));
 }
 
 std::unique_ptr<OscElement> OscReceiver::parsePacket(const char* data, std::size_t size, bool isBundle) {
@@ -139,15 +140,30 @@ std::unique_ptr<OscElement> OscReceiver::parsePacket(const char* data, std::size
 
 void OscReceiver::dispatchAll(const std::function<void(const OscElement&)>& handler) {
     logNotices();
+    reportDroppedDatagrams();
     // Only what was queued when the drain began: a flood cannot hold the frame.
-    const std::size_t count = queue.size_approx();
-    std::unique_ptr<DatagramChunk> chunk;
-    for (std::size_t i = 0; i < count && queue.try_dequeue(chunk); ++i) {
+    const std::size_t count = queue.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto chunk = queue.take();
+        if (chunk == nullptr)
+            break;
         chunk->forEach([&](const char* data, std::size_t size) { decode(data, size, handler); });
         chunk->clear();
         if (spareChunks.size_approx() < maxSpareChunks)
             spareChunks.enqueue(std::move(chunk));
     }
+}
+
+// Once a run; the count goes on in getDroppedDatagramCount.
+void OscReceiver::reportDroppedDatagrams() {
+    const uint64_t dropped = queue.getDroppedDatagramCount();
+    if (dropped == 0 || droppedDatagramsReported)
+        return;
+    droppedDatagramsReported = true;
+    Console::write(
+        ConsoleMessage(1, "OSC messages from Live came faster than they were taken in: dropped the " +
+                              std::to_string(dropped) +
+                              " oldest, so the mirrored set may be incomplete until the next refresh"));
 }
 
 void OscReceiver::decode(const char* data, std::size_t size,

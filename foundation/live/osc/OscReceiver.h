@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/live/osc/DatagramChunk.h"
+#include "foundation/live/osc/DatagramQueue.h"
 #include "foundation/live/osc/OscElement.h"
 #include "foundation/live/osc/UDPSocket.h"
 
@@ -30,7 +31,8 @@ using OscReceiveQueue = moodycamel::ReaderWriterQueue<std::unique_ptr<DatagramCh
 // allowed, and datagrams that fail to decode, are dropped (counted and logged) and
 // receiving goes on. The receive thread never logs itself: it leaves its notices for the
 // message thread, which writes them in dispatchAll, so the log may be set up and shut
-// down at any time.
+// down at any time. The queue to the message thread is bounded: while nothing takes from
+// it, the oldest datagrams are dropped, counted and reported once on the console.
 class OscReceiver {
   public:
     OscReceiver();
@@ -73,6 +75,8 @@ class OscReceiver {
 
     uint64_t getRejectedSenderCount() const { return rejectedSenders.load(); }
     uint64_t getMalformedPacketCount() const { return malformedPackets.load(); }
+    uint64_t getDroppedDatagramCount() const { return queue.getDroppedDatagramCount(); }
+    std::size_t getQueuedChunkCount() const { return queue.size(); }
 
     static constexpr int waitTimeoutMs = 100;
     // Datagrams taken in by one read.
@@ -81,6 +85,8 @@ class OscReceiver {
     static constexpr std::size_t chunkBytes = 65536;
     // Chunks kept for reuse, all made when the receiver starts: room for a big refresh.
     static constexpr std::size_t maxSpareChunks = 64;
+    // Chunks waiting for the message thread, at most: about 16 MB of datagrams.
+    static constexpr std::size_t maxQueuedChunks = 256;
 
   private:
     void run();
@@ -94,12 +100,13 @@ class OscReceiver {
     bool isRejectionLogDue(uint32_t sender, double now);
     void reportMalformed(const char* reason);
     void reportReceiveBuffer();
+    void reportDroppedDatagrams();
     void leaveNotice(std::string text);
     void logNotices();
 
     UDPSocket socket{false, false};
-    OscReceiveQueue queue{15};       // filled chunks, to the message thread
-    OscReceiveQueue spareChunks{15}; // decoded chunks, back to the receive thread
+    DatagramQueue queue{maxQueuedChunks, chunkBytes}; // filled chunks, to the message thread
+    OscReceiveQueue spareChunks{15};                  // decoded chunks, back to the receive thread
     std::unique_ptr<DatagramChunk> filling;
     std::thread thread;
     std::atomic<bool> stop{false};
@@ -112,6 +119,7 @@ class OscReceiver {
     std::atomic<uint64_t> malformedPackets{0};
     std::map<uint32_t, double> lastRejectionLog;
     double lastMalformedLog = -1.0e9;
+    bool droppedDatagramsReported = false;
 
     std::mutex noticesLock;
     std::vector<std::string> notices;

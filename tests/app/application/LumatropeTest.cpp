@@ -172,6 +172,18 @@ TEST_F(LumatropeTest, TheHostFollowsTheRemoteSettings) {
     EXPECT_EQ(connection.getHost(), "127.0.0.1");
 }
 
+// Live on another computer never shows among this one's processes.
+TEST_F(LumatropeTest, TheInstallersWatchForLiveRestsWhileLiveIsRemote) {
+    store({{"connectToRemoteIp", true}});
+    Lumatrope application(options);
+    application.start();
+    EXPECT_FALSE(application.getInstaller().isTimerRunning());
+
+    application.getConnectToRemoteIp().value = false;
+    application.getConnectToRemoteIp().notify();
+    EXPECT_TRUE(application.getInstaller().isTimerRunning());
+}
+
 TEST_F(LumatropeTest, TheLogTellsOfTheLaunchAndTheInfoOfTheProduct) {
     {
         Lumatrope application(options);
@@ -284,6 +296,28 @@ TEST_F(LumatropeTest, NoWindowsIsSafe) {
     // The saved states outlive a run without windows.
     EXPECT_EQ(storedSettings(settingsFolder.path())["windows"],
               R"([{"alwaysOnTop":false,"border":true,"linkFader":true,"rect":"1 2 3 4"}])");
+}
+
+// An empty frame-rate field stores 0, and then no window ticks: the link is still served,
+// registers with Live and takes in what Live sends, however much came meanwhile.
+TEST_F(LumatropeTest, TheLinkIsServedWhileNoWindowTicks) {
+    store({{"targetFrameRate", 0}});
+    Lumatrope application(options);
+    application.start();
+    ASSERT_EQ(application.getSettings().targetFrameRate.value, 0);
+    EXPECT_TRUE(loop.runUntil([this] {
+        peer.collect();
+        return !peer.receivedWithAddress("/quenlark/register").empty();
+    }));
+
+    // The test's thread, the message thread, is held up while Live sends.
+    const int port = application.getConnection().getReceivePort();
+    for (int index = 0; index < 100000; ++index)
+        peer.send(port, foundation::testing::PeerOutMessage("/quenlark/controlsurface").s("time").f(1.0f));
+    peer.send(port, foundation::testing::PeerOutMessage("/quenlark/controlsurface").s("version").i(5));
+    EXPECT_TRUE(
+        loop.runUntil([&] { return application.getConnection().getControlSurfaceVersion() == "1.0.5"; }));
+    EXPECT_TRUE(application.getConnection().isControlSurfaceAlive());
 }
 
 TEST_F(LumatropeTest, AFailedWindowSetUpLosesNoSavedGeometry) {

@@ -1,8 +1,10 @@
 #include "app/application/Lumatrope.h"
 
 #include "foundation/diagnostics/Logging.h"
+#include "render/OpenGLFbo.h"
 #include "tests/app/windows/FakeWindow.h"
 #include "tests/foundation/live/support/ConnectionHarness.h"
+#include "tests/foundation/live/support/ConsoleRecorder.h"
 #include "tests/foundation/live/support/FakeLivePeer.h"
 #include "tests/foundation/support/MessageLoop.h"
 #include "tests/foundation/support/TemporaryFolder.h"
@@ -10,6 +12,8 @@
 #include "ui/windows/DesktopAtoms.h"
 
 #include <gtest/gtest.h>
+
+#include <fmt/format.h>
 
 #include <chrono>
 #include <thread>
@@ -115,6 +119,31 @@ TEST_F(FrameRenderTest, AFrameUnderTwentyPixelsIsCountedButNotRendered) {
     application->getMasterSyphonOut().value = false;
     application->render({640, 480});
     EXPECT_FALSE(application->getSharedOutputs().hasMain());
+}
+
+// A hand-edited size beyond the graphics: the master renders at the largest the context
+// allows, in the size's proportions, and the console says so once.
+TEST_F(FrameRenderTest, ARenderSizeBeyondTheGraphicsIsFittedAndSaidOnce) {
+    connectWithReturns(0);
+    foundation::testing::ConsoleRecorder console;
+    const int largest = largestFrameBufferSide();
+    ASSERT_GE(largest, 1024);
+    ASSERT_LE(largest, largestFrameBufferSideEver);
+    application->getResolutionOption().value = ResolutionOption::Custom;
+    application->getManualRenderWidth().value = 4 * largest;
+    application->getManualRenderHeight().value = largest / 16;
+    application->render({640, 480});
+    application->render({640, 480});
+    const auto master = application->getEngine().getRenderCache().getTrackBuffer(100);
+    ASSERT_NE(master, nullptr);
+    EXPECT_EQ(master->getCurrent()->getSize(), glm::ivec2(largest, largest / 64));
+    EXPECT_EQ(
+        console.count(
+            1,
+            fmt::format("The render size {} x {} is larger than the graphics allow ({} on a side): rendering "
+                        "at {} x {}",
+                        4 * largest, largest / 16, largest, largest, largest / 64)),
+        1);
 }
 
 TEST_F(FrameRenderTest, WithoutASetTheWindowIsCleared) {

@@ -62,6 +62,12 @@ class InstallerFlow : public ::testing::Test {
 
     int current() const { return installer.getCurrentIndex(); }
 
+    // One round of the start-up watch, as its timer runs it, until its finding is in.
+    void watch() {
+        installer.timerCallback();
+        ASSERT_TRUE(loop.runUntil([this] { return !installer.isSearchingForLive(); }));
+    }
+
     // Fires the current page's own timer once.
     void tickPage() {
         auto* timer = dynamic_cast<juce::Timer*>(installer.getCurrentPage());
@@ -110,7 +116,7 @@ class InstallerFlow : public ::testing::Test {
 TEST_F(InstallerFlow, NeverOpensWhenEverythingIsCurrent) {
     setup.completeSetup();
     EXPECT_TRUE(installer.isTimerRunning());
-    installer.timerCallback();
+    watch();
     EXPECT_FALSE(installer.isTimerRunning());
     EXPECT_FALSE(installer.isVisible());
     EXPECT_EQ(current(), -1);
@@ -118,15 +124,15 @@ TEST_F(InstallerFlow, NeverOpensWhenEverythingIsCurrent) {
 
 TEST_F(InstallerFlow, OpensOnTheWelcomePageWhenLiveAppearsAndRunsTheNeededPages) {
     setup.quitLive();
-    installer.timerCallback();
-    installer.timerCallback();
+    watch();
+    watch();
     EXPECT_TRUE(installer.isTimerRunning());
     EXPECT_FALSE(installer.isVisible());
 
     setup.startLive();
     setup.completeSetup();
     writeFile(setup.userLibrary() / "Lumatrope/2.1 Devices/.version", "6");
-    installer.timerCallback();
+    watch();
     EXPECT_FALSE(installer.isTimerRunning());
     ASSERT_TRUE(installer.isShowing());
     EXPECT_EQ(current(), welcome);
@@ -169,7 +175,7 @@ TEST_F(InstallerFlow, OutdatedControlSurfaceIsInstalledThenLiveRestartsThenTheSu
     setup.completeSetup();
     writeFile(setup.userLibrary() / "Remote Scripts/Quenlark/version", "2.3.1");
     std::filesystem::remove(setup.preferencesFolder() / "Preferences.cfg");
-    installer.timerCallback();
+    watch();
     click("Continue");
     EXPECT_EQ(current(), installControlSurface);
     EXPECT_TRUE(installer.getState().restartNeeded);
@@ -198,7 +204,7 @@ TEST_F(InstallerFlow, OutdatedControlSurfaceIsInstalledThenLiveRestartsThenTheSu
 TEST_F(InstallerFlow, CurrentButUnselectedControlSurfaceGoesStraightToTheConnectPage) {
     setup.completeSetup();
     std::filesystem::remove(setup.preferencesFolder() / "Preferences.cfg");
-    installer.timerCallback();
+    watch();
     click("Continue");
     EXPECT_EQ(current(), connect);
     EXPECT_FALSE(installer.getState().restartNeeded);
@@ -250,11 +256,30 @@ TEST_F(InstallerFlow, ATextForTheUserIsShownAsItIsAndNoLaterPageRuns) {
 
 TEST_F(InstallerFlow, AFailureInTheStartUpWatchIsReported) {
     std::filesystem::remove(setup.resources() / "Plugins/.version");
-    installer.timerCallback();
+    watch();
     EXPECT_FALSE(installer.isTimerRunning());
     EXPECT_FALSE(installer.isVisible());
     ASSERT_EQ(installer.warnings.size(), 1u);
     EXPECT_TRUE(installer.warnings[0].second.endsWith("\n\nThe bundled Plugins do not have a version file"));
+}
+
+// Live on another computer never shows among this one's processes: the watch rests, and
+// a search under way when it stops changes nothing.
+TEST_F(InstallerFlow, TheWatchRestsWhileLiveIsRemoteAndEndsOnceLiveIsFound) {
+    setup.startLive();
+    installer.timerCallback();
+    installer.setWatchingForLocalLive(false);
+    ASSERT_TRUE(loop.runUntil([this] { return !installer.isSearchingForLive(); }));
+    EXPECT_FALSE(installer.isTimerRunning());
+    EXPECT_FALSE(installer.isVisible());
+
+    installer.setWatchingForLocalLive(true);
+    EXPECT_TRUE(installer.isTimerRunning());
+    watch();
+    EXPECT_FALSE(installer.isTimerRunning());
+    EXPECT_TRUE(installer.isShowing());
+    installer.setWatchingForLocalLive(true);
+    EXPECT_FALSE(installer.isTimerRunning());
 }
 
 TEST_F(InstallerFlow, TheCloseBoxAsksOnlyWhileALaterPageIsNeeded) {

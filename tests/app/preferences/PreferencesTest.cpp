@@ -75,6 +75,24 @@ class PreferencesTest : public ::testing::Test {
 
     juce::File settingsFile() const { return juce::File(foundation::toJuceString(folder / "Lumatrope.cfg")); }
 
+    // The first output window, moved to the place given.
+    testing::FakeWindow& openFirstWindowAt(const std::string& rect) {
+        controller.windowManager.setNumberOfWindows(1);
+        auto& window = *controller.windows.made.front();
+        window.rect.value = rect;
+        window.rect.notify();
+        return window;
+    }
+
+    // The position and size fields, joined by blanks.
+    static std::string fieldsText(OutputGroup& output) {
+        return juce::StringArray{
+            output.positionField.getFirstField().getText(), output.positionField.getSecondField().getText(),
+            output.sizeField.getFirstField().getText(), output.sizeField.getSecondField().getText()}
+            .joinIntoString(" ")
+            .toStdString();
+    }
+
     foundation::testing::MessageLoop loop;
     foundation::testing::TemporaryFolder folder;
     foundation::LumatropeLookAndFeel lookAndFeel{foundation::testing::sourceResourcesFolder()};
@@ -142,23 +160,14 @@ TEST_F(PreferencesTest, TheSizeFieldsStoreBothValuesWhateverTheOption) {
 }
 
 TEST_F(PreferencesTest, TheFirstWindowsRectFillsTheFieldsOnlyWithFourTokens) {
-    controller.windowManager.setNumberOfWindows(1);
-    auto& window = *controller.windows.made.front();
-    window.rect.value = "10 20 300 200";
-    window.rect.notify();
+    auto& window = openFirstWindowAt("10 20 300 200");
     Preferences preferences(controller);
     auto& output = preferences.getVideoPage().outputGroup;
-    const auto fields = [&] {
-        return juce::StringArray{
-            output.positionField.getFirstField().getText(), output.positionField.getSecondField().getText(),
-            output.sizeField.getFirstField().getText(), output.sizeField.getSecondField().getText()}
-            .joinIntoString(" ");
-    };
-    EXPECT_EQ(fields(), "10 20 300 200");
+    EXPECT_EQ(fieldsText(output), "10 20 300 200");
 
     window.rect.value = "fs 0 0 1920 1080";
     window.rect.notify();
-    EXPECT_EQ(fields(), "10 20 300 200");
+    EXPECT_EQ(fieldsText(output), "10 20 300 200");
 
     output.sizeField.getFirstField().setText("640", false);
     output.sizeField.changed.notify();
@@ -167,6 +176,37 @@ TEST_F(PreferencesTest, TheFirstWindowsRectFillsTheFieldsOnlyWithFourTokens) {
     window.alwaysOnTop.value = false;
     window.alwaysOnTop.notify();
     EXPECT_FALSE(output.onTopToggle.getToggleState());
+}
+
+// The default state's "100 100, 640 480" shows its numbers alone; what is stored keeps its
+// comma.
+TEST_F(PreferencesTest, TheDefaultRectShowsItsNumbersAlone) {
+    controller.windowManager.setNumberOfWindows(1);
+    auto& window = *controller.windows.made.front();
+    ASSERT_EQ(window.rect.value, "100 100, 640 480");
+    Preferences preferences(controller);
+    EXPECT_EQ(fieldsText(preferences.getVideoPage().outputGroup), "100 100 640 480");
+    EXPECT_EQ(window.rect.value, "100 100, 640 480");
+}
+
+// An empty field, or a side of 0, would leave the window without a picture, saved for the
+// next run: the fields go back to the window's place.
+TEST_F(PreferencesTest, AGeometryWithAnEmptyFieldOrNoAreaIsRefused) {
+    auto& window = openFirstWindowAt("10 20 300 200");
+    Preferences preferences(controller);
+    auto& output = preferences.getVideoPage().outputGroup;
+    const std::pair<juce::TextEditor*, const char*> edits[] = {{&output.positionField.getSecondField(), ""},
+                                                               {&output.sizeField.getFirstField(), ""},
+                                                               {&output.sizeField.getSecondField(), "0"},
+                                                               {&output.sizeField.getFirstField(), "0"}};
+    for (const auto& [field, text] : edits) {
+        SCOPED_TRACE(std::string("\"") + text + "\"");
+        const auto before = field->getText();
+        field->setText(text, false);
+        output.sizeField.changed.notify();
+        EXPECT_EQ(window.rect.value, "10 20 300 200");
+        EXPECT_EQ(field->getText(), before);
+    }
 }
 
 TEST_F(PreferencesTest, WithoutAnOutputWindowGeometryCommitsGoNowhere) {

@@ -51,5 +51,14 @@ TEST(RenderSize, ACustomSizeIsTakenAsItIs) {
     EXPECT_EQ(renderSizeFor(ResolutionOption::SameAsWindow, {20, 20}, {0, 0}), glm::ivec2(0, 0));
 }
 
+TEST(RenderSize, ASizeBeyondTheLargestSideIsScaledDownInItsProportions) {
+    const std::pair<glm::ivec2, glm::ivec2> cases[] = {
+        {{1920, 1080}, {1920, 1080}},   {{16384, 16384}, {16384, 16384}}, {{32768, 16384}, {16384, 8192}},
+        {{9999, 99999}, {1638, 16384}}, {{2147483647, 1}, {16384, 1}},    {{-5, 40000}, {1, 16384}},
+    };
+    for (const auto& [asked, fitted] : cases)
+        EXPECT_EQ(fitRenderSize(asked, 16384), fitted) << asked.x << " x " << asked.y;
+}
+
 } // namespace
 } // namespace quenlark::lumatrope

@@ -89,5 +89,22 @@ TEST(MainWindowTest, UnusableStateIsLoggedAndChangesNothing) {
     }
 }
 
+TEST(MainWindowTest, AStateWhoseRectNamesNoPlaceWithAnAreaIsRefused) {
+    for (const char* rect : {"", "100 100 640 0", "100 100, 640", "x y 640 480"}) {
+        SCOPED_TRACE(rect);
+        FakeWindow window;
+        window.rect.value = "1 1 10 10";
+        testing::LogCapture log;
+        EXPECT_FALSE(window.applyJson(
+            {{"rect", rect}, {"alwaysOnTop", true}, {"border", false}, {"linkFader", true}}));
+        EXPECT_EQ(window.rect.value, "1 1 10 10");
+        EXPECT_FALSE(window.alwaysOnTop.value);
+        EXPECT_EQ(log.count("Could not set MainWindow from JSON: the rect \"" + std::string(rect) +
+                            "\" names no place with an area"),
+                  1)
+            << log.text();
+    }
+}
+
 } // namespace
 } // namespace quenlark::lumatrope

@@ -120,6 +120,13 @@ class OutputWindowTest : public ::testing::Test {
         return manager;
     }
 
+    // One window, saved at the place given.
+    static std::unique_ptr<WindowManager> openWindowSavedAt(ColourHost& host, const std::string& rect) {
+        nlohmann::json state = WindowManager::defaultWindowState();
+        state["rect"] = rect;
+        return openWindows(host, 1, nlohmann::json::array({state}));
+    }
+
     static MainWindowX11& windowOf(const WindowManager& manager, std::size_t index = 0) {
         return dynamic_cast<MainWindowX11&>(*manager.getWindows().at(index));
     }
@@ -276,7 +283,9 @@ TEST_F(OutputWindowTest, TargetFrameRateSetsTheTimerAndZeroOrLessStopsIt) {
     EXPECT_EQ(host.updates, updates);
 }
 
-TEST_F(OutputWindowTest, WindowWithoutAreaSkipsItsWholeTick) {
+// The window's tick is what serves the Live link: a window shrunk to its menu bar must not
+// stop it.
+TEST_F(OutputWindowTest, WindowWithoutAreaKeepsUpdatingAndOnlySkipsTheDrawing) {
     ColourHost host(*connection, {0, 0, 0});
     auto manager = openWindows(host, 1);
     auto& window = windowOf(*manager);
@@ -284,20 +293,46 @@ TEST_F(OutputWindowTest, WindowWithoutAreaSkipsItsWholeTick) {
     host.targetFrameRate.notify();
     window.timerCallback();
     EXPECT_EQ(host.updates, 1);
-
-    window.getContentComponent()->setSize(0, 480);
-    window.timerCallback();
-    EXPECT_EQ(host.updates, 1);
     EXPECT_EQ(host.renderSizes.size(), 1u);
+
+    for (const auto& [width, height] : {std::pair{0, 480}, std::pair{640, 0}, std::pair{0, 0}}) {
+        window.getContentComponent()->setSize(width, height);
+        const int updates = host.updates;
+        window.timerCallback();
+        EXPECT_EQ(host.updates, updates + 1) << width << " x " << height;
+    }
+    EXPECT_EQ(host.renderSizes.size(), 1u);
+}
+
+// What the settings or a saved state give must leave a picture below the menu bar, or it
+// would be saved and come back next run.
+TEST_F(OutputWindowTest, APlaceWithoutPictureAreaIsRefusedForTheLastGoodOne) {
+    ColourHost host(*connection, {0, 0, 0});
+    auto manager = openWindowSavedAt(host, "200 150 640 10");
+    auto& window = windowOf(*manager);
+    EXPECT_NE(window.rect.value, "200 150 640 10");
+    waitUntil([&window] { return window.getScreenBounds() == juce::Rectangle<int>(100, 100, 640, 480); });
+    EXPECT_EQ(window.getScreenBounds(), juce::Rectangle<int>(100, 100, 640, 480));
+
+    window.rect.value = "300 200 400 300";
+    window.rect.notify();
+    const int menuBar = window.getMenuBarComponent()->getHeight();
+    for (const auto& refused :
+         {std::string("300 200 400 ") + std::to_string(menuBar), std::string("300 200 400")}) {
+        window.rect.value = refused;
+        window.rect.notify();
+        EXPECT_EQ(window.rect.value, "300 200 400 300") << refused;
+        EXPECT_EQ(manager->toJson()[0]["rect"], "300 200 400 300") << refused;
+    }
+    waitUntil([&window] { return window.getScreenBounds() == juce::Rectangle<int>(300, 200, 400, 300); });
+    EXPECT_EQ(window.getScreenBounds(), juce::Rectangle<int>(300, 200, 400, 300));
 }
 
 TEST_F(OutputWindowTest, TwoWindowsOnTheOneContextEachShowTheirOwnFrame) {
     ColourHost redHost(*connection, {255, 0, 0});
     ColourHost blueHost(*connection, {0, 0, 255});
     auto red = openWindows(redHost, 1);
-    nlohmann::json elsewhere = WindowManager::defaultWindowState();
-    elsewhere["rect"] = "800 100 320 240";
-    auto blue = openWindows(blueHost, 1, nlohmann::json::array({elsewhere}));
+    auto blue = openWindowSavedAt(blueHost, "800 100 320 240");
 
     EXPECT_EQ(windowOf(*blue).getScreenBounds(), juce::Rectangle<int>(800, 100, 320, 240));
     EXPECT_EQ(waitForColour(windowOf(*red), {255, 0, 0}), (Rgb{255, 0, 0}));
@@ -330,9 +365,7 @@ TEST_F(OutputWindowTest, ClosingByTheWindowManagerQuitsAndTheOwnCloseButtonHides
 
 TEST_F(OutputWindowTest, SavedTextInTheToolkitsFullScreenFormIsRestoredAsSuch) {
     ColourHost host(*connection, {0, 0, 0});
-    nlohmann::json state = WindowManager::defaultWindowState();
-    state["rect"] = "fs 100 100 640 480";
-    auto manager = openWindows(host, 1, nlohmann::json::array({state}));
+    auto manager = openWindowSavedAt(host, "fs 100 100 640 480");
     auto& window = windowOf(*manager);
     pumpMessages(50);
     EXPECT_TRUE(window.isFullScreen());

@@ -90,6 +90,27 @@ TEST_F(WindowManagerTest, UnusableSavedEntryIsLoggedAndItsWindowTakesTheDefault)
     EXPECT_EQ(manager.toJson(), nlohmann::json::array({defaultState(), savedState}));
 }
 
+// A window saved with no area would come back without a picture, run after run.
+TEST_F(WindowManagerTest, ASavedRectWithoutAreaGivesItsWindowTheDefault) {
+    nlohmann::json flat = savedState;
+    flat["rect"] = "300 200 800 0";
+    manager.setJson(nlohmann::json::array({flat, savedState}));
+    testing::LogCapture log;
+    setCount(2);
+    EXPECT_EQ(manager.toJson(), nlohmann::json::array({defaultState(), savedState}));
+}
+
+// Each window costs an X window, a GL surface and a frame buffer.
+TEST_F(WindowManagerTest, AHandEditedCountAboveTheMostIsClampedAndLogged) {
+    testing::LogCapture log;
+    setCount(100000);
+    EXPECT_EQ(manager.getWindows().size(), static_cast<std::size_t>(WindowManager::maxWindows));
+    EXPECT_EQ(log.count("\"numberOfWindows\" is 100000: opening the most there may be, 16"), 1) << log.text();
+    const auto logged = log.text();
+    setCount(WindowManager::maxWindows);
+    EXPECT_EQ(log.text(), logged);
+}
+
 TEST_F(WindowManagerTest, NegativeCountMeansNoWindowAndRemovedWindowsAreNoLongerHeard) {
     setCount(2);
     const auto second = windows.made[1];

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace quenlark::lumatrope {
 namespace {
 
@@ -23,6 +25,45 @@ TEST(WindowTextTest, FrameExtentsAreStrippedFromTheWindowState) {
     };
     for (const auto& [state, stored] : cases)
         EXPECT_EQ(withoutFrameExtents(state), stored) << state;
+}
+
+TEST(WindowTextTest, AWindowStateIsReadOnlyAsFourWholeNumbersOfAPlaceWithArea) {
+    struct Case {
+        const char* text;
+        bool readable;
+        bool fullScreen;
+        int left, top, width, height;
+    };
+    const Case cases[] = {
+        {"100 100, 640 480", true, false, 100, 100, 640, 480},
+        {"100 100 640 480 frame 28 1 1 1", true, false, 100, 100, 640, 480},
+        {"fs 0 0 1920 1080", true, true, 0, 0, 1920, 1080},
+        {"-50 -20 300 200", true, false, -50, -20, 300, 200},
+        {"0 0 16384 16384", true, false, 0, 0, 16384, 16384},
+        {"", false},
+        {"100 100 640", false},
+        {"100  640 480", false},
+        {"100 100 640 480 7", false},
+        {"100 100 0 480", false},
+        {"100 100 640 0", false},
+        {"100 100 -640 480", false},
+        {"100 100 16385 480", false},
+        {"40000 100 640 480", false},
+        {"100 100 640 99999999999", false},
+        {"a b c d", false},
+        {"100 100 640px 480", false},
+        {"fs", false},
+    };
+    for (const auto& expected : cases) {
+        const auto place = readWindowState(expected.text);
+        ASSERT_EQ(place.has_value(), expected.readable) << expected.text;
+        if (!place)
+            continue;
+        EXPECT_EQ(place->toolkitFullScreen, expected.fullScreen) << expected.text;
+        EXPECT_EQ((std::array{place->left, place->top, place->width, place->height}),
+                  (std::array{expected.left, expected.top, expected.width, expected.height}))
+            << expected.text;
+    }
 }
 
 } // namespace
