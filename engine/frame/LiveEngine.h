@@ -78,7 +78,8 @@ class LiveEngine : public quenlark::foundation::LiveEngineBase {
     // The renderer that draws an audio track's clips or monitored input, made at its first
     // request (remade when the Live set replaced the track object under that id); null for
     // other kinds of track and when none can be made (no video back end). An audio track
-    // without a renderer gives a transparent picture.
+    // without a renderer gives a transparent picture. A renderer goes at the first frame
+    // after its track went or became another kind of track.
     LiveTrackBase* getOrCreateAudioTrack(const TrackPointer& track);
 
     // Mixing (see MixRules).

@@ -126,9 +126,10 @@ bool LiveEngine::needsRender(std::uint64_t trackId, int frame) const {
 LiveTrackBase* LiveEngine::getOrCreateAudioTrack(const TrackPointer& track) {
     const auto found = audioTracks.find(track->getId());
     if (found != audioTracks.end()) {
-        if (found->second->getTrack() == track)
+        if (found->second->getTrack() == track && track->getType() == TrackTypeAudio)
             return found->second.get();
-        // The Live set replaced the track object under this id: its clips are new too.
+        // The Live set replaced the track object under this id (its clips are new too), or
+        // the track became another kind.
         audioTracks.erase(found);
     }
     if (track->getType() != TrackTypeAudio)
