@@ -48,7 +48,7 @@ void LiveEngine::renderGroupChildren(const TrackPointer& group, DoubleBuffer& bu
     frameMemo[group->getId()] = frame;
     buffer.getCurrent()->clear();
     const auto& master = state.getMasterTrack();
-    for (const auto& child : group->getGroupChildren(state)) {
+    for (const auto& child : mixRules.getMixedChildren(*group, state)) {
         const auto destination = getMixDestination(*child, state, group);
         // A child whose output goes to the master is mixed there once, by the frame.
         if (destination == nullptr || destination == master)
