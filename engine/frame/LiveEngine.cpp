@@ -19,6 +19,13 @@ std::vector<std::int32_t> acceptedAppIdList() {
     return {acceptedAppIds.begin(), acceptedAppIds.end()};
 }
 
+// Whether the renderer's track is still there and still an audio track: one that went, or
+// became another kind, lets its files, decoders and threads go.
+bool rendersAudioTrack(const LiveTrackBase& renderer) {
+    const auto track = renderer.getTrack();
+    return track != nullptr && track->getType() == TrackTypeAudio;
+}
+
 } // namespace
 
 void copyFbo(const std::shared_ptr<quenlark::lumatrope::Fbo>& source,
@@ -72,7 +79,7 @@ void LiveEngine::render(glm::ivec2 size, LiveState& state, const TransportState&
     renderCache.beginFrame(size);
     mixRules.beginFrame();
     VideoPlugin::updatePlaceholderTextures(size);
-    std::erase_if(audioTracks, [](const auto& entry) { return entry.second->hasExpired(); });
+    std::erase_if(audioTracks, [](const auto& entry) { return !rendersAudioTrack(*entry.second); });
 
     renderCache.getOrCreateBuffer(master->getId(), TrackSettings(*master).use32BitFbos())
         ->getCurrent()

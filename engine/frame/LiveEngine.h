@@ -78,7 +78,8 @@ class LiveEngine : public quenlark::foundation::LiveEngineBase {
     // The renderer that draws an audio track's clips or monitored input, made at its first
     // request (remade when the Live set replaced the track object under that id); null for
     // other kinds of track and when none can be made (no video back end). An audio track
-    // without a renderer gives a transparent picture.
+    // without a renderer gives a transparent picture. A renderer goes at the first frame
+    // after its track went or became another kind of track.
     LiveTrackBase* getOrCreateAudioTrack(const TrackPointer& track);
 
     // Mixing (see MixRules).
@@ -90,15 +91,23 @@ class LiveEngine : public quenlark::foundation::LiveEngineBase {
     // frame buffer; each effect reads the other and writes the current one, then the pair
     // swaps, and one more swap after the walk leaves the result in the current one. The
     // caller therefore swaps once before the walk. Devices that do not render cost no swap.
-    void renderChain(const Chain* chain, const TransportState& transport, DoubleBuffer& buffer);
+    //
+    // `rackDepth` counts the racks around the walk (for a rack's own step, the rack too). A
+    // rack nested deeper than the Live model's walk depth limit is not walked and gets no
+    // buffers: an effect rack there passes its input, an instrument rack draws nothing.
+    void renderChain(const Chain* chain, const TransportState& transport, DoubleBuffer& buffer,
+                     int rackDepth = 0);
     // One step of a walk for an effect rack: every audible chain renders the rack's input
     // on its own and the results are mixed over transparent black in chain order.
-    void renderRackChains(const Device& rack, const TransportState& transport, DoubleBuffer& buffer);
+    void renderRackChains(const Device& rack, const TransportState& transport, DoubleBuffer& buffer,
+                          int rackDepth = 0);
     // Draws the chain's first instrument device, if active, into the cleared target.
-    void renderInstrument(const Chain* chain, const TransportState& transport, const FboPointer& target);
+    void renderInstrument(const Chain* chain, const TransportState& transport, const FboPointer& target,
+                          int rackDepth = 0);
     // Draws each audible chain of an instrument rack (instrument, then the chain's effects)
     // and mixes them into the target in chain order.
-    void renderInstrumentRack(const Device& rack, const TransportState& transport, const FboPointer& target);
+    void renderInstrumentRack(const Device& rack, const TransportState& transport, const FboPointer& target,
+                              int rackDepth = 0);
     // Whether some device of the chain has a plug-in whose always-active flag is `value`.
     bool hasAlwaysActivePlugin(const Chain* chain, int value) const;
 

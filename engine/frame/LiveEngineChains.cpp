@@ -50,7 +50,8 @@ bool LiveEngine::hasAlwaysActivePlugin(const Chain* chain, int value) const {
     });
 }
 
-void LiveEngine::renderChain(const Chain* chain, const TransportState& transport, DoubleBuffer& buffer) {
+void LiveEngine::renderChain(const Chain* chain, const TransportState& transport, DoubleBuffer& buffer,
+                             int rackDepth) {
     if (chain != nullptr) {
         // A copy: a plug-in may change the Live set while it renders.
         const auto devices = chain->getDevices();
@@ -58,7 +59,7 @@ void LiveEngine::renderChain(const Chain* chain, const TransportState& transport
             if (device->getRole() != RoleEffect || !device->isActive())
                 continue;
             if (device->getIsRack()) {
-                renderRackChains(*device, transport, buffer);
+                renderRackChains(*device, transport, buffer, rackDepth + 1);
                 buffer.swap();
             } else if (renderEffect(*device, transport, buffer)) {
                 buffer.swap();
@@ -88,11 +89,13 @@ bool LiveEngine::poolIsFloat(const std::vector<std::shared_ptr<Chain>>& chains, 
            });
 }
 
-void LiveEngine::renderRackChains(const Device& rack, const TransportState& transport, DoubleBuffer& buffer) {
-    // A rack listed inside itself, as only a faulty peer sends, stops nesting here.
+void LiveEngine::renderRackChains(const Device& rack, const TransportState& transport, DoubleBuffer& buffer,
+                                  int rackDepth) {
+    // A rack listed inside itself, or racks nested past belief, as only a faulty peer
+    // sends, stop nesting here.
     OverflowProtector guard(&rack, walkRevisitLimit);
     const auto chains = rack.getChains();
-    if (guard.hasOverflowed() || chains.empty()) {
+    if (guard.hasOverflowed() || rackDepth > walkDepthLimit || chains.empty()) {
         buffer.swap();
         return;
     }
@@ -109,7 +112,7 @@ void LiveEngine::renderRackChains(const Device& rack, const TransportState& tran
         if (chain->hasVideoDevices()) {
             copyFbo(buffer.getOther(), pool->getCurrent());
             pool->swap();
-            renderChain(chain.get(), transport, *pool);
+            renderChain(chain.get(), transport, *pool, rackDepth);
             pool->swap();
             blend(pool->getOther(), buffer.getCurrent(), weight, settings.blendMode());
         } else {
@@ -119,7 +122,7 @@ void LiveEngine::renderRackChains(const Device& rack, const TransportState& tran
 }
 
 void LiveEngine::renderInstrument(const Chain* chain, const TransportState& transport,
-                                  const FboPointer& target) {
+                                  const FboPointer& target, int rackDepth) {
     if (chain == nullptr)
         return;
     const auto devices = chain->getDevices();
@@ -129,7 +132,7 @@ void LiveEngine::renderInstrument(const Chain* chain, const TransportState& tran
         return;
     const auto& device = **found;
     if (device.getIsRack()) {
-        renderInstrumentRack(device, transport, target);
+        renderInstrumentRack(device, transport, target, rackDepth + 1);
         return;
     }
     const auto plugin = getPluginManager().getPlugin(device);
@@ -142,9 +145,9 @@ void LiveEngine::renderInstrument(const Chain* chain, const TransportState& tran
 }
 
 void LiveEngine::renderInstrumentRack(const Device& rack, const TransportState& transport,
-                                      const FboPointer& target) {
+                                      const FboPointer& target, int rackDepth) {
     OverflowProtector guard(&rack, walkRevisitLimit);
-    if (guard.hasOverflowed() || !rack.hasAudibleVideoDevices())
+    if (guard.hasOverflowed() || rackDepth > walkDepthLimit || !rack.hasAudibleVideoDevices())
         return;
     const auto chains = rack.getChains();
     const auto pool = renderCache.getOrCreateBuffer(rack.getId(), poolIsFloat(chains, target->isFloat32()));
@@ -158,9 +161,9 @@ void LiveEngine::renderInstrumentRack(const Device& rack, const TransportState& 
                 continue;
         }
         pool->getCurrent()->clear();
-        renderInstrument(chain.get(), transport, pool->getCurrent());
+        renderInstrument(chain.get(), transport, pool->getCurrent(), rackDepth);
         pool->swap();
-        renderChain(chain.get(), transport, *pool);
+        renderChain(chain.get(), transport, *pool, rackDepth);
         pool->swap();
         blend(pool->getOther(), target, weight, settings.blendMode());
     }

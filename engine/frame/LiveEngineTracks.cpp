@@ -48,7 +48,7 @@ void LiveEngine::renderGroupChildren(const TrackPointer& group, DoubleBuffer& bu
     frameMemo[group->getId()] = frame;
     buffer.getCurrent()->clear();
     const auto& master = state.getMasterTrack();
-    for (const auto& child : group->getGroupChildren(state)) {
+    for (const auto& child : mixRules.getMixedChildren(*group, state)) {
         const auto destination = getMixDestination(*child, state, group);
         // A child whose output goes to the master is mixed there once, by the frame.
         if (destination == nullptr || destination == master)
@@ -126,9 +126,10 @@ bool LiveEngine::needsRender(std::uint64_t trackId, int frame) const {
 LiveTrackBase* LiveEngine::getOrCreateAudioTrack(const TrackPointer& track) {
     const auto found = audioTracks.find(track->getId());
     if (found != audioTracks.end()) {
-        if (found->second->getTrack() == track)
+        if (found->second->getTrack() == track && track->getType() == TrackTypeAudio)
             return found->second.get();
-        // The Live set replaced the track object under this id: its clips are new too.
+        // The Live set replaced the track object under this id (its clips are new too), or
+        // the track became another kind.
         audioTracks.erase(found);
     }
     if (track->getType() != TrackTypeAudio)

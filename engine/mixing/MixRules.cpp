@@ -85,6 +85,16 @@ MixRules::TrackPointer MixRules::getMixDestination(const Track& track, const Liv
     return fallback;
 }
 
+std::vector<MixRules::TrackPointer> MixRules::getMixedChildren(const Track& group,
+                                                               const LiveState& state) const {
+    auto children = group.getGroupChildren(state);
+    std::erase_if(children, [&](const auto& child) {
+        return child->getOutputRoutingType() == Track::feedsGroupRoutingType &&
+               enclosingGroup(*child, state).get() != &group;
+    });
+    return children;
+}
+
 float MixRules::getMixWeight(const Track& source, const Track* destination, const LiveState& state) {
     if (destination == nullptr || isMuted(source) || !trackHasVideo(&source, state, 0))
         return 0.0f;

@@ -29,6 +29,11 @@ class MixRules {
     TrackPointer getMixDestination(const Track& track, const LiveState& state,
                                    const TrackPointer& fallback) const;
 
+    // The children the group mixes: its group children, without the members of a group
+    // nested in it, which that group mixes. (Without group ids from Live a group's children
+    // are all the grouped tracks after it, its nested groups' members too.)
+    std::vector<TrackPointer> getMixedChildren(const Track& group, const LiveState& state) const;
+
     // The weight in [0, 1] with which `source` is mixed into `destination` (0: not mixed).
     float getMixWeight(const Track& source, const Track* destination, const LiveState& state);
 

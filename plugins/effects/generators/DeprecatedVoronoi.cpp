@@ -95,7 +95,7 @@ void DeprecatedVoronoi::bindLook(const DevicePointer& pluginDevice) {
 }
 
 void DeprecatedVoronoi::updateScaleAngleOffset(DeviceParam* parameter) {
-    if (!parameter->hasValue(0))
+    if (!parameter->hasValue(0) || !hasFiniteValues(*parameter, 8))
         return;
     const auto& time = parameter->getTransportState();
     auto value = [parameter](std::size_t i) { return parameter->getFloat(i, 0.0f); };
@@ -120,11 +120,8 @@ void DeprecatedVoronoi::updateScaleAngleOffset(DeviceParam* parameter) {
 }
 
 void DeprecatedVoronoi::addOffsetCompensation(glm::vec2 delta) {
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    offsetCompensation.x += (delta.x * c - delta.y * s) * seedScaleStretch.x * scale.x;
-    offsetCompensation.y += (delta.x * s + delta.y * c) * seedScaleStretch.y * scale.y;
-    offsetCompensation = lattice::wrapCompensation(offsetCompensation);
+    offsetCompensation = lattice::wrapCompensation(
+        addTurnedOffset(offsetCompensation, delta, angle, seedScaleStretch * scale));
 }
 
 void DeprecatedVoronoi::render(const TransportState& transport, const std::shared_ptr<Fbo>& source,

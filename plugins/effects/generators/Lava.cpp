@@ -146,7 +146,7 @@ void Lava::applyFlow(const TransportState& time) {
 }
 
 void Lava::updateScaleAngleOffset(DeviceParam* parameter) {
-    if (!parameter->hasValue(0))
+    if (!parameter->hasValue(0) || !hasFiniteValues(*parameter, 7))
         return;
     const auto& time = parameter->getTransportState();
     auto value = [parameter](std::size_t i) { return parameter->getFloat(i, 0.0f); };
@@ -168,10 +168,7 @@ void Lava::updateScaleAngleOffset(DeviceParam* parameter) {
 }
 
 void Lava::addOffsetCompensation(glm::vec2 delta) {
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    offsetCompensation.x += (delta.x * c - delta.y * s) * scale.x;
-    offsetCompensation.y += (delta.y * c + delta.x * s) * scale.y;
+    offsetCompensation = addTurnedOffset(offsetCompensation, delta, angle, scale);
     pass.getProcessor().setUniform("uOffsetCompensation"_sym, offsetCompensation);
 }
 

@@ -35,6 +35,11 @@ double PhaseAccumulator::elapsed(const TransportState& state) {
 
 double PhaseAccumulator::getValue(const TransportState& state) {
     double value = elapsed(state) + offset;
+    if (!std::isfinite(value)) {
+        // A speed so large that the count left double range: start again from the last value.
+        restartAt(state, offset);
+        return offset;
+    }
     if (wrap != 0.0 && (value < -wrap || value > wrap)) {
         value = wrapToRange(value, -wrap, wrap);
         restartAt(state, value);
@@ -43,13 +48,15 @@ double PhaseAccumulator::getValue(const TransportState& state) {
 }
 
 void PhaseAccumulator::setSpeed(const TransportState& state, double unitsPerSecond) {
-    if (unitsPerSecond == speed)
+    if (unitsPerSecond == speed || !std::isfinite(unitsPerSecond))
         return;
     restartAt(state, offset + elapsed(state));
     speed = unitsPerSecond;
 }
 
 void PhaseAccumulator::restartAt(const TransportState& state, double value) {
+    if (!std::isfinite(value))
+        return;
     offset = value;
     anchor = state;
 }
@@ -84,16 +91,22 @@ PhaseAccumulator2D::Pair PhaseAccumulator2D::getValue(const TransportState& stat
 }
 
 void PhaseAccumulator2D::setSpeed(const TransportState& state, double unitsPerSecond) {
+    if (!std::isfinite(unitsPerSecond))
+        return;
     speed = unitsPerSecond;
     applyComponentSpeeds(state);
 }
 
 void PhaseAccumulator2D::setDirection(const TransportState& state, double radians) {
+    if (!std::isfinite(radians))
+        return;
     direction = radians;
     applyComponentSpeeds(state);
 }
 
 void PhaseAccumulator2D::setScale(const TransportState& state, Pair factors) {
+    if (!std::isfinite(factors.x) || !std::isfinite(factors.y))
+        return;
     scale = factors;
     applyComponentSpeeds(state);
 }
@@ -108,4 +121,12 @@ SplitOffset splitOffset(double x, double y) {
     const double bigY = std::floor(y * 1024.0) / 1024.0;
     return {{static_cast<float>(bigX), static_cast<float>(bigY)},
             {static_cast<float>((x - bigX) * 1024.0), static_cast<float>((y - bigY) * 1024.0)}};
+}
+
+glm::vec2 addTurnedOffset(glm::vec2 offset, glm::vec2 delta, float angle, glm::vec2 scale) {
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const glm::vec2 sum{offset.x + (delta.x * c - delta.y * s) * scale.x,
+                        offset.y + (delta.x * s + delta.y * c) * scale.y};
+    return std::isfinite(sum.x) && std::isfinite(sum.y) ? sum : offset;
 }

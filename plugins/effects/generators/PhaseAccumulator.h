@@ -10,7 +10,9 @@
 // alone. A change of speed never makes a value jump: the value reached so far is kept as
 // the offset and the new speed counts from that moment. Values wrap into a fixed range
 // whose size the effect's shader repeats with, so the wrap does not show while the
-// numbers handed to the shader stay small. All arithmetic is in double precision.
+// numbers handed to the shader stay small. All arithmetic is in double precision. A speed,
+// direction, scale or value that is not finite (a NaN or infinity from a device) is ignored,
+// so the running values keep their last good state and move on with the next good value.
 
 // The value wrapped into [min, max); a value below min by an exact multiple of the range
 // gives max. Returns min when min equals max.
@@ -32,7 +34,8 @@ class PhaseAccumulator {
     double getOffset() const { return offset; }
     std::optional<double> getAnchorTime() const;
 
-    // Restarts the count at the snapshot from the value given.
+    // Restarts the count at the snapshot from the value given; a value that is not finite
+    // changes nothing.
     void restartAt(const quenlark::foundation::live::TransportState& state, double value);
 
   private:
@@ -84,3 +87,7 @@ struct SplitOffset {
     glm::vec2 small;
 };
 SplitOffset splitOffset(double x, double y);
+
+// The running offset plus `delta` turned by `angle` and scaled per axis; the offset as it
+// was when the sum is not finite (values past float range), so it never turns to NaN.
+glm::vec2 addTurnedOffset(glm::vec2 offset, glm::vec2 delta, float angle, glm::vec2 scale);

@@ -99,7 +99,7 @@ void Voronoi::updateFeatherInfluence() {
 }
 
 void Voronoi::updateScaleAngleOffset(DeviceParam* parameter) {
-    if (!parameter->hasValue(0))
+    if (!parameter->hasValue(0) || !hasFiniteValues(*parameter, 8))
         return;
     const auto& time = parameter->getTransportState();
     auto value = [parameter](std::size_t i) { return parameter->getFloat(i, 0.0f); };
@@ -129,11 +129,8 @@ void Voronoi::updateSeedScale(const TransportState& time, float seedScale) {
 }
 
 void Voronoi::addOffsetCompensation(glm::vec2 delta) {
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    offsetCompensation.x += (delta.x * c - delta.y * s) * seedScaleStretch.x * scale.x;
-    offsetCompensation.y += (delta.x * s + delta.y * c) * seedScaleStretch.y * scale.y;
-    offsetCompensation = lattice::wrapCompensation(offsetCompensation);
+    offsetCompensation = lattice::wrapCompensation(
+        addTurnedOffset(offsetCompensation, delta, angle, seedScaleStretch * scale));
 }
 
 void Voronoi::render(const TransportState& transport, const std::shared_ptr<Fbo>& source,

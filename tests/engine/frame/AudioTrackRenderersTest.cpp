@@ -17,6 +17,8 @@ using namespace engine_testing;
 using nlohmann::json;
 using quenlark::foundation::live::LiveState;
 using quenlark::foundation::live::TrackTypeAudio;
+using quenlark::foundation::live::TrackTypeGroup;
+using quenlark::foundation::live::TrackTypeMidi;
 using quenlark::foundation::live::TransportState;
 using quenlark::lumatrope::testing::GlTest;
 using Log = std::vector<std::string>;
@@ -116,6 +118,26 @@ TEST_F(AudioTrackRenderers, AreMadeForAudioTracksOnlyAndGoWithTheirTrack) {
     ASSERT_NE(engine->getOrCreateAudioTrack(replacement), nullptr);
     EXPECT_EQ(takeLog(), Log({"track 3 dropped", "track 3 made"}));
     EXPECT_EQ(engine->getOrCreateAudioTrack(replacement)->getTrack(), replacement);
+}
+
+TEST_F(AudioTrackRenderers, GoWhenTheirTrackBecomesAnotherKind) {
+    render();
+    takeLog();
+    auto& state = *scene.state;
+    state.getTrack(5)->setType(TrackTypeMidi);
+    render();
+    EXPECT_EQ(takeLog(), Log({"track 5 dropped"})) << "the first frame after the change";
+    render();
+    EXPECT_EQ(takeLog(), Log()) << "a MIDI track gets none";
+
+    // Asked for before a frame has noticed: none, and the old one goes at once.
+    state.getTrack(3)->setType(TrackTypeGroup);
+    EXPECT_EQ(engine->getOrCreateAudioTrack(state.getTrack(3)), nullptr);
+    EXPECT_EQ(takeLog(), Log({"track 3 dropped"}));
+
+    state.getTrack(5)->setType(TrackTypeAudio);
+    render();
+    EXPECT_EQ(takeLog(), Log({"track 5 made"})) << "an audio track again";
 }
 
 TEST_F(AudioTrackRenderers, HearTransportEventsAfterThePlugInsInAscendingTrackId) {

@@ -1,5 +1,6 @@
 // Device chains and racks on the headless context, with the test plug-ins: effects walk a
 // buffer pair with one swap per step, racks mix their chains over transparent black.
+#include "foundation/live/model/WalkLimits.h"
 #include "tests/engine/support/EngineTestPlugins.h"
 #include "tests/engine/support/Scene.h"
 #include "tests/foundation/live/support/ConsoleRecorder.h"
@@ -7,10 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace engine_testing;
 using nlohmann::json;
+using quenlark::foundation::live::Chain;
+using quenlark::foundation::live::LiveState;
+using quenlark::foundation::live::RoleEffect;
+using quenlark::foundation::live::RoleInstrument;
+using quenlark::foundation::live::walkDepthLimit;
 using quenlark::foundation::testing::ConsoleRecorder;
 using quenlark::lumatrope::testing::GlTest;
 using quenlark::lumatrope::testing::makeFbo;
@@ -185,6 +193,85 @@ TEST_F(ChainWalk, ARackNestedInItselfStops) {
         const auto devices = renderedDevices();
         const auto effectRuns = std::count(devices.begin(), devices.end(), 52u);
         EXPECT_EQ(effectRuns, 2 * 5);
+    }
+}
+
+// Racks of the role nested `levels` deep at the end of the chain, the first holding the
+// second and so on, with ids counting from 100,000 outwards in and `innermost` (a device
+// of the Live set) alone in the deepest chain. Built by the model's own calls, without a
+// scene description as deep.
+std::vector<std::uint64_t> nestRacks(LiveState& state, Chain& chain, int levels, int role,
+                                     std::uint64_t innermost) {
+    std::vector<std::uint64_t> rackIds;
+    for (int level = 0; level < levels; ++level)
+        rackIds.push_back(100'000 + std::uint64_t(level));
+    std::uint64_t inside = innermost;
+    for (auto rackId = rackIds.rbegin(); rackId != rackIds.rend(); ++rackId) {
+        const auto rack = state.getOrCreateDevice(*rackId);
+        rack->setAppId(0);
+        rack->setRole(role);
+        rack->setActive(true);
+        rack->setIsRack(true);
+        const auto rackChain = state.getOrCreateChain(*rackId);
+        rackChain->setVolume(0.85f);
+        rackChain->setDevices(state, {inside});
+        rack->setChains(state, {*rackId});
+        inside = *rackId;
+    }
+    auto devices = chain.getDevices();
+    std::vector<std::uint64_t> ids;
+    for (const auto& device : devices)
+        ids.push_back(device->getId());
+    ids.push_back(rackIds.front());
+    chain.setDevices(state, ids);
+    return rackIds;
+}
+
+TEST_F(ChainWalk, RacksNestedPastTheWalkLimitAreNotWalkedAndGetNoBuffers) {
+    const struct {
+        const char* role;
+        json innermost;
+        Rgba8 expected;
+    } cases[] = {
+        {"effect", addConstant(60, {0.6f, 0, 0, 0}), grey},
+        {"instrument", solid(60, {1, 0, 0, 1}), Rgba8(0)},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.role);
+        renderLog().clear();
+        // The innermost device is made by the scene, on a track of its own that is not heard.
+        json description = greyTrack(json::array());
+        const bool instrument = std::string(each.role) == "instrument";
+        if (instrument)
+            description["tracks"][0]["devices"] = json::array();
+        description["tracks"].push_back({{"id", 3}, {"mute", true}, {"devices", {each.innermost}}});
+        scene = loadScene(description);
+        const auto racks = nestRacks(*scene.state, *scene.state->getTrack(2)->getChain(), 200,
+                                     instrument ? RoleInstrument : RoleEffect, 60);
+        renderFrames(*engine, scene, 2);
+        EXPECT_TRUE(nearColor(pixelAt(masterPicture(*engine, scene), 3, 3), each.expected));
+        const auto buffered = std::count_if(racks.begin(), racks.end(), [this](std::uint64_t id) {
+            return engine->getRenderCache().isUsed(id);
+        });
+        EXPECT_TRUE(engine->getRenderCache().isUsed(racks.front()));
+        EXPECT_LE(buffered, walkDepthLimit);
+        const auto devices = renderedDevices();
+        EXPECT_EQ(std::count(devices.begin(), devices.end(), 60u), 0)
+            << "the innermost device is past the limit";
+    }
+}
+
+TEST_F(ChainWalk, TwentyThousandNestedRacksRenderAndGo) {
+    for (const int role : {RoleEffect, RoleInstrument}) {
+        SCOPED_TRACE(role);
+        scene = loadScene(greyTrack(json::array()));
+        if (role == RoleInstrument)
+            scene.state->getTrack(2)->getChain()->setDevices(*scene.state, {});
+        nestRacks(*scene.state, *scene.state->getTrack(2)->getChain(), 20'000, role, 10);
+        renderFrames(*engine, scene, 1);
+        EXPECT_TRUE(masterPicture(*engine, scene));
+        engine->clearPlugins();
+        scene = {};
     }
 }
 

@@ -165,6 +165,47 @@ TEST_F(EngineFrame, MixesTracksGroupsAndReturnsIntoTheMaster) {
     }
 }
 
+TEST_F(EngineFrame, TracksInNestedGroupsAreMixedOnceWithOrWithoutGroupIds) {
+    // Two half-transparent tracks in group 20, which also sends to a return: a second mix
+    // into the group shows in its alpha, in the group's picture and through the return.
+    const json red = solid(11, {0.8f, 0, 0, 0.5f}), blue = solid(12, {0, 0, 0.8f, 0.5f});
+    auto member = [](int id, json device, std::int64_t group) {
+        json track{{"id", id}, {"grouped", true}, {"output", "group"}, {"devices", {device}}};
+        if (group != 0)
+            track["group"] = group;
+        return track;
+    };
+    auto innerGroup = [](bool grouped, std::int64_t group) {
+        json track{{"id", 20}, {"type", "group"}, {"sends", {1.0}}};
+        if (grouped)
+            track.update({{"grouped", true}, {"output", "group"}, {"group", group}});
+        return track;
+    };
+    const json returns{{{"id", 50}}};
+    // Group 20 alone, straight into the master: the single mix.
+    const Rgba8 singleMix = renderMaster(
+        {{"tracks", {innerGroup(false, 20), member(2, red, 20), member(3, blue, 20)}}, {"returns", returns}},
+        2);
+    // The outer group at full volume leaves the inner group's post-fader send as it was.
+    const json outerGroup{{"id", 10}, {"type", "group"}, {"volume", 1.0}};
+    const Rgba8 groupAlone = pixelAt(engine->getRenderCache().getTrackBuffer(20)->getCurrent(), 3, 3);
+    const struct {
+        const char* name;
+        json tracks;
+    } cases[] = {
+        {"without group ids each track goes to the nearest group before it",
+         {outerGroup, innerGroup(true, 0), member(2, red, 0), member(3, blue, 0)}},
+        {"with group ids", {outerGroup, innerGroup(true, 10), member(2, red, 20), member(3, blue, 20)}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        renderLog().clear();
+        EXPECT_EQ(renderMaster({{"tracks", each.tracks}, {"returns", returns}}, 2), singleMix);
+        EXPECT_EQ(pixelAt(engine->getRenderCache().getTrackBuffer(20)->getCurrent(), 3, 3), groupAlone);
+        EXPECT_EQ(renderedDevices(), (std::vector<std::uint64_t>{11, 12, 11, 12})) << "once a frame";
+    }
+}
+
 TEST_F(EngineFrame, TheMastersPostMixerTapCarriesItsOpacity) {
     const struct {
         const char* name;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@ namespace {
 
 using effects_testing::EffectHarness;
 using effects_testing::ParamSetting;
+using quenlark::foundation::live::DeviceParamValue;
 using quenlark::foundation::live::TransportState;
 using quenlark::lumatrope::Fbo;
 using quenlark::lumatrope::testing::makeFbo;
@@ -233,6 +236,45 @@ TEST_F(GeneratorsOnMesa, NeutralSettingsGiveTheSourceBack) {
         pixel.a = 1.0f;
     EXPECT_LE(largestDifference(renderAt(named("DeprecatedVoronoi"), 40.0, {{"dryWet", {0.0f}}}), opaque),
               1e-6f);
+}
+
+// Sends the generator each of its parameters as NaN and as either infinity for a frame, then
+// its good value again; after each, its picture must be that of a twin that only ever had
+// the good values, and must have moved on since the last.
+void expectRecoveryFromEveryNonFiniteValue(const Generator& generator) {
+    const float infinity = std::numeric_limits<float>::infinity();
+    const auto source = gradientSource();
+    const auto target = makeFbo(size, {0, 0, 0, 0}, true);
+    EffectHarness hostile(generator.deviceClass, generator.version, generator.settings);
+    EffectHarness twin(generator.deviceClass, generator.version, generator.settings);
+    auto renderBoth = [&](double seconds) {
+        twin.renderFrame(source, target, {}, at(seconds));
+        const auto expected = readFloatPixels(target);
+        hostile.renderFrame(source, target, {}, at(seconds));
+        return std::make_pair(readFloatPixels(target), expected);
+    };
+    double seconds = 0.0;
+    std::vector<glm::vec4> lastPicture = renderBoth(seconds).first;
+    for (const auto& name : generator.settings | std::views::keys)
+        for (const float bad : {std::numeric_limits<float>::quiet_NaN(), infinity, -infinity}) {
+            SCOPED_TRACE(name + " " + std::to_string(bad));
+            // The value the twin holds: a setting listed twice ends with the later one.
+            const auto good = twin.param(name)->getValues();
+            hostile.set(name, std::vector<DeviceParamValue>(good.size(), bad));
+            renderBoth(seconds += 0.75);
+            hostile.set(name, good);
+            const auto [picture, expected] = renderBoth(seconds += 0.75);
+            ASSERT_LE(largestDifference(picture, expected), 2.0f / 255.0f);
+            ASSERT_NE(picture, lastPicture) << "the picture moves on";
+            lastPicture = picture;
+        }
+}
+
+TEST_F(GeneratorsOnMesa, ANonFiniteValueIsIgnoredAndTheNextGoodOneMovesThePictureOnAsBefore) {
+    for (const auto& generator : generators()) {
+        SCOPED_TRACE(generator.name);
+        expectRecoveryFromEveryNonFiniteValue(generator);
+    }
 }
 
 } // namespace

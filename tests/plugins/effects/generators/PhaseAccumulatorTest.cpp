@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -64,6 +65,47 @@ TEST(PhaseAccumulator, WrapsOnlyStrictlyOutsideItsRangeAndRestartsThere) {
     backwards.setSpeed(at(0.0), -1.0);
     EXPECT_EQ(backwards.getValue(at(128.0)), -128.0);
     EXPECT_EQ(backwards.getValue(at(129.0)), 127.0);
+}
+
+TEST(PhaseAccumulator, IgnoresValuesThatAreNotFiniteAndKeepsCounting) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), infinity, -infinity}) {
+        SCOPED_TRACE(bad);
+        PhaseAccumulator phase;
+        phase.setWrap(128.0);
+        phase.setSpeed(at(0.0), 2.0);
+        phase.setSpeed(at(1.0), bad);
+        phase.restartAt(at(2.0), bad);
+        EXPECT_EQ(phase.getValue(at(3.0)), 6.0);
+        phase.setSpeed(at(3.0), 1.0);
+        EXPECT_EQ(phase.getValue(at(4.0)), 7.0);
+
+        PhaseAccumulator2D drift;
+        drift.getValue(at(0.0));
+        drift.setDirection(at(0.0), 0.0);
+        drift.setSpeed(at(1.0), bad);
+        drift.setDirection(at(1.0), bad);
+        drift.setScale(at(1.0), {bad, 1.0});
+        const auto value = drift.getValue(at(3.0));
+        EXPECT_EQ(value.x, 3.0);
+        EXPECT_EQ(value.y, 0.0);
+    }
+
+    // A finite speed whose count leaves double range starts again from the last value.
+    PhaseAccumulator runaway;
+    runaway.setSpeed(at(0.0), std::numeric_limits<double>::max());
+    runaway.getValue(at(0.0));
+    EXPECT_EQ(runaway.getValue(at(10.0)), 0.0);
+    EXPECT_EQ(runaway.getAnchorTime(), 10.0);
+}
+
+TEST(AddTurnedOffset, TurnsAndScalesTheDeltaAndKeepsTheOffsetWhenTheSumIsNotFinite) {
+    const auto turned =
+        addTurnedOffset({1.0f, 1.0f}, {2.0f, 0.0f}, std::numbers::pi_v<float> / 2.0f, {1.0f, 3.0f});
+    EXPECT_NEAR(turned.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(turned.y, 7.0f, 1e-6f);
+    const float huge = std::numeric_limits<float>::max();
+    EXPECT_EQ(addTurnedOffset({1.0f, 2.0f}, {huge, huge}, 0.0f, {huge, 1.0f}), glm::vec2(1.0f, 2.0f));
 }
 
 TEST(PhaseAccumulator2D, DriftsInItsDirectionScaledPerComponent) {
