@@ -10,7 +10,7 @@ SimplerRamTextureProviderFactory::SimplerRamTextureProviderFactory(const std::sh
 }
 
 std::shared_ptr<SimplerTextureProvider> SimplerRamTextureProviderFactory::createProvider() {
-    return std::make_shared<SimplerRamTextureProvider>(buffer);
+    return std::make_shared<SimplerRamTextureProvider>(buffer, framePass);
 }
 
 int SimplerRamTextureProviderFactory::getPercentageLoaded() {
@@ -24,7 +24,7 @@ int SimplerRamTextureProviderFactory::getPercentageLoaded() {
 
 std::shared_ptr<Texture> SimplerRamTextureProvider::getTexture(double, int frameIndex, double, glm::ivec2,
                                                                const TransportState&) {
-    return buffer->getTexture(frameIndex)->texture;
+    return shown.show(buffer->getTexture(frameIndex)->texture);
 }
 
 } // namespace quenlark::lumatrope

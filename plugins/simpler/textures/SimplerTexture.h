@@ -2,13 +2,18 @@
 
 #include "render/Texture.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace quenlark::lumatrope {
 
-// One frame of a sampler's region: empty until the frame has been decoded and uploaded.
+// One frame of a sampler's region: empty until the frame has been decoded and uploaded. A
+// decoded video frame is kept as its NV12 planes (`Nv12Texture`) and made RGBA when drawn.
 struct SimplerTexture {
     std::shared_ptr<Texture> texture;
+
+    // The bytes the kept frame takes on the graphics device; 0 while it is empty.
+    std::size_t getByteSize() const;
 };
 
 } // namespace quenlark::lumatrope
