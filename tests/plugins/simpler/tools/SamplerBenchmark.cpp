@@ -23,7 +23,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,16 +131,30 @@ double decodeToNv12(const std::vector<std::string>& clips) {
 struct StepTimes {
     double decode = 0.0;
     double upload = 0.0;
+    double firstTouch = 0.0;
     double drawAsRgba = 0.0;
     int frames = 0;
 };
 
-// Each frame decoded to NV12, uploaded as its planes, and drawn as RGBA into one reused
-// buffer as a voice does; the draw waits for the driver, so that its time is all counted.
+// The time to copy a frame's bytes into memory the process has not used before, kept:
+// what keeping a decoded frame costs before any graphics work.
+double copyIntoFreshMemory(const quenlark::platform::media::Nv12Frame& frame,
+                           std::vector<std::unique_ptr<std::uint8_t[]>>& kept) {
+    const auto start = Clock::now();
+    kept.emplace_back(new std::uint8_t[frame.getLength()]);
+    std::memcpy(kept.back().get(), frame.getData(), frame.getLength());
+    return millisecondsSince(start);
+}
+
+// Each frame decoded to NV12, uploaded as its planes and kept as the samplers keep it, and
+// drawn as RGBA into one reused buffer as a voice does; the draw waits for the driver, so
+// that its time is all counted.
 StepTimes timeEachStep(const std::vector<std::string>& clips) {
     using namespace quenlark::lumatrope;
     Nv12Converter converter;
     std::shared_ptr<Fbo> target;
+    std::vector<std::shared_ptr<Nv12Texture>> keptPlanes;
+    std::vector<std::unique_ptr<std::uint8_t[]>> keptCopies;
     StepTimes times;
     for (const auto& clip : clips) {
         auto decoder = quenlark::platform::media::VideoDecoder::open(clip).decoder;
@@ -153,6 +169,8 @@ StepTimes timeEachStep(const std::vector<std::string>& clips) {
             const auto planes =
                 Nv12Texture::upload(frame.getData(), frame.getLength(), frame.getSize(), frame.getPitch());
             times.upload += millisecondsSince(start);
+            keptPlanes.push_back(planes);
+            times.firstTouch += copyIntoFreshMemory(frame, keptCopies);
             if (needsResize(target, frame.getSize()))
                 target = Nv12Converter::makeTarget(frame.getSize());
             glFinish();
@@ -172,9 +190,11 @@ void printStepTimes(const StepTimes& times, double bareFramesPerSecond) {
                 "  bare FFmpeg decode (one thread, from (b)):            %6.2f\n"
                 "  at load: decode to one NV12 buffer                    %6.2f\n"
                 "  at load: upload as NV12 planes (kept, %.1f MB each)    %6.2f\n"
+                "  the same bytes copied into fresh memory, kept (no GL) %6.2f\n"
                 "  when a voice draws a new frame: NV12 pass to RGBA     %6.2f\n",
                 times.frames, 1000.0 / bareFramesPerSecond, times.decode / frames,
-                double(1920 * 1080 * 3 / 2) / 1e6, times.upload / frames, times.drawAsRgba / frames);
+                double(1920 * 1080 * 3 / 2) / 1e6, times.upload / frames, times.firstTouch / frames,
+                times.drawAsRgba / frames);
 }
 
 double median(std::vector<double> values) {
