@@ -14,20 +14,27 @@ std::shared_ptr<Texture> SimplerShownFrame::show(const std::shared_ptr<Texture>&
     const auto* planes = dynamic_cast<const Nv12Texture*>(frame.get());
     if (planes == nullptr)
         return frame;
-    if (target && shownFrame.lock() == frame)
-        return target->getColorTexture();
-    const auto& drawn = takeTarget(frame->getSize());
-    pass->get().draw(*planes, drawn);
+    if (shown && shownFrame.lock() == frame)
+        return shown->getColorTexture();
+    shown = takeTarget(frame->getSize());
+    pass->get().draw(*planes, shown);
     shownFrame = frame;
-    return drawn->getColorTexture();
+    return shown->getColorTexture();
 }
 
-const std::shared_ptr<Fbo>& SimplerShownFrame::takeTarget(glm::ivec2 size) {
-    // The buffer and the copy asked for here are the only holders of a picture nobody shows.
-    const bool heldElsewhere = target && target->getColorTexture().use_count() > 2;
-    if (heldElsewhere || needsResize(target, size))
-        target = Nv12Converter::makeTarget(size);
-    return target;
+std::shared_ptr<Fbo> SimplerShownFrame::takeTarget(glm::ivec2 size) {
+    for (std::size_t index = 0; index < targets.size(); ++index) {
+        const auto& target = targets[index];
+        // The buffer and the copy asked for here are the only holders of a picture nobody shows.
+        if (!needsResize(target, size) && target->getColorTexture().use_count() <= 2) {
+            older = 1 - index;
+            return target;
+        }
+    }
+    auto& replaced = targets[older];
+    replaced = Nv12Converter::makeTarget(size);
+    older = 1 - older;
+    return replaced;
 }
 
 } // namespace quenlark::lumatrope

@@ -4,6 +4,8 @@
 #include "render/Fbo.h"
 #include "render/Texture.h"
 
+#include <array>
+#include <cstddef>
 #include <memory>
 
 namespace quenlark::lumatrope {
@@ -17,9 +19,11 @@ class SimplerFramePass {
     std::unique_ptr<Nv12Converter> converter;
 };
 
-// The picture one voice shows. A frame kept as NV12 planes is drawn as RGBA into a buffer
-// the voice keeps for the next frame, and drawn again only when the voice moves to another
-// frame; any other kept picture is shown as it is. Render thread, GL context current.
+// The picture one voice shows. A frame kept as NV12 planes is drawn as RGBA into one of two
+// buffers the voice keeps, and drawn again only when the voice moves to another frame; any
+// other kept picture is shown as it is. A picture still held elsewhere (a pass keeps the
+// last texture it drew until it draws the next) is never drawn over. Render thread, GL
+// context current.
 class SimplerShownFrame {
   public:
     explicit SimplerShownFrame(std::shared_ptr<SimplerFramePass> framePass) : pass(std::move(framePass)) {}
@@ -28,12 +32,15 @@ class SimplerShownFrame {
     std::shared_ptr<Texture> show(const std::shared_ptr<Texture>& frame);
 
   private:
-    // The buffer for a picture of `size`: the last one while nobody else holds its picture.
-    const std::shared_ptr<Fbo>& takeTarget(glm::ivec2 size);
+    // A kept buffer of `size` whose picture nobody else holds, else a new one in place of
+    // the older.
+    std::shared_ptr<Fbo> takeTarget(glm::ivec2 size);
 
     std::shared_ptr<SimplerFramePass> pass;
     std::weak_ptr<Texture> shownFrame;
-    std::shared_ptr<Fbo> target;
+    std::shared_ptr<Fbo> shown;
+    std::array<std::shared_ptr<Fbo>, 2> targets;
+    std::size_t older = 0;
 };
 
 } // namespace quenlark::lumatrope

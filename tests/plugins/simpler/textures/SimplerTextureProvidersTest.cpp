@@ -91,11 +91,23 @@ TEST_F(SimplerKeptFrameTest, Nv12FramesAreDrawnAsRgbaOnlyWhenTheVoiceMovesToAnot
     EXPECT_TRUE(testing::nearColor(meanRgb(moved), black));
     EXPECT_TRUE(testing::nearColor(meanRgb(first), white));
     // Once nobody else holds it, the voice's buffer is drawn into again.
-    const Texture* movedBuffer = moved.get();
+    const std::weak_ptr<Texture> movedBuffer = moved;
     moved.reset();
-    const auto back = textureOf(*voice, {16, 16}, 0);
-    EXPECT_EQ(back.get(), movedBuffer);
+    auto back = textureOf(*voice, {16, 16}, 0);
+    EXPECT_EQ(back, movedBuffer.lock());
     EXPECT_TRUE(testing::nearColor(meanRgb(back), white));
+    // As a pass holds the last picture it drew until it draws the next, the voice's two
+    // buffers take turns, and no new one is made.
+    const std::weak_ptr<Texture> firstBuffer = first;
+    first.reset();
+    auto next = textureOf(*voice, {16, 16}, 1);
+    ASSERT_FALSE(firstBuffer.expired()) << "the voice keeps its other buffer";
+    EXPECT_EQ(next, firstBuffer.lock());
+    EXPECT_TRUE(testing::nearColor(meanRgb(next), black));
+    EXPECT_TRUE(testing::nearColor(meanRgb(back), white));
+    back.reset();
+    const auto again = textureOf(*voice, {16, 16}, 0);
+    EXPECT_EQ(again, movedBuffer.lock());
 }
 
 TEST_F(SimplerKeptFrameTest, KeptFramesTellTheBytesTheyTake) {
