@@ -190,7 +190,7 @@ void printStepTimes(const StepTimes& times, double bareFramesPerSecond) {
                 "  bare FFmpeg decode (one thread, from (b)):            %6.2f\n"
                 "  at load: decode to one NV12 buffer                    %6.2f\n"
                 "  at load: upload as NV12 planes (kept, %.1f MB each)    %6.2f\n"
-                "  the same bytes copied into fresh memory, kept (no GL) %6.2f\n"
+                "  the same bytes copied into new blocks, kept (no GL)   %6.2f\n"
                 "  when a voice draws a new frame: NV12 pass to RGBA     %6.2f\n",
                 times.frames, 1000.0 / bareFramesPerSecond, times.decode / frames,
                 double(1920 * 1080 * 3 / 2) / 1e6, times.upload / frames, times.firstTouch / frames,
@@ -240,12 +240,13 @@ int main() {
         return 1;
     }
     // Alternating passes, so that a machine busy with something else weighs on both alike.
-    std::vector<double> ours, bare, nv12, allFrameTimes;
+    std::vector<double> ours, bare, nv12, allFrameTimes, passMedians;
     StepTimes steps;
     for (int pass = 0; pass < passes; ++pass) {
         const auto loaded = loadWithSamplers(clips);
         ours.push_back(loaded.framesPerSecond);
         allFrameTimes.insert(allFrameTimes.end(), loaded.frameTimes.begin(), loaded.frameTimes.end());
+        passMedians.push_back(median(loaded.frameTimes));
         bare.push_back(decodeWithBareFfmpeg(clips));
         nv12.push_back(decodeToNv12(clips));
         steps = timeEachStep(clips);
@@ -255,6 +256,12 @@ int main() {
                 clipFrames, passes);
     const double oursMedian = median(ours), bareMedian = median(bare), nv12Median = median(nv12);
     printDistribution(allFrameTimes, 1000.0 / bareMedian);
+    // The first pass takes memory the process never had; the later ones get back what the
+    // passes before them let go of.
+    std::printf("  each pass (the first keeps frames in memory the process never used):\n");
+    for (std::size_t pass = 0; pass < ours.size(); ++pass)
+        std::printf("    pass %zu: median %6.2f ms, %8.2f frames/s\n", pass + 1, passMedians[pass],
+                    ours[pass]);
     std::printf("(b) frames per second of decoding time (median of %d passes)\n"
                 "  bare FFmpeg, decoding alone, one thread:            %8.2f frames/s\n"
                 "  samplers, decoded, converted and kept as textures:   %8.2f frames/s   ratio %.3f\n"
