@@ -176,6 +176,23 @@ TEST_F(SimplerKeptFrameTest, KeptFramesTellTheBytesTheyTake) {
     EXPECT_EQ(entry.byteSize(), 64u) << "a picture in RGBA";
 }
 
+// The budget counts a decoded frame by its NV12 planes, not as the RGBA it is drawn as.
+TEST_F(SimplerKeptFrameTest, TheBudgetCountsFramesByTheirPlanes) {
+    foundation::testing::ConsoleRecorder console;
+    const auto asset = std::make_shared<UndecodedVideo>("/providers/planes.mov");
+    const glm::ivec2 size{64, 48};
+    const std::size_t planeBytes = std::size_t(size.x) * std::size_t(size.y) * 3 / 2;
+    const auto previousBudget = SimplerRamTextureProviderFactory::setRegionBudget(10 * planeBytes + 1);
+    SimplerRamTextureProviderFactory factory(asset, {0, 600});
+    const auto buffer = SimplerTextureBuffer::getOrCreate(asset);
+
+    buffer->deliverFrame(0.0f, greyFrame(size, 128));
+    factory.update();
+    EXPECT_EQ(buffer->getFrameBytes(), planeBytes);
+    EXPECT_EQ(factory.getKeptFrames(), std::make_pair(0, 10)) << "4 bytes a pixel would keep only 3";
+    SimplerRamTextureProviderFactory::setRegionBudget(previousBudget);
+}
+
 using SimplerImageTextureProviderTest = testing::GlTest;
 
 TEST_F(SimplerImageTextureProviderTest, ImagesLoadOnceAndMissingOnesGiveNothing) {
