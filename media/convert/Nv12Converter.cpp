@@ -1,32 +1,12 @@
 #include "media/convert/Nv12Converter.h"
 
-#include "foundation/diagnostics/Console.h"
 #include "render/Renderer.h"
-
-#include <epoxy/gl.h>
-
-#include <string>
 
 namespace quenlark::lumatrope {
 
 namespace {
 
-constexpr TextureFormat planeFormat{false, false, WrapMode::ClampToEdge, 1};
 constexpr TextureFormat outputFormat{true, false, WrapMode::ClampToEdge, 1};
-
-void reportRefusedFrame(std::uint32_t length, glm::ivec2 size, std::int32_t pitch,
-                        const std::string& reason) {
-    foundation::Console::write(foundation::ConsoleMessage(
-        2, "Refused a video frame of " + std::to_string(size.x) + " x " + std::to_string(size.y) +
-               " pixels with pitch " + std::to_string(pitch) + " in " + std::to_string(length) +
-               " bytes: " + reason));
-}
-
-int maximumTextureSize() {
-    GLint largest = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-    return largest;
-}
 
 } // namespace
 
@@ -34,22 +14,24 @@ Nv12Converter::Nv12Converter() : pass("pass.vert", "nv12.frag") {}
 
 std::shared_ptr<Texture> Nv12Converter::convert(const std::uint8_t* data, std::uint32_t length,
                                                 glm::ivec2 size, std::int32_t pitch) {
-    Renderer* renderer = Renderer::getInstance();
-    const auto layout = Nv12Layout::describe(length, size, pitch);
-    if (data == nullptr || !layout) {
-        reportRefusedFrame(length, size, pitch, "the buffer does not hold an NV12 picture of that size");
+    const auto layout = Nv12Texture::check(data, length, size, pitch);
+    if (!layout)
         return {};
-    }
-    if (renderer == nullptr)
-        return {};
-    if (size.x > maximumTextureSize() || size.y > maximumTextureSize()) {
-        reportRefusedFrame(length, size, pitch, "the picture is larger than the graphics device allows");
-        return {};
-    }
     auto target = takeTarget(size);
     upload(data, size, pitch, *layout);
-    pass.draw(target);
+    draw(*planes, target);
     return target->getColorTexture();
+}
+
+void Nv12Converter::draw(const Nv12Texture& frame, const std::shared_ptr<Fbo>& target) {
+    static const foundation::Symbol tex1("tex1");
+    pass.setInputTexture(frame.getLuma());
+    pass.setTexture(tex1, frame.getChroma());
+    pass.draw(target);
+}
+
+std::shared_ptr<Fbo> Nv12Converter::makeTarget(glm::ivec2 size) {
+    return Renderer::getInstance()->createFbo(size, outputFormat);
 }
 
 std::shared_ptr<Fbo> Nv12Converter::takeTarget(glm::ivec2 size) {
@@ -59,35 +41,18 @@ std::shared_ptr<Fbo> Nv12Converter::takeTarget(glm::ivec2 size) {
         if (target.use_count() == 1 && target->getColorTexture().use_count() == 2)
             return target;
     }
-    auto target = Renderer::getInstance()->createFbo(size, outputFormat);
+    auto target = makeTarget(size);
     if (targets.size() < keptTargets)
         targets.push_back(target);
     return target;
 }
 
-// Sends both planes with the decoder's pitch as the row length, so no row is repacked.
 void Nv12Converter::upload(const std::uint8_t* data, glm::ivec2 size, std::int32_t pitch,
                            const Nv12Layout& layout) {
-    static const foundation::Symbol tex1("tex1");
-    if (!luma || luma->getSize() != size) {
-        luma = std::make_shared<OpenGLTexture>(data, GL_RED, GL_RED, size, pitch, planeFormat);
-        chroma = std::make_shared<OpenGLTexture>(data + layout.chromaOffset, GL_RG, GL_RG, layout.chromaSize,
-                                                 layout.chromaRowLength, planeFormat);
-        pass.setInputTexture(luma);
-        pass.setTexture(tex1, chroma);
-        return;
-    }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch);
-    glBindTexture(GL_TEXTURE_2D, luma->getId());
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.x, size.y, GL_RED, GL_UNSIGNED_BYTE, data);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, layout.chromaRowLength);
-    glBindTexture(GL_TEXTURE_2D, chroma->getId());
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, layout.chromaSize.x, layout.chromaSize.y, GL_RG, GL_UNSIGNED_BYTE,
-                    data + layout.chromaOffset);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (planes && planes->getSize() == size)
+        planes->replace(data, pitch, layout);
+    else
+        planes = std::make_shared<Nv12Texture>(data, size, pitch, layout);
 }
 
 } // namespace quenlark::lumatrope

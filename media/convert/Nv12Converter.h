@@ -1,8 +1,7 @@
 #pragma once
 
-#include "media/convert/Nv12Layout.h"
+#include "media/convert/Nv12Texture.h"
 #include "render/Fbo.h"
-#include "render/OpenGLTexture.h"
 #include "render/ShaderProcessor.h"
 #include "render/Texture.h"
 
@@ -14,8 +13,8 @@
 
 namespace quenlark::lumatrope {
 
-// Turns one NV12 frame (video-range BT.601) into an RGBA texture with a shader pass, on
-// the message thread with the GL context current. Used by the video readers, the capture
+// Turns NV12 frames (video-range BT.601) into RGBA textures with a shader pass, on the
+// message thread with the GL context current. Used by the video readers, the capture
 // devices and the video sampler.
 class Nv12Converter {
   public:
@@ -32,6 +31,11 @@ class Nv12Converter {
     // is refused before anything is read from it: a console error and an empty pointer.
     std::shared_ptr<Texture> convert(const std::uint8_t* data, std::uint32_t length, glm::ivec2 size,
                                      std::int32_t pitch);
+    // Draws a frame kept as its planes over the whole of `target`, a buffer of the frame's
+    // size made by `makeTarget`.
+    void draw(const Nv12Texture& frame, const std::shared_ptr<Fbo>& target);
+    // An 8-bit buffer of `size` for `draw`, its texture flipped as the frames are.
+    static std::shared_ptr<Fbo> makeTarget(glm::ivec2 size);
 
   private:
     // Output buffers kept for reuse: a converted frame usually replaces the one before it,
@@ -44,8 +48,7 @@ class Nv12Converter {
     ShaderProcessor pass;
     std::vector<std::shared_ptr<Fbo>> targets;
     // The two planes, kept while the picture size stays.
-    std::shared_ptr<OpenGLTexture> luma;
-    std::shared_ptr<OpenGLTexture> chroma;
+    std::shared_ptr<Nv12Texture> planes;
 };
 
 } // namespace quenlark::lumatrope

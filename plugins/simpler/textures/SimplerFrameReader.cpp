@@ -1,5 +1,7 @@
 #include "plugins/simpler/textures/SimplerFrameReader.h"
 
+#include "media/convert/Nv12Texture.h"
+
 #include <stdexcept>
 
 namespace quenlark::lumatrope {
@@ -29,7 +31,7 @@ std::shared_ptr<Texture> SimplerFrameReader::readFrame(float& time) {
     if (sample->time + sample->duration < start)
         return nullptr;
     const auto& frame = sample->frame;
-    return converter.convert(frame.getData(), frame.getLength(), frame.getSize(), frame.getPitch());
+    return Nv12Texture::upload(frame.getData(), frame.getLength(), frame.getSize(), frame.getPitch());
 }
 
 } // namespace quenlark::lumatrope

@@ -2,14 +2,14 @@
 
 #include "plugins/simpler/textures/SimplerFrameSource.h"
 
-#include "media/convert/Nv12Converter.h"
 #include "platform/media/VideoDecoder.h"
 
 namespace quenlark::lumatrope {
 
 // Decodes a video file's frames from `start` to `end` (100-ns units) on the caller's
-// thread and turns each into an RGBA texture. Decoding starts at the key frame before
-// `start`; the frames before it are skipped undelivered. Needs the GL context current.
+// thread and uploads each as it comes, as the two planes of an `Nv12Texture`: converted to
+// RGBA only when drawn. Decoding starts at the key frame before `start`; the frames before
+// it are skipped undelivered. Needs the GL context current.
 class SimplerFrameReader : public SimplerFrameSource {
   public:
     // Throws std::runtime_error when the file cannot be opened for decoding.
@@ -25,7 +25,6 @@ class SimplerFrameReader : public SimplerFrameSource {
     bool done = false;
     bool atEnd = false;
     std::unique_ptr<platform::media::VideoDecoder> decoder;
-    Nv12Converter converter;
 };
 
 } // namespace quenlark::lumatrope

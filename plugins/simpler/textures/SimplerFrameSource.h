@@ -14,9 +14,9 @@ class SimplerFrameSource {
   public:
     virtual ~SimplerFrameSource() = default;
 
-    // The next frame's picture and its time in seconds from the start of the stream;
-    // nothing for a frame that ends before the run, that cannot be converted, or at the
-    // end of the stream.
+    // The next frame's picture, as it is kept, and its time in seconds from the start of
+    // the stream; nothing for a frame that ends before the run, that cannot be uploaded, or
+    // at the end of the stream.
     virtual std::shared_ptr<Texture> readFrame(float& time) = 0;
     // A frame later than the run's end has been read.
     virtual bool isDone() const = 0;

@@ -52,7 +52,7 @@ std::size_t SimplerRamTextureProviderFactory::setRegionBudget(std::size_t bytes)
 }
 
 std::shared_ptr<SimplerTextureProvider> SimplerRamTextureProviderFactory::createProvider() {
-    return std::make_shared<SimplerRamTextureProvider>(buffer);
+    return std::make_shared<SimplerRamTextureProvider>(buffer, framePass);
 }
 
 int SimplerRamTextureProviderFactory::getPercentageLoaded() {
@@ -88,7 +88,7 @@ void SimplerRamTextureProviderFactory::keepWithinBudget(std::size_t frameBytes) 
 
 std::shared_ptr<Texture> SimplerRamTextureProvider::getTexture(double, int frameIndex, double, glm::ivec2,
                                                                const TransportState&) {
-    return buffer->findTexture(frameIndex);
+    return shown.show(buffer->findTexture(frameIndex));
 }
 
 } // namespace quenlark::lumatrope

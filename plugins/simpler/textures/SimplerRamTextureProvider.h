@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugins/simpler/textures/SimplerShownFrame.h"
 #include "plugins/simpler/textures/SimplerTextureBuffer.h"
 #include "plugins/simpler/textures/SimplerTextureProvider.h"
 
@@ -8,7 +9,7 @@
 
 namespace quenlark::lumatrope {
 
-// A video's frames decoded into textures kept in memory: the factory keeps its region's
+// A video's frames decoded and kept on the graphics device: the factory keeps its region's
 // frames wanted in the file's shared buffer. A region keeps at most `maxRegionFrames`
 // frames, and no more than its memory budget holds once the cost of a frame is known.
 class SimplerRamTextureProviderFactory : public SimplerTextureProviderFactory {
@@ -46,13 +47,15 @@ class SimplerRamTextureProviderFactory : public SimplerTextureProviderFactory {
     // Positions in `textures` not yet decoded when last counted.
     std::vector<std::size_t> unsettled;
     bool budgetApplied = false;
+    std::shared_ptr<SimplerFramePass> framePass = std::make_shared<SimplerFramePass>();
 };
 
-// Gives a voice the decoded texture of the frame it asks for, once it is there.
+// Gives a voice the picture of the frame it asks for, once the frame is decoded.
 class SimplerRamTextureProvider : public SimplerTextureProvider {
   public:
-    explicit SimplerRamTextureProvider(std::shared_ptr<SimplerTextureBuffer> frames)
-        : buffer(std::move(frames)) {}
+    SimplerRamTextureProvider(std::shared_ptr<SimplerTextureBuffer> frames,
+                              std::shared_ptr<SimplerFramePass> pass)
+        : buffer(std::move(frames)), shown(std::move(pass)) {}
 
     void reset() override {}
     std::shared_ptr<Texture> getTexture(double time, int frameIndex, double rate, glm::ivec2 targetSize,
@@ -60,6 +63,7 @@ class SimplerRamTextureProvider : public SimplerTextureProvider {
 
   private:
     std::shared_ptr<SimplerTextureBuffer> buffer;
+    SimplerShownFrame shown;
 };
 
 } // namespace quenlark::lumatrope

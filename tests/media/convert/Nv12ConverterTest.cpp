@@ -2,6 +2,7 @@
 // and the checks that keep a buffer that does not fit its description from being read.
 #include "media/convert/Nv12Converter.h"
 #include "media/convert/Nv12Layout.h"
+#include "media/convert/Nv12Texture.h"
 #include "render/OpenGLTexture.h"
 #include "render/Renderer.h"
 #include "tests/foundation/live/support/ConsoleRecorder.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -122,6 +124,33 @@ TEST_F(Nv12ConverterTest, TopRowOfTheBufferIsTheTopOfTheFlippedTexture) {
     EXPECT_TRUE(nearColor(pixels[std::size_t(size.x - 1)], {255, 255, 255, 255}, 1));
     EXPECT_TRUE(nearColor(pixels[std::size_t(size.x * 2)], {0, 0, 0, 255}, 1));
     EXPECT_TRUE(nearColor(pixels.back(), {0, 0, 0, 255}, 1));
+}
+
+TEST_F(Nv12ConverterTest, KeptPlanesDrawTheSamePictureAsTheBuffer) {
+    // Odd both ways, with the decoder's pitch and padding rows: white top row, red below.
+    const glm::ivec2 size(321, 241);
+    const int pitch = 384;
+    const std::size_t length = std::size_t(pitch) * (248 + 124);
+    auto frame = makeFrame(size, pitch, 248, length, {81, 90, 240}, 255);
+    // The top two rows share a chroma row: white.
+    for (int row = 0; row < 2; ++row)
+        std::fill_n(frame.begin() + row * pitch, size.x, 235);
+    std::fill_n(frame.begin() + 248 * pitch, size.x - 1, 128);
+    Nv12Converter converter;
+    const auto converted = readTexture(converter.convert(frame.data(), std::uint32_t(length), size, pitch));
+
+    const auto planes = Nv12Texture::upload(frame.data(), std::uint32_t(length), size, pitch);
+    ASSERT_TRUE(planes);
+    EXPECT_EQ(planes->getSize(), size);
+    EXPECT_TRUE(planes->getFormat().flipped);
+    EXPECT_EQ(planes->getByteSize(), std::size_t(321 * 241 + 160 * 120 * 2));
+    const auto target = Nv12Converter::makeTarget(size);
+    converter.draw(*planes, target);
+    const auto drawn = readTexture(target->getColorTexture());
+    ASSERT_EQ(drawn.size(), converted.size());
+    EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), converted.begin()));
+    EXPECT_TRUE(nearColor(drawn[0], {255, 255, 255, 255}, 1)) << "top row first";
+    EXPECT_TRUE(nearColor(drawn.back(), {255, 0, 0, 255}, 1));
 }
 
 TEST_F(Nv12ConverterTest, TextureStillHeldIsNeverDrawnOver) {

@@ -1,12 +1,16 @@
-// The sampler's frame reader on Mesa: the frame-indexed clip decoded into RGBA textures,
-// each frame's grey telling which frame it is.
+// The sampler's frame reader on Mesa: the frame-indexed clip decoded and kept as NV12
+// planes, each frame's luma telling which frame it is, in the planes as read back and in the
+// picture a voice draws from them.
 #include "plugins/simpler/textures/SimplerFrameReader.h"
+#include "media/convert/Nv12Texture.h"
+#include "plugins/simpler/textures/SimplerShownFrame.h"
 #include "tests/media/support/MediaTestSupport.h"
 #include "tests/plugins/simpler/support/SamplerFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numeric>
 
 namespace quenlark::lumatrope {
 namespace {
@@ -18,9 +22,23 @@ struct Delivered {
     bool doneAfter = false;
 };
 
-// Reads until the reader is done or the stream ends; checks every texture's grey.
+// The mean of a kept frame's luma plane as the graphics device holds it.
+double meanLumaOfPlane(const Nv12Texture& frame) {
+    const auto& luma = *frame.getLuma();
+    std::vector<std::uint8_t> bytes(std::size_t(luma.getWidth()) * std::size_t(luma.getHeight()));
+    glBindTexture(GL_TEXTURE_2D, luma.getId());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, bytes.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return std::accumulate(bytes.begin(), bytes.end(), 0.0) / double(bytes.size());
+}
+
+// Reads until the reader is done or the stream ends; checks every frame's luma, kept
+// exactly (the clip is lossless) and as drawn in RGBA (below 16 is black).
 std::vector<Delivered> readRun(std::int64_t start, std::int64_t end) {
     SimplerFrameReader reader(testing::SamplerFixtures::get().frameIndexedClip().string(), start, end);
+    SimplerShownFrame shown(std::make_shared<SimplerFramePass>());
     std::vector<Delivered> delivered;
     while (!reader.isDone() && !reader.isAtEndOfStream()) {
         float time = -1.0f;
@@ -28,8 +46,15 @@ std::vector<Delivered> readRun(std::int64_t start, std::int64_t end) {
         if (!texture)
             continue;
         const int frame = static_cast<int>(std::roundf(25.0f * time));
-        const double luma = testing::lumaOfGrey(testing::meanColour(texture).r);
-        EXPECT_NEAR(luma, std::max(16, testing::frameIndexedLuma(frame)), 1.5) << "frame " << frame;
+        const auto* planes = dynamic_cast<const Nv12Texture*>(texture.get());
+        if (planes == nullptr) {
+            ADD_FAILURE() << "frame " << frame << " is not kept as NV12 planes";
+            continue;
+        }
+        EXPECT_EQ(planes->getSize(), glm::ivec2(64, 48));
+        EXPECT_EQ(meanLumaOfPlane(*planes), testing::frameIndexedLuma(frame)) << "frame " << frame;
+        const double drawn = testing::lumaOfGrey(testing::meanColour(shown.show(texture)).r);
+        EXPECT_NEAR(drawn, std::max(16, testing::frameIndexedLuma(frame)), 1.5) << "frame " << frame;
         delivered.push_back({frame, reader.isDone()});
     }
     return delivered;

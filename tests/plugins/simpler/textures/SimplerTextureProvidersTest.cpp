@@ -1,5 +1,7 @@
 // The texture provider factories: RAM factories sharing a file's buffer with their own
-// regions (no GL), and still images and SVG documents on Mesa.
+// regions (no GL), their kept NV12 frames drawn as RGBA, and still images and SVG
+// documents on Mesa.
+#include "media/convert/Nv12Texture.h"
 #include "plugins/simpler/assets/SimplerAssetImage.h"
 #include "plugins/simpler/textures/SimplerImageTextureProvider.h"
 #include "plugins/simpler/textures/SimplerRamTextureProvider.h"
@@ -90,6 +92,104 @@ TEST(SimplerRamTextureProviderTest, ARegionKeepsNoMoreFramesThanItsBudgetHolds) 
         buffer->deliverFrame(static_cast<float>(frame) / asset->getFps(), testing::makeFakeTexture());
     EXPECT_EQ(factory.getPercentageLoaded(), 100);
     EXPECT_FALSE(buffer->hasPendingFrames());
+    SimplerRamTextureProviderFactory::setRegionBudget(previousBudget);
+}
+
+// A kept frame of one grey: luma `y`, neutral chroma, rows as wide as the picture.
+std::shared_ptr<Texture> greyFrame(glm::ivec2 size, std::uint8_t y) {
+    const auto lumaBytes = std::size_t(size.x) * std::size_t(size.y);
+    std::vector<std::uint8_t> bytes(lumaBytes + std::size_t(size.x) * std::size_t((size.y + 1) / 2), 128);
+    std::fill_n(bytes.begin(), lumaBytes, y);
+    return Nv12Texture::upload(bytes.data(), std::uint32_t(bytes.size()), size, size.x);
+}
+
+Rgba8 meanRgb(const std::shared_ptr<Texture>& texture) {
+    const auto mean = testing::meanColour(texture);
+    return {std::uint8_t(std::lround(mean.r)), std::uint8_t(std::lround(mean.g)),
+            std::uint8_t(std::lround(mean.b)), 255};
+}
+
+using SimplerKeptFrameTest = testing::GlTest;
+
+TEST_F(SimplerKeptFrameTest, Nv12FramesAreDrawnAsRgbaOnlyWhenTheVoiceMovesToAnotherFrame) {
+    const auto asset = std::make_shared<UndecodedVideo>("/providers/drawn.mov");
+    SimplerRamTextureProviderFactory factory(asset, {0, 2});
+    const auto buffer = SimplerTextureBuffer::getOrCreate(asset);
+    buffer->getTexture(0)->texture = greyFrame({64, 48}, 235);
+    buffer->getTexture(1)->texture = greyFrame({64, 48}, 16);
+    const Rgba8 white(255, 255, 255, 255), black(0, 0, 0, 255);
+
+    const auto voice = factory.createProvider();
+    auto first = textureOf(*voice, {16, 16}, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(dynamic_cast<const Nv12Texture*>(first.get()), nullptr) << "drawn as RGBA";
+    EXPECT_EQ(first->getSize(), glm::ivec2(64, 48)) << "the frame's size, not the target's";
+    EXPECT_TRUE(first->getFormat().flipped) << "top row first, as the frames are";
+    EXPECT_TRUE(testing::nearColor(meanRgb(first), white));
+    EXPECT_EQ(textureOf(*voice, {16, 16}, 0), first) << "the same frame is not drawn again";
+
+    const auto otherVoice = factory.createProvider();
+    EXPECT_TRUE(testing::nearColor(meanRgb(textureOf(*otherVoice, {16, 16}, 1)), black));
+    EXPECT_TRUE(testing::nearColor(meanRgb(first), white)) << "each voice draws into its own buffer";
+
+    // The voice moves on while its last picture is still held: that picture stays as it was.
+    auto moved = textureOf(*voice, {16, 16}, 1);
+    ASSERT_TRUE(moved);
+    EXPECT_NE(moved, first);
+    EXPECT_TRUE(testing::nearColor(meanRgb(moved), black));
+    EXPECT_TRUE(testing::nearColor(meanRgb(first), white));
+    // Once nobody else holds it, the voice's buffer is drawn into again.
+    const std::weak_ptr<Texture> movedBuffer = moved;
+    moved.reset();
+    auto back = textureOf(*voice, {16, 16}, 0);
+    EXPECT_EQ(back, movedBuffer.lock());
+    EXPECT_TRUE(testing::nearColor(meanRgb(back), white));
+    // As a pass holds the last picture it drew until it draws the next, the voice's two
+    // buffers take turns, and no new one is made.
+    const std::weak_ptr<Texture> firstBuffer = first;
+    first.reset();
+    auto next = textureOf(*voice, {16, 16}, 1);
+    ASSERT_FALSE(firstBuffer.expired()) << "the voice keeps its other buffer";
+    EXPECT_EQ(next, firstBuffer.lock());
+    EXPECT_TRUE(testing::nearColor(meanRgb(next), black));
+    EXPECT_TRUE(testing::nearColor(meanRgb(back), white));
+    back.reset();
+    const auto again = textureOf(*voice, {16, 16}, 0);
+    EXPECT_EQ(again, movedBuffer.lock());
+}
+
+TEST_F(SimplerKeptFrameTest, KeptFramesTellTheBytesTheyTake) {
+    SimplerTexture entry;
+    EXPECT_EQ(entry.byteSize(), 0u) << "not decoded yet";
+    struct Case {
+        glm::ivec2 size;
+        std::size_t bytes;
+    };
+    // Luma at one byte a pixel, chroma at two bytes for each 2 x 2 pixels (halves truncated).
+    for (const auto& each :
+         {Case{{1920, 1080}, 1920u * 1080u * 3u / 2u}, Case{{321, 241}, 321u * 241u + 160u * 120u * 2u}}) {
+        entry.texture = greyFrame(each.size, 128);
+        ASSERT_TRUE(entry.texture);
+        EXPECT_EQ(entry.byteSize(), each.bytes) << each.size.x << " x " << each.size.y;
+    }
+    entry.texture = testing::makeTexture({4, 4}, Rgba8(255, 255, 255, 255));
+    EXPECT_EQ(entry.byteSize(), 64u) << "a picture in RGBA";
+}
+
+// The budget counts a decoded frame by its NV12 planes, not as the RGBA it is drawn as.
+TEST_F(SimplerKeptFrameTest, TheBudgetCountsFramesByTheirPlanes) {
+    foundation::testing::ConsoleRecorder console;
+    const auto asset = std::make_shared<UndecodedVideo>("/providers/planes.mov");
+    const glm::ivec2 size{64, 48};
+    const std::size_t planeBytes = std::size_t(size.x) * std::size_t(size.y) * 3 / 2;
+    const auto previousBudget = SimplerRamTextureProviderFactory::setRegionBudget(10 * planeBytes + 1);
+    SimplerRamTextureProviderFactory factory(asset, {0, 600});
+    const auto buffer = SimplerTextureBuffer::getOrCreate(asset);
+
+    buffer->deliverFrame(0.0f, greyFrame(size, 128));
+    factory.update();
+    EXPECT_EQ(buffer->getFrameBytes(), planeBytes);
+    EXPECT_EQ(factory.getKeptFrames(), std::make_pair(0, 10)) << "4 bytes a pixel would keep only 3";
     SimplerRamTextureProviderFactory::setRegionBudget(previousBudget);
 }
 

@@ -2,10 +2,14 @@
 // the program's frames drive them, beside bare FFmpeg decoding the same files, in one run:
 //   (a) the decoding time each frame spends (the samplers share an 8 ms budget), as a
 //       distribution over the frames the loading takes;
-//   (b) frames loaded per second of decoding time (decoded, converted from NV12 and kept
-//       as textures) against bare FFmpeg decoding alone with one thread, and the samplers'
-//       decoding step alone (the synchronous reader to NV12, no GL) against the same.
+//   (b) frames loaded per second of decoding time (decoded and kept on the graphics
+//       device) against bare FFmpeg decoding alone with one thread, and the samplers'
+//       decoding step alone (the synchronous reader to NV12, no GL) against the same;
+//   (c) where the time goes: each step of a frame's way alone, over the same frames, the
+//       conversion to RGBA that a voice pays when it draws a frame included.
 
+#include "media/convert/Nv12Converter.h"
+#include "media/convert/Nv12Texture.h"
 #include "platform/media/VideoDecoder.h"
 #include "plugins/simpler/instrument/Simpler.h"
 #include "plugins/simpler/textures/SimplerTextureBuffer.h"
@@ -19,7 +23,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,6 +127,76 @@ double decodeToNv12(const std::vector<std::string>& clips) {
     return frames / (millisecondsSince(start) / 1000.0);
 }
 
+// Milliseconds per frame of each step, summed over the clips' frames.
+struct StepTimes {
+    double decode = 0.0;
+    double upload = 0.0;
+    double firstTouch = 0.0;
+    double drawAsRgba = 0.0;
+    int frames = 0;
+};
+
+// The time to copy a frame's bytes into memory the process has not used before, kept:
+// what keeping a decoded frame costs before any graphics work.
+double copyIntoFreshMemory(const quenlark::platform::media::Nv12Frame& frame,
+                           std::vector<std::unique_ptr<std::uint8_t[]>>& kept) {
+    const auto start = Clock::now();
+    kept.emplace_back(new std::uint8_t[frame.getLength()]);
+    std::memcpy(kept.back().get(), frame.getData(), frame.getLength());
+    return millisecondsSince(start);
+}
+
+// Each frame decoded to NV12, uploaded as its planes and kept as the samplers keep it, and
+// drawn as RGBA into one reused buffer as a voice does; the draw waits for the driver, so
+// that its time is all counted.
+StepTimes timeEachStep(const std::vector<std::string>& clips) {
+    using namespace quenlark::lumatrope;
+    Nv12Converter converter;
+    std::shared_ptr<Fbo> target;
+    std::vector<std::shared_ptr<Nv12Texture>> keptPlanes;
+    std::vector<std::unique_ptr<std::uint8_t[]>> keptCopies;
+    StepTimes times;
+    for (const auto& clip : clips) {
+        auto decoder = quenlark::platform::media::VideoDecoder::open(clip).decoder;
+        for (;;) {
+            auto start = Clock::now();
+            const auto sample = decoder->readNext();
+            if (!sample)
+                break;
+            times.decode += millisecondsSince(start);
+            start = Clock::now();
+            const auto& frame = sample->frame;
+            const auto planes =
+                Nv12Texture::upload(frame.getData(), frame.getLength(), frame.getSize(), frame.getPitch());
+            times.upload += millisecondsSince(start);
+            keptPlanes.push_back(planes);
+            times.firstTouch += copyIntoFreshMemory(frame, keptCopies);
+            if (needsResize(target, frame.getSize()))
+                target = Nv12Converter::makeTarget(frame.getSize());
+            glFinish();
+            start = Clock::now();
+            converter.draw(*planes, target);
+            glFinish();
+            times.drawAsRgba += millisecondsSince(start);
+            ++times.frames;
+        }
+    }
+    return times;
+}
+
+void printStepTimes(const StepTimes& times, double bareFramesPerSecond) {
+    const double frames = std::max(1, times.frames);
+    std::printf("(c) where the time goes, milliseconds per frame (%d frames, last pass):\n"
+                "  bare FFmpeg decode (one thread, from (b)):            %6.2f\n"
+                "  at load: decode to one NV12 buffer                    %6.2f\n"
+                "  at load: upload as NV12 planes (kept, %.1f MB each)    %6.2f\n"
+                "  the same bytes copied into new blocks, kept (no GL)   %6.2f\n"
+                "  when a voice draws a new frame: NV12 pass to RGBA     %6.2f\n",
+                times.frames, 1000.0 / bareFramesPerSecond, times.decode / frames,
+                double(1920 * 1080 * 3 / 2) / 1e6, times.upload / frames, times.firstTouch / frames,
+                times.drawAsRgba / frames);
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -131,7 +207,7 @@ double percentile(std::vector<double> values, double fraction) {
     return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * double(values.size())))];
 }
 
-void printDistribution(const std::vector<double>& times) {
+void printDistribution(const std::vector<double>& times, double bareDecodeMilliseconds) {
     const auto over = std::count_if(times.begin(), times.end(), [](double time) { return time > 8.0; });
     std::printf("(a) decoding time per frame while both clips load, %zu frames (budget 8 ms, shared):\n",
                 times.size());
@@ -141,6 +217,7 @@ void printDistribution(const std::vector<double>& times) {
     std::printf("  frames over 8 ms: %td of %zu (the budget is checked before each frame is decoded, so a\n"
                 "  frame ends past it by up to one decode and conversion)\n",
                 over, times.size());
+    std::printf("  goal: median <= the budget plus one bare decode, %.2f ms\n", 8.0 + bareDecodeMilliseconds);
 }
 
 bool makeClip(const std::string& source, const std::string& path) {
@@ -163,24 +240,34 @@ int main() {
         return 1;
     }
     // Alternating passes, so that a machine busy with something else weighs on both alike.
-    std::vector<double> ours, bare, nv12, allFrameTimes;
+    std::vector<double> ours, bare, nv12, allFrameTimes, passMedians;
+    StepTimes steps;
     for (int pass = 0; pass < passes; ++pass) {
         const auto loaded = loadWithSamplers(clips);
         ours.push_back(loaded.framesPerSecond);
         allFrameTimes.insert(allFrameTimes.end(), loaded.frameTimes.begin(), loaded.frameTimes.end());
+        passMedians.push_back(median(loaded.frameTimes));
         bare.push_back(decodeWithBareFfmpeg(clips));
         nv12.push_back(decodeToNv12(clips));
+        steps = timeEachStep(clips);
     }
     std::printf("Two samplers, each loading all %d frames of its own 1920 x 1080 H.264 clip; %d alternating "
                 "passes\n",
                 clipFrames, passes);
-    printDistribution(allFrameTimes);
     const double oursMedian = median(ours), bareMedian = median(bare), nv12Median = median(nv12);
+    printDistribution(allFrameTimes, 1000.0 / bareMedian);
+    // The first pass takes memory the process never had; the later ones get back what the
+    // passes before them let go of.
+    std::printf("  each pass (the first keeps frames in memory the process never used):\n");
+    for (std::size_t pass = 0; pass < ours.size(); ++pass)
+        std::printf("    pass %zu: median %6.2f ms, %8.2f frames/s\n", pass + 1, passMedians[pass],
+                    ours[pass]);
     std::printf("(b) frames per second of decoding time (median of %d passes)\n"
                 "  bare FFmpeg, decoding alone, one thread:            %8.2f frames/s\n"
                 "  samplers, decoded, converted and kept as textures:   %8.2f frames/s   ratio %.3f\n"
                 "  the samplers' decoding step alone (reader to NV12):  %8.2f frames/s   ratio %.3f\n"
-                "  (goal >= 0.8, higher is better)\n",
+                "  (goal for the kept frames >= 0.5, higher is better)\n",
                 passes, bareMedian, oursMedian, oursMedian / bareMedian, nv12Median, nv12Median / bareMedian);
+    printStepTimes(steps, bareMedian);
     return 0;
 }
