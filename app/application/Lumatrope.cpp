@@ -192,7 +192,10 @@ void Lumatrope::detachObservers() {
 
 void Lumatrope::observableChanged(foundation::Observable* source, foundation::ObservableEvent event) {
     if (source == &settings.networkAddress || source == &settings.connectToRemoteIp) {
-        getConnection().setHost(liveHost(settings.connectToRemoteIp.value, settings.networkAddress.value));
+        // Every commit of the address field notifies; only a new host leaves the old one.
+        const auto host = liveHost(settings.connectToRemoteIp.value, settings.networkAddress.value);
+        if (host != getConnection().getHost())
+            getConnection().setHost(host);
     } else if (source == &settings.automaticallyCheckForUpdates) {
         updater->setAutomaticallyCheckForUpdates(settings.automaticallyCheckForUpdates.value);
     } else if (source == &settings.checkForUpdatesNow && event == foundation::ObservableEvent::Changed) {
