@@ -141,7 +141,11 @@ TEST_F(ConsoleWindowTest, AMessageWrittenAfterTheConsoleIsGoneReachesNothing) {
     Console::write(ConsoleMessage(2, "written while the console exists"));
     console.reset();
     write(2, "written after");
-    SUCCEED();
+    // Both were delivered, to the console that listens now only.
+    ConsoleComponent later;
+    write(2, "written to the later console");
+    ASSERT_EQ(later.getRows().size(), 1u);
+    EXPECT_EQ(later.getRows().front().text.toStdString(), "written to the later console");
 }
 
 TEST_F(ConsoleWindowTest, PerformanceShowsDashesUntilAnIntervalThenFigures) {

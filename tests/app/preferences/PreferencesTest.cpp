@@ -9,11 +9,13 @@
 #include "tests/app/windows/FakeWindow.h"
 #include "tests/foundation/support/MessageLoop.h"
 #include "tests/foundation/support/TemporaryFolder.h"
+#include "tests/platform/gl/WindowTestSupport.h"
 #include "tests/ui/kit/support/Snapshot.h"
 
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -46,7 +48,17 @@ class PreferencesTest : public ::testing::Test {
   protected:
     PreferencesTest() { juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel); }
     ~PreferencesTest() override { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
-    static void SetUpTestSuite() { foundation::ensureDesktopAtoms(); }
+    static void SetUpTestSuite() {
+        if (std::getenv("DISPLAY") != nullptr)
+            foundation::ensureDesktopAtoms();
+    }
+    // The settings window is a window: without an X server the toolkit cannot make it.
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr && platform::gl::windowTestsMustRun())
+            FAIL() << "DISPLAY is not set under CI: the X server for the window tests did not start";
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "DISPLAY is not set: the window tests need an X server";
+    }
 
     void settle() { ASSERT_TRUE(loop.runPending()); }
 
