@@ -192,9 +192,11 @@ void Lumatrope::detachObservers() {
 
 void Lumatrope::observableChanged(foundation::Observable* source, foundation::ObservableEvent event) {
     if (source == &settings.networkAddress || source == &settings.connectToRemoteIp) {
-        // Every commit of the address field notifies; only a new host leaves the old one.
+        // Every commit of the address field notifies; only a new host leaves the old one. At
+        // attachment the host is set regardless, which tells a Live still holding an earlier
+        // run's registration that it is gone.
         const auto host = liveHost(settings.connectToRemoteIp.value, settings.networkAddress.value);
-        if (host != getConnection().getHost())
+        if (event == foundation::ObservableEvent::Added || host != getConnection().getHost())
             getConnection().setHost(host);
     } else if (source == &settings.automaticallyCheckForUpdates) {
         updater->setAutomaticallyCheckForUpdates(settings.automaticallyCheckForUpdates.value);

@@ -188,6 +188,7 @@ TEST_F(LumatropeTest, CommittingTheUnchangedAddressLeavesTheLinkAlone) {
         peer.collect();
         return peer.receivedWithAddress("/quenlark/shutdown").size();
     };
+    shutdownsHeard(); // start-up says goodbye to an earlier run: not counted
     peer.clearReceived();
 
     commitAddress("127.0.0.1");
