@@ -200,7 +200,12 @@ void Lumatrope::detachObservers() {
 
 void Lumatrope::observableChanged(foundation::Observable* source, foundation::ObservableEvent event) {
     if (source == &settings.networkAddress || source == &settings.connectToRemoteIp) {
-        getConnection().setHost(liveHost(settings.connectToRemoteIp.value, settings.networkAddress.value));
+        // Every commit of the address field notifies; only a new host leaves the old one. At
+        // attachment the host is set regardless, which tells a Live still holding an earlier
+        // run's registration that it is gone.
+        const auto host = liveHost(settings.connectToRemoteIp.value, settings.networkAddress.value);
+        if (event == foundation::ObservableEvent::Added || host != getConnection().getHost())
+            getConnection().setHost(host);
     } else if (source == &settings.automaticallyCheckForUpdates) {
         updater->setAutomaticallyCheckForUpdates(settings.automaticallyCheckForUpdates.value);
     } else if (source == &settings.checkForUpdatesNow && event == foundation::ObservableEvent::Changed) {

@@ -66,6 +66,7 @@ bool Lumatrope::perform(const InvocationInfo& invocation) {
         return true;
     case openInstallerCommand:
         installer->showFrom(0);
+        installer->toFront(true);
         return true;
     case openDemoSetCommand:
         installerDelegate.openDemoProject();

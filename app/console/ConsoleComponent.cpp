@@ -2,6 +2,8 @@
 
 #include "ui/kit/lookandfeel/BaseLookAndFeel.h"
 
+#include <algorithm>
+
 namespace quenlark::foundation {
 
 namespace {
@@ -34,8 +36,24 @@ void ConsoleComponent::addMessage(const ConsoleMessage& message) {
     if (newRows.empty())
         return;
     rows.insert(rows.end(), newRows.begin(), newRows.end());
+    dropOldestRows();
     list.updateContent();
     list.scrollToEnsureRowIsOnscreen(static_cast<int>(rows.size()) - 1);
+}
+
+void ConsoleComponent::dropOldestRows() {
+    if (rows.size() <= maximumRows)
+        return;
+    const auto dropped = static_cast<int>(rows.size() - maximumRows);
+    rows.erase(rows.begin(), rows.begin() + dropped);
+    juce::SparseSet<int> selection;
+    const auto selected = list.getSelectedRows();
+    for (int index = 0; index < selected.getNumRanges(); ++index) {
+        const auto range = selected.getRange(index) - dropped;
+        if (range.getEnd() > 0)
+            selection.addRange(range.withStart(std::max(0, range.getStart())));
+    }
+    list.setSelectedRows(selection, juce::dontSendNotification);
 }
 
 void ConsoleComponent::clear() {

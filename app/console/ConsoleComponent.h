@@ -4,16 +4,19 @@
 #include "app/console/ControlComponentHeader.h"
 #include "app/console/CopyableListBox.h"
 
-#include <vector>
+#include <cstddef>
+#include <deque>
 
 namespace quenlark::foundation {
 
-// The "Console Log": every message the console channel delivers, as coloured, time-stamped
-// rows under a header whose trash image clears them. Listens to the channel from
-// construction to destruction.
+// The "Console Log": the messages the console channel delivers, as coloured, time-stamped
+// rows under a header whose trash image clears them; the newest `maximumRows` rows are
+// kept. Listens to the channel from construction to destruction.
 class ConsoleComponent : public juce::Component, public juce::ListBoxModel {
   public:
     static constexpr int headerHeight = 22;
+    // A recurring error whose text varies would otherwise grow the list for the whole run.
+    static constexpr std::size_t maximumRows = 5000;
 
     ConsoleComponent();
     ~ConsoleComponent() override;
@@ -21,7 +24,7 @@ class ConsoleComponent : public juce::Component, public juce::ListBoxModel {
     void addMessage(const ConsoleMessage& message);
     void clear();
 
-    const std::vector<ConsoleRow>& getRows() const { return rows; }
+    const std::deque<ConsoleRow>& getRows() const { return rows; }
     CopyableListBox& getList() { return list; }
     ControlComponentHeader& getHeader() { return header; }
 
@@ -36,9 +39,12 @@ class ConsoleComponent : public juce::Component, public juce::ListBoxModel {
     void imageClicked(Observable* source, ObservableEvent event);
 
   private:
+    // Drops the oldest rows beyond the maximum; the selection stays on its rows.
+    void dropOldestRows();
+
     CopyableListBox list;
     ControlComponentHeader header;
-    std::vector<ConsoleRow> rows;
+    std::deque<ConsoleRow> rows;
     Console::ListenerId messageListener = 0;
 };
 

@@ -34,4 +34,17 @@ void PreferencesWindow::visibilityChanged() {
     tabs.grabKeyboardFocus();
 }
 
+bool PreferencesWindow::keyPressed(const juce::KeyPress& key) {
+    const bool tab = key == juce::KeyPress(juce::KeyPress::tabKey);
+    const bool shiftTab = key == juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0);
+    auto* focused = getCurrentlyFocusedComponent();
+    if (!(tab || shiftTab) || focused == nullptr || !focused->isShowing())
+        return BaseJuceWindow::keyPressed(key);
+    const auto order = focused->createKeyboardFocusTraverser()->getAllComponents(focused);
+    if (order.empty())
+        return BaseJuceWindow::keyPressed(key);
+    (shiftTab ? order.back() : order.front())->grabKeyboardFocus();
+    return true;
+}
+
 } // namespace quenlark::foundation

@@ -32,6 +32,9 @@ class PreferencesWindow : public BaseJuceWindow {
 
     void closeButtonPressed() override;
     void visibilityChanged() override;
+    // Tab (Shift+Tab) moves the keyboard focus from the focused component to the first
+    // (last) component of its own focus order; with none there, JUCE moves it on.
+    bool keyPressed(const juce::KeyPress& key) override;
 
   private:
     PreferencesMainComponent tabs;

@@ -6,12 +6,12 @@ void sendFrameStatus(const foundation::live::LiveState& state, foundation::live:
                      float averageFps, float longestFrameSeconds, int connectionStatus) {
     for (const auto& [id, pointer] : state.getDevices()) {
         const auto& device = pointer.get();
-        if (device == nullptr || device->getRole() != statusDeviceRole)
+        const auto deviceId = foundation::live::wireDeviceId(id);
+        if (device == nullptr || device->getRole() != statusDeviceRole || !deviceId)
             continue;
-        const int deviceId = static_cast<int>(id);
-        sender.sendToDevice(deviceId, "fps", {averageFps});
-        sender.sendToDevice(deviceId, "mft", {longestFrameSeconds * 1000.0f});
-        sender.sendToDevice(deviceId, "connectionstatus", {connectionStatus});
+        sender.sendToDevice(*deviceId, "fps", {averageFps});
+        sender.sendToDevice(*deviceId, "mft", {longestFrameSeconds * 1000.0f});
+        sender.sendToDevice(*deviceId, "connectionstatus", {connectionStatus});
     }
 }
 

@@ -36,16 +36,26 @@ std::filesystem::path resourcesDirectoryBeside(const std::filesystem::path& prog
     return (programFile / ".." / "Resources").lexically_normal();
 }
 
-std::filesystem::path applicationResourcesDirectory() {
-    const auto program = getExecutablePath();
-    auto folder = program.empty() ? std::filesystem::path() : resourcesDirectoryBeside(program);
+std::filesystem::path resourcesDirectoryFor(const std::filesystem::path& programFile,
+                                            const std::filesystem::path& buildTree,
+                                            const std::filesystem::path& sourceResources) {
+    if (programFile.empty())
+        return {};
+    const auto beside = resourcesDirectoryBeside(programFile);
     std::error_code error;
-    if (!folder.empty() && std::filesystem::is_directory(folder, error))
-        return folder;
-#ifdef LUMATROPE_SOURCE_RESOURCES
-    return LUMATROPE_SOURCE_RESOURCES;
+    if (std::filesystem::is_directory(beside, error) || buildTree.empty() || sourceResources.empty())
+        return beside;
+    const auto fromBuildTree = std::filesystem::weakly_canonical(programFile, error)
+                                   .lexically_relative(std::filesystem::weakly_canonical(buildTree, error));
+    const bool inBuildTree = !error && !fromBuildTree.empty() && *fromBuildTree.begin() != "..";
+    return inBuildTree ? sourceResources : beside;
+}
+
+std::filesystem::path applicationResourcesDirectory() {
+#if defined(LUMATROPE_BUILD_TREE) && defined(LUMATROPE_SOURCE_RESOURCES)
+    return resourcesDirectoryFor(getExecutablePath(), LUMATROPE_BUILD_TREE, LUMATROPE_SOURCE_RESOURCES);
 #else
-    return folder;
+    return resourcesDirectoryFor(getExecutablePath(), {}, {});
 #endif
 }
 

@@ -21,8 +21,8 @@ class ResourceProvider {
 };
 
 // The folder "Resources" beside the running program file (the program's path joined with
-// "../Resources"). A build run from its own tree, which has no such folder, reads the
-// source tree's "resources" folder.
+// "../Resources"). A program run from the tree it was built in (a test or a tool), which
+// has no such folder, reads the source tree's "resources" folder.
 class ApplicationResourceProvider : public ResourceProvider {
   public:
     std::filesystem::path getResourcesDirectory() const override;
@@ -40,6 +40,13 @@ class FolderResourceProvider : public ResourceProvider {
 
 // The resources folder of a program file: "/x/App" gives "/x/Resources".
 std::filesystem::path resourcesDirectoryBeside(const std::filesystem::path& programFile);
+
+// The resources folder of a program file: the one beside it when that exists; else, for a
+// program inside `buildTree`, `sourceResources`; else the one beside it, missing. A
+// program moved out of its build tree never reads that tree's sources.
+std::filesystem::path resourcesDirectoryFor(const std::filesystem::path& programFile,
+                                            const std::filesystem::path& buildTree,
+                                            const std::filesystem::path& sourceResources);
 
 // The folder an ApplicationResourceProvider names.
 std::filesystem::path applicationResourcesDirectory();

@@ -222,6 +222,7 @@ void Connection::requestRefresh() {
     refreshing = true;
     refreshDone = false;
     refreshLiveState = std::make_shared<live::LiveState>();
+    dropsBeforeRefresh = receiver.getSystemDropCount();
     lastRefreshActivityTime = currentTimeSeconds();
     live::writeDiagnostic("Requesting refresh from control surface\n");
     changeStatus(ConnectionStatus::Connecting);
@@ -283,8 +284,37 @@ live::HandshakeControl::RefreshDone Connection::refreshDoneReceived() {
         refreshAnswerUnderWay = false;
         return RefreshDone::Superseded;
     }
+    if (requestAgainAfterLoss())
+        return RefreshDone::Incomplete;
     refreshDone = true;
     return RefreshDone::Finishing;
+}
+
+// The system drops datagrams when the receive socket's buffer is full (a big refresh sent
+// faster than a busy or unprivileged receive thread takes it in): the mirror would then
+// miss part of the set for good, so the whole refresh is asked for again.
+bool Connection::requestAgainAfterLoss() {
+    const uint32_t lost = receiver.getSystemDropCount() - dropsBeforeRefresh;
+    if (lost == 0) {
+        requestsAfterLoss = 0;
+        return false;
+    }
+    if (requestsAfterLoss >= maxRequestsAfterLoss) {
+        Console::write(ConsoleMessage(
+            1,
+            "The Live set arrived incomplete " + std::to_string(requestsAfterLoss + 1) + " times in a row (" +
+                std::to_string(lost) +
+                " messages lost the last time), so part of it may be missing. A larger receive buffer helps: "
+                "sudo sysctl -w net.core.rmem_max=" +
+                std::to_string(config.receiveBufferRequest)));
+        requestsAfterLoss = 0;
+        return false;
+    }
+    ++requestsAfterLoss;
+    live::writeDiagnostic(std::to_string(lost) + " messages of the refresh were lost\n");
+    refreshAnswerUnderWay = false; // this answer has ended
+    requestRefresh();
+    return true;
 }
 
 void Connection::controlSurfaceShutDown() {

@@ -109,6 +109,9 @@ class Connection : public live::LiveSender, public live::HandshakeControl {
     static constexpr double refreshDelay = 0.1;
     // A refresh that gets nothing of the set for this long is requested again.
     static constexpr double refreshRetryInterval = 10.0;
+    // A refresh that lost messages on the way is requested again this often in a row, then
+    // taken as it came, with a warning.
+    static constexpr int maxRequestsAfterLoss = 3;
     static constexpr double lostControlSurfaceTime = -1000.0;
 
   private:
@@ -123,6 +126,8 @@ class Connection : public live::LiveSender, public live::HandshakeControl {
     void setStatus(ConnectionStatus status);
     void changeStatus(ConnectionStatus status);
     void sendShutdown();
+    // Whether messages of the refresh were lost; if so, asks again while it may.
+    bool requestAgainAfterLoss();
 
     ConnectionConfig config;
     int receivePort = -1;
@@ -146,6 +151,9 @@ class Connection : public live::LiveSender, public live::HandshakeControl {
     // Whether part of the set came into the refresh buffer since the latest request (or
     // since the end of an earlier answer).
     bool refreshAnswerUnderWay = false;
+    // The receive socket's drop count when the refresh was requested.
+    uint32_t dropsBeforeRefresh = 0;
+    int requestsAfterLoss = 0;
     std::vector<std::unique_ptr<live::OscRoute>> routes;
     const live::OscRoute* controlSurfaceRoute = nullptr;
     std::string host;

@@ -130,9 +130,7 @@ void PreferencesManager::loadDocument(const std::string& key, ComplexObservable&
     try {
         stored = loadJson(key, current);
     } catch (const nlohmann::json::exception& error) {
-        const auto text = "The setting \"" + key + "\" could not be read and was reset: " + error.what();
-        spdlog::warn("{} (stored text: {})", text, readText(key, {}));
-        Console::write(ConsoleMessage(1, text));
+        keepUnreadableSetting(key, error.what(), "its current value is used");
         stored = current;
     }
     adapter.fromJson(stored);
@@ -156,8 +154,7 @@ void PreferencesManager::writeMissingDefaults(const nlohmann::json& defaults) {
                 merged.merge_patch(nlohmann::json::parse(readText(key, {})));
                 settings->setValue(toJuce(key), toJuce(jsonToString(merged)));
             } catch (const nlohmann::json::exception& error) {
-                spdlog::warn("The stored setting \"{}\" is not JSON and was kept as it is: {}", key,
-                             error.what());
+                keepUnreadableSetting(key, error.what(), "the new defaults were not added to it");
             }
         }
     }
@@ -168,20 +165,50 @@ void PreferencesManager::writeMissingDefaults(const nlohmann::json& defaults) {
 // When no copy can be made, the file is left alone for good.
 void PreferencesManager::keepUnreadableFile() {
     const auto file = toPath(settings->getFile().getFullPathName());
-    const auto copy = unusedBackupNameFor(file);
     std::error_code error;
-    unreadableFileKept = std::filesystem::copy_file(file, copy, error);
-    if (!unreadableFileKept && error != std::errc::file_exists) {
-        std::error_code ignored;
-        std::filesystem::remove(copy, ignored); // no half-written copy
-    }
+    const auto copy = copyFileAside(error);
     const auto text =
         "The settings file " + file.string() + " could not be read; the defaults are used" +
-        (unreadableFileKept ? " and the file was kept as " + copy.string()
+        (unreadableTextKept ? " and the file was kept as " + copy.string()
                             : ". It could not be copied aside (" + error.message() +
                                   "), so it is left as it is and settings changed now are not saved");
     spdlog::error("{}", text);
     Console::write(ConsoleMessage(2, text));
+}
+
+// A setting whose stored text is not JSON is saved over once its observable stores its
+// state: the settings file, which still holds the text, is copied aside first (once a run:
+// the copy holds every setting not yet saved over). Without a copy nothing is saved.
+void PreferencesManager::keepUnreadableSetting(const std::string& key, const std::string& reason,
+                                               const std::string& consequence) {
+    std::error_code error;
+    if (unreadableSettingCopy.empty() && unreadableTextKept)
+        unreadableSettingCopy = copyFileAside(error);
+    const auto text =
+        "The setting \"" + key + "\" is not readable JSON (" + reason + "); " + consequence +
+        (unreadableTextKept ? " and its stored text was kept in " + unreadableSettingCopy.string()
+                            : ". The settings file could not be copied aside" +
+                                  (error ? " (" + error.message() + ")" : std::string()) +
+                                  ", so settings changed now are not saved");
+    // The text itself is in the copy; the log shows its start only.
+    constexpr std::size_t shownCharacters = 200;
+    const auto stored = readText(key, {});
+    spdlog::warn("{} (stored text: {}{})", text, stored.substr(0, shownCharacters),
+                 stored.size() > shownCharacters ? "..." : "");
+    Console::write(ConsoleMessage(1, text));
+}
+
+// Copies the settings file to an unused time-stamped name beside it. On failure no part of
+// a copy is left and nothing is saved over the file from now on.
+std::filesystem::path PreferencesManager::copyFileAside(std::error_code& error) {
+    const auto file = toPath(settings->getFile().getFullPathName());
+    const auto copy = unusedBackupNameFor(file);
+    unreadableTextKept = std::filesystem::copy_file(file, copy, error);
+    if (!unreadableTextKept && error != std::errc::file_exists) {
+        std::error_code ignored;
+        std::filesystem::remove(copy, ignored); // no half-written copy
+    }
+    return unreadableTextKept ? copy : std::filesystem::path();
 }
 
 void PreferencesManager::save() {

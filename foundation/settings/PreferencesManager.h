@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 
@@ -45,7 +46,7 @@ class PreferencesManager {
     // notifies. Integers and enumerations read the text leniently (no digits reads 0),
     // booleans are true when that integer is not 0, strings take the text unchanged, and a
     // ComplexObservable (the window state) is handed the stored JSON; unparsable JSON keeps
-    // its current state, with a warning.
+    // its current state, with a warning, after the file with the text was copied aside.
     template <typename T>
     requires detail::ObservableValueKind<T> || std::derived_from<T, ComplexObservable>
     void persist(const std::string& key, T& observable);
@@ -70,16 +71,21 @@ class PreferencesManager {
     std::string readText(const std::string& key, const std::string& current) const;
     void writeMissingDefaults(const nlohmann::json& defaults);
     void keepUnreadableFile();
+    void keepUnreadableSetting(const std::string& key, const std::string& reason,
+                               const std::string& consequence);
+    std::filesystem::path copyFileAside(std::error_code& error);
     void save();
-    bool isSavingAllowed() const { return unreadableFileKept; }
+    bool isSavingAllowed() const { return unreadableTextKept; }
 
     std::filesystem::path settingsFolder;
     std::unique_ptr<juce::PropertiesFile> settings;
     std::map<Observable*, std::pair<std::string, std::shared_ptr<SerializableObservableBase>>> bindings;
     bool saveFailureShown = false;
-    // False while an unreadable settings file could not be copied aside: it is then never
-    // saved over, and the settings live in memory only.
-    bool unreadableFileKept = true;
+    // False while an unreadable settings file, or a file with an unreadable setting, could
+    // not be copied aside: it is then never saved over, and the settings live in memory only.
+    bool unreadableTextKept = true;
+    // The copy made for the first unreadable setting; empty until then.
+    std::filesystem::path unreadableSettingCopy;
 };
 
 template <typename T>

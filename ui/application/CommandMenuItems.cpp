@@ -8,7 +8,7 @@ juce::String shortcutText(juce::ApplicationCommandManager& commands, juce::Comma
     juce::StringArray texts;
     for (const auto& keyPress : commands.getKeyMappings()->getKeyPressesAssignedToCommand(command))
         texts.add(keyPressText(keyPress));
-    return texts.joinIntoString(", ");
+    return texts.joinIntoString("\t");
 }
 
 void addCommandItem(juce::PopupMenu& menu, juce::ApplicationCommandManager& commands,

@@ -5,7 +5,7 @@
 namespace quenlark::foundation {
 
 // The text after a menu item of the command: the texts of its key presses (keyPressText),
-// joined with ", " when it has more than one.
+// each after its own tab character but the first, which the menu's own column separates.
 juce::String shortcutText(juce::ApplicationCommandManager& commands, juce::CommandID command);
 
 // Adds the command to the menu as an item that invokes it through the manager, showing its

@@ -100,8 +100,10 @@ void AbletonDeviceRepresentation::send(const std::string& field) const {
 
 void AbletonDeviceRepresentation::send(const std::string& field,
                                        const std::vector<OscOutValue>& values) const {
-    if (auto* sender = LiveSender::getCurrent())
-        sender->sendToDevice(static_cast<int>(id), field, values);
+    auto* sender = LiveSender::getCurrent();
+    const auto deviceId = wireDeviceId(id);
+    if (sender != nullptr && deviceId)
+        sender->sendToDevice(*deviceId, field, values);
 }
 
 } // namespace quenlark::foundation::live

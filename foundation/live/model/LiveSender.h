@@ -2,6 +2,8 @@
 
 #include "foundation/live/osc/OscOutMessage.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,5 +25,15 @@ class LiveSender {
     static LiveSender* getCurrent();
     static void setCurrent(LiveSender* sender);
 };
+
+// A device id as messages carry it: the Live side sends ids as 32-bit integers, which are
+// read sign-extended. Empty for an id no message can carry, which no device on the Live
+// side has: narrowing it would name another device.
+inline std::optional<std::int32_t> wireDeviceId(std::uint64_t id) {
+    const auto narrowed = static_cast<std::int32_t>(id);
+    if (static_cast<std::uint64_t>(static_cast<std::int64_t>(narrowed)) != id)
+        return std::nullopt;
+    return narrowed;
+}
 
 } // namespace quenlark::foundation::live

@@ -10,6 +10,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <spdlog/spdlog.h>
+#include <thread>
 
 namespace quenlark::foundation::live {
 
@@ -94,22 +95,42 @@ void OscReceiver::run() {
         if (ready < 0)
             break;
         if (ready > 0)
-            receiveWaiting(batch);
+            receiveBurst(batch);
     }
     running = false;
 }
 
-// Takes in everything that is ready before waiting again: a burst (a refresh of a big set)
-// must not cost a wake-up per datagram while the system's buffer fills up.
-void OscReceiver::receiveWaiting(DatagramBatch& batch) {
+// The system's buffer holds a few milliseconds of a refresh only (some 500 small datagrams
+// at a stock kernel's cap), and a thread the socket wakes may wait that long for a
+// processor, often the sender's own. So after a wake-up the thread reads on, pausing
+// briefly between reads, until nothing has come for the linger, and only then waits on the
+// socket again: meanwhile its own timer wakes it where it ran, the sender never has to,
+// and each read takes in what the pause let gather.
+void OscReceiver::receiveBurst(DatagramBatch& batch) {
+    using Clock = std::chrono::steady_clock;
+    auto lastArrival = Clock::now();
+    while (!stop.load()) {
+        if (receiveWaiting(batch) > 0)
+            lastArrival = Clock::now();
+        else if (Clock::now() - lastArrival >= drainLinger)
+            break;
+        std::this_thread::sleep_for(drainPause);
+    }
+}
+
+// Takes in everything that is ready, in batches, and hands it over; the number taken in.
+int OscReceiver::receiveWaiting(DatagramBatch& batch) {
+    int total = 0;
     while (!stop.load()) {
         const int received = socket.readBatch(batch);
         for (int index = 0; index < received; ++index)
             receive(batch.data(index), batch.length(index), batch.senderAddress(index));
+        total += std::max(received, 0);
         if (received < batch.capacity())
             break;
     }
     handOver();
+    return total;
 }
 
 void OscReceiver::receiveDatagram(const char* data, std::size_t size, const std::string& senderIP) {

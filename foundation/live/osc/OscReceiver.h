@@ -8,6 +8,7 @@
 #include <readerwriterqueue/readerwriterqueue.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,7 +25,9 @@ using OscReceiveQueue = moodycamel::ReaderWriterQueue<std::unique_ptr<DatagramCh
 
 // Receives OSC packets on a bound UDP port in a thread of its own and hands them, in
 // order, to the message thread. The receive thread only reads, checks the sender and
-// copies: each wake-up takes in every datagram that is ready, in batches, and queues them
+// copies: each wake-up takes in every datagram that is ready, in batches, and keeps reading
+// at short intervals until none has come for a moment (a burst then never waits on a
+// wake-up by the sender, which on an unprivileged system may come late), and queues them
 // in chunks that the message thread decodes and gives back for reuse, so a burst (the
 // refresh of a big set) costs the receive thread no decoding and, after the first, no
 // allocation, and it keeps up with the sender. Datagrams from senders that are not
@@ -73,12 +76,25 @@ class OscReceiver {
     // so that tests can play a system that caps it. Call before start().
     void setReceiveBufferRequest(int bytes) { socket.requestReceiveBuffer(bytes); }
 
+    // How long the receive thread keeps reading after the last datagram before it waits on
+    // the socket again (defaultDrainLinger unless set); zero waits at once. Call before start().
+    void setDrainLinger(std::chrono::microseconds linger) { drainLinger = linger; }
+
     uint64_t getRejectedSenderCount() const { return rejectedSenders.load(); }
+    // Datagrams the system dropped before the receive thread could read them (the socket's
+    // buffer was full), counting on and wrapping: compare differences. Any thread.
+    uint32_t getSystemDropCount() const { return socket.getDroppedDatagramCount(); }
     uint64_t getMalformedPacketCount() const { return malformedPackets.load(); }
     uint64_t getDroppedDatagramCount() const { return queue.getDroppedDatagramCount(); }
     std::size_t getQueuedChunkCount() const { return queue.size(); }
 
     static constexpr int waitTimeoutMs = 100;
+    // Long enough to bridge the gaps of a burst from a sender that is itself descheduled for
+    // a moment; short enough that a lone datagram costs little processor time.
+    static constexpr std::chrono::microseconds defaultDrainLinger{2000};
+    // The pause between reads while lingering: far below what the system's buffer holds of
+    // a burst, long enough that a read takes in many datagrams at once.
+    static constexpr std::chrono::microseconds drainPause{200};
     // Datagrams taken in by one read.
     static constexpr int batchCapacity = 64;
     // A chunk is handed over once it holds this many bytes, and at the end of each wake-up.
@@ -90,7 +106,8 @@ class OscReceiver {
 
   private:
     void run();
-    void receiveWaiting(DatagramBatch& batch);
+    void receiveBurst(DatagramBatch& batch);
+    int receiveWaiting(DatagramBatch& batch);
     // The receive path after the socket; the sender's address in network byte order.
     void receive(const char* data, std::size_t size, uint32_t sender);
     void handOver();
@@ -111,6 +128,7 @@ class OscReceiver {
     std::thread thread;
     std::atomic<bool> stop{false};
     std::atomic<bool> running{false};
+    std::chrono::microseconds drainLinger = defaultDrainLinger;
 
     std::atomic<uint32_t> acceptedRemoteAddress{0};
     uint32_t localNetwork = 0x7f000000; // host byte order

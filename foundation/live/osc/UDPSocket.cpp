@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/sock_diag.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -138,6 +139,16 @@ int UDPSocket::getReceiveBufferSize() const {
     if (h < 0 || getsockopt(h, SOL_SOCKET, SO_RCVBUF, &granted, &length) != 0)
         return 0;
     return granted / 2; // Linux doubles the request to make room for its own bookkeeping
+}
+
+std::uint32_t UDPSocket::getDroppedDatagramCount() const {
+    const int h = handle.load();
+    std::uint32_t memory[SK_MEMINFO_VARS] = {};
+    socklen_t length = sizeof(memory);
+    if (h < 0 || getsockopt(h, SOL_SOCKET, SO_MEMINFO, memory, &length) != 0 ||
+        length <= SK_MEMINFO_DROPS * sizeof(std::uint32_t))
+        return 0;
+    return memory[SK_MEMINFO_DROPS];
 }
 
 int UDPSocket::write(const std::string& host, int port, const char* data, int size) {

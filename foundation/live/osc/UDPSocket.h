@@ -4,6 +4,7 @@
 #include "foundation/live/osc/DatagramBatch.h"
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -43,6 +44,9 @@ class UDPSocket : public AbstractSocket {
     // a handle.
     int getReceiveBufferSize() const;
     int getReceiveBufferRequest() const { return receiveBufferSize; }
+    // The datagrams the system dropped for this socket so far (above all for want of
+    // receive buffer), counting on from 0 and wrapping; 0 without a handle.
+    std::uint32_t getDroppedDatagramCount() const;
 
     bool isOpen() const { return handle.load() >= 0; }
     bool isBound() const { return bound; }

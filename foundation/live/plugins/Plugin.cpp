@@ -43,7 +43,8 @@ void Plugin::sendToDevice(const std::string& field, const std::vector<live::OscO
     live::LiveSender* sender = live::LiveSender::getCurrent();
     if (boundDevice == nullptr || sender == nullptr)
         return;
-    sender->sendToDevice(static_cast<int>(boundDevice->getId()), field, values);
+    if (const auto deviceId = live::wireDeviceId(boundDevice->getId()))
+        sender->sendToDevice(*deviceId, field, values);
 }
 
 } // namespace quenlark::foundation

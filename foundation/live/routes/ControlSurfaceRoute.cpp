@@ -38,6 +38,9 @@ void refreshDone(ControlSurfaceRoute& route, C) {
     case HandshakeControl::RefreshDone::Superseded:
         writeDiagnostic("Refresh done for an earlier request. Waiting for the latest one.\n");
         break;
+    case HandshakeControl::RefreshDone::Incomplete:
+        writeDiagnostic("Refresh done, but messages of it were lost on the way. Requested it again.\n");
+        break;
     case HandshakeControl::RefreshDone::NotRefreshing:
         writeDiagnostic("Received control surface refresh done while not refreshing.\n");
         break;

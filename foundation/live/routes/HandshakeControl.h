@@ -21,6 +21,7 @@ class HandshakeControl {
         Finishing,     // the refresh is complete: the next frame switches to the refreshed set
         Superseded,    // it ends the answer to an earlier request; the latest one is still coming
         NotRefreshing, // no refresh was running
+        Incomplete,    // messages of it were lost on the way: it was requested again
     };
     virtual RefreshDone refreshDoneReceived() = 0;
     // The control surface went away: empty mirror, and it counts as lost at once.

@@ -1,5 +1,6 @@
 #include "app/application/Lumatrope.h"
 #include "app/application/ProductInfo.h"
+#include "app/preferences/NetworkGroup.h"
 #include "engine/settings/EngineDefaults.h"
 #include "foundation/diagnostics/Logging.h"
 #include "foundation/settings/SettingsFolder.h"
@@ -182,6 +183,33 @@ TEST_F(LumatropeTest, TheInstallersWatchForLiveRestsWhileLiveIsRemote) {
     application.getConnectToRemoteIp().value = false;
     application.getConnectToRemoteIp().notify();
     EXPECT_TRUE(application.getInstaller().isTimerRunning());
+}
+
+TEST_F(LumatropeTest, CommittingTheUnchangedAddressLeavesTheLinkAlone) {
+    store({{"connectToRemoteIp", true}, {"networkAddress", "127.0.0.1"}});
+    Lumatrope application(options);
+    application.start();
+    NetworkGroup network(application);
+    const auto commitAddress = [&](const juce::String& text) {
+        network.addressField.setText(text, false);
+        network.addressField.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        ASSERT_TRUE(loop.runPending()); // the field tells of the return key asynchronously
+    };
+    const auto shutdownsHeard = [this] {
+        // Loopback delivers a datagram before its send returns: nothing is in flight.
+        peer.collect();
+        return peer.receivedWithAddress("/quenlark/shutdown").size();
+    };
+    shutdownsHeard(); // start-up says goodbye to an earlier run: not counted
+    peer.clearReceived();
+
+    commitAddress("127.0.0.1");
+    EXPECT_EQ(shutdownsHeard(), 0u);
+
+    // Another address still leaves the old host first.
+    commitAddress("127.0.0.2");
+    EXPECT_EQ(shutdownsHeard(), 1u);
+    EXPECT_EQ(application.getConnection().getHost(), "127.0.0.2");
 }
 
 TEST_F(LumatropeTest, TheLogTellsOfTheLaunchAndTheInfoOfTheProduct) {

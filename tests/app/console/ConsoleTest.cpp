@@ -119,12 +119,33 @@ TEST_F(ConsoleWindowTest, OnlyTheTrashImageClears) {
     EXPECT_EQ(console.getList().getModel()->getNumRows(), 0);
 }
 
+TEST_F(ConsoleWindowTest, OnlyTheNewestRowsAreKeptAndTheSelectionStaysOnItsRows) {
+    ConsoleComponent console;
+    console.setSize(320, 300);
+    const auto rowsToWrite = ConsoleComponent::maximumRows + 10;
+    for (std::size_t index = 0; index < rowsToWrite; ++index) {
+        console.addMessage(ConsoleMessage(2, "Could not open frame " + std::to_string(index)));
+        if (index == ConsoleComponent::maximumRows) // the newest row
+            console.getList().selectRow(static_cast<int>(console.getRows().size()) - 1);
+    }
+    ASSERT_EQ(console.getRows().size(), ConsoleComponent::maximumRows);
+    EXPECT_EQ(console.getRows().front().text.toStdString(), "Could not open frame 10");
+    EXPECT_EQ(console.getRows().back().text.toStdString(),
+              "Could not open frame " + std::to_string(rowsToWrite - 1));
+    EXPECT_EQ(console.getList().getSelectedRowsText().toStdString(),
+              "Could not open frame " + std::to_string(ConsoleComponent::maximumRows) + "\n");
+}
+
 TEST_F(ConsoleWindowTest, AMessageWrittenAfterTheConsoleIsGoneReachesNothing) {
     auto console = std::make_unique<ConsoleComponent>();
     Console::write(ConsoleMessage(2, "written while the console exists"));
     console.reset();
     write(2, "written after");
-    SUCCEED();
+    // Both were delivered, to the console that listens now only.
+    ConsoleComponent later;
+    write(2, "written to the later console");
+    ASSERT_EQ(later.getRows().size(), 1u);
+    EXPECT_EQ(later.getRows().front().text.toStdString(), "written to the later console");
 }
 
 TEST_F(ConsoleWindowTest, PerformanceShowsDashesUntilAnIntervalThenFigures) {

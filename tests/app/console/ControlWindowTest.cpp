@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace quenlark::lumatrope {
 namespace {
@@ -57,11 +59,18 @@ TEST_F(ControlWindowTest, SizesAndTheSinglePanel) {
 }
 
 TEST_F(ControlWindowTest, AnErrorWrittenAfterTheWindowIsGoneReachesNothing) {
+    std::vector<std::string> delivered;
+    const auto listener = foundation::Console::addMessageListener(
+        [&](const foundation::ConsoleMessage& message) { delivered.push_back(message.text); });
     auto window = std::make_unique<ControlWindow>(figures);
     foundation::Console::write(foundation::ConsoleMessage(2, "queued while the window exists"));
     window.reset();
     write(2, "written after");
-    SUCCEED();
+    foundation::Console::removeMessageListener(listener);
+    EXPECT_EQ(delivered, (std::vector<std::string>{"queued while the window exists", "written after"}));
+    auto& desktop = juce::Desktop::getInstance();
+    for (int index = 0; index < desktop.getNumComponents(); ++index)
+        EXPECT_FALSE(desktop.getComponent(index)->isVisible()) << "a window showed for the errors";
 }
 
 // The console window with rows of all three levels, for looking at.

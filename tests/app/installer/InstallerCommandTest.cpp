@@ -39,5 +39,22 @@ TEST_F(InstallerCommand, OpensTheApplicationsInstallerOnItsWelcomePage) {
     EXPECT_TRUE(application.getCommandManager().invokeDirectly(openDemoSetCommand, false));
 }
 
+TEST_F(InstallerCommand, BringsTheInstallerToTheFrontWithKeyboardFocus) {
+    Lumatrope application(options);
+    application.start();
+    auto& commands = application.getCommandManager();
+    auto& installer = application.getInstaller();
+    ASSERT_TRUE(commands.invokeDirectly(openInstallerCommand, false));
+    ASSERT_TRUE(commands.invokeDirectly(openAboutWindowCommand, false)); // now in front
+    auto& desktop = juce::Desktop::getInstance();
+    ASSERT_NE(desktop.getComponent(desktop.getNumComponents() - 1), &installer);
+
+    EXPECT_TRUE(commands.invokeDirectly(openInstallerCommand, false));
+    EXPECT_EQ(desktop.getComponent(desktop.getNumComponents() - 1), &installer);
+    EXPECT_TRUE(loop.runUntil([&] {
+        return installer.getPeer() != nullptr && installer.getPeer()->isFocused();
+    })) << "the installer never got the keyboard focus";
+}
+
 } // namespace
 } // namespace quenlark::lumatrope

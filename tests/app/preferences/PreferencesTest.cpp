@@ -9,11 +9,13 @@
 #include "tests/app/windows/FakeWindow.h"
 #include "tests/foundation/support/MessageLoop.h"
 #include "tests/foundation/support/TemporaryFolder.h"
+#include "tests/platform/gl/WindowTestSupport.h"
 #include "tests/ui/kit/support/Snapshot.h"
 
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -46,7 +48,17 @@ class PreferencesTest : public ::testing::Test {
   protected:
     PreferencesTest() { juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel); }
     ~PreferencesTest() override { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
-    static void SetUpTestSuite() { foundation::ensureDesktopAtoms(); }
+    static void SetUpTestSuite() {
+        if (std::getenv("DISPLAY") != nullptr)
+            foundation::ensureDesktopAtoms();
+    }
+    // The settings window is a window: without an X server the toolkit cannot make it.
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr && platform::gl::windowTestsMustRun())
+            FAIL() << "DISPLAY is not set under CI: the X server for the window tests did not start";
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "DISPLAY is not set: the window tests need an X server";
+    }
 
     void settle() { ASSERT_TRUE(loop.runPending()); }
 
@@ -266,6 +278,58 @@ TEST_F(PreferencesTest, TheFrameRateFieldTakesThreeDigitsAndAnEmptyFieldStoresZe
     settle();
     EXPECT_EQ(controller.settings.targetFrameRate.value, 0);
     EXPECT_EQ(field.getText(), "0");
+}
+
+// A page with a box that takes the keyboard focus itself and holds two fields, and a field
+// of its own after the box.
+class FocusPage : public foundation::PreferencesComponent {
+  public:
+    FocusPage() {
+        box.setWantsKeyboardFocus(true);
+        for (auto* field : {&first, &last})
+            box.addAndMakeVisible(field);
+        addAndMakeVisible(box);
+        addAndMakeVisible(after);
+        setBounds(0, 0, 400, 300);
+        box.setBounds(10, 10, 200, 100);
+        first.setBounds(5, 5, 100, 24);
+        last.setBounds(5, 50, 100, 24);
+        after.setBounds(10, 150, 100, 24);
+    }
+    juce::String getTabName() const override { return "Focus"; }
+
+    juce::Component box;
+    juce::TextEditor first, last, after;
+};
+
+TEST_F(PreferencesTest, TabMovesIntoTheFocusedComponentsOwnOrderElseJuceMovesItOn) {
+    foundation::PreferencesWindow window;
+    FocusPage page;
+    window.getTabs().addPage(page, juce::Colours::black);
+    window.setVisible(true);
+    settle();
+    auto* peer = window.getPeer();
+    ASSERT_NE(peer, nullptr);
+    const auto focused = [] { return juce::Component::getCurrentlyFocusedComponent(); };
+    const auto press = [&](int modifiers) {
+        return peer->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey, modifiers, 0));
+    };
+
+    page.box.grabKeyboardFocus();
+    ASSERT_EQ(focused(), &page.box);
+    EXPECT_TRUE(press(0));
+    EXPECT_EQ(focused(), &page.first);
+    page.box.grabKeyboardFocus();
+    EXPECT_TRUE(press(juce::ModifierKeys::shiftModifier));
+    EXPECT_EQ(focused(), &page.last);
+
+    // A field has no order of its own: JUCE moves the focus on.
+    page.last.grabKeyboardFocus();
+    const auto* next = page.last.createKeyboardFocusTraverser()->getNextComponent(&page.last);
+    ASSERT_NE(next, nullptr);
+    press(0);
+    EXPECT_EQ(focused(), next);
+    window.getTabs().clearTabs();
 }
 
 // Both tabs of the window as a user sees them, for looking at.

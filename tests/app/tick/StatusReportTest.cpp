@@ -33,5 +33,22 @@ TEST(StatusReport, OnlyLiveStatusDevicesHearInIdOrder) {
     EXPECT_EQ(sender.deviceMessages, expected);
 }
 
+TEST(StatusReport, AnIdNoMessageCanCarryIsNotNarrowedOntoAnotherDevice) {
+    foundation::live::LiveState state;
+    std::vector<std::shared_ptr<foundation::live::AbletonDeviceRepresentation>> held;
+    // As read from the wire: 6, and -2 sign-extended. The others no message carries.
+    for (const std::uint64_t id :
+         {std::uint64_t{6}, ~std::uint64_t{1}, (std::uint64_t{1} << 32) + 3, std::uint64_t{1} << 31}) {
+        held.push_back(state.getOrCreateDevice(id));
+        held.back()->setRole(statusDeviceRole);
+    }
+    RecordingSender sender;
+    sendFrameStatus(state, sender, 30.0f, 0.0f, 2);
+    std::vector<int> heard;
+    for (const auto& message : sender.deviceMessages)
+        heard.push_back(message.deviceId);
+    EXPECT_EQ(heard, (std::vector<int>{6, 6, 6, -2, -2, -2}));
+}
+
 } // namespace
 } // namespace quenlark::lumatrope

@@ -3,15 +3,17 @@
 #include "foundation/live/model/LiveState.h"
 #include "tests/foundation/live/support/ConnectionHarness.h"
 #include "tests/foundation/live/support/LiveStateJson.h"
+#include "tests/foundation/live/support/NetworkAdministration.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <set>
+#include <thread>
 
 namespace quenlark::foundation {
 namespace {
@@ -22,6 +24,54 @@ using testing::RefreshBurst;
 
 // The receive buffer a stock Linux kernel allows (net.core.rmem_max).
 constexpr int stockReceiveBufferCap = 212992;
+// The Live side sends a refresh at about 54,000 messages a second.
+constexpr std::chrono::nanoseconds liveSideInterval{1'000'000'000 / 54'000};
+
+// Sends the datagrams, then the end of the refresh, as fast as the Live side sends a refresh.
+void sendAtTheLiveSidesPace(const FakeLivePeer& peer, int port,
+                            const std::vector<std::vector<char>>& datagrams) {
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t index = 0; index < datagrams.size(); ++index) {
+        const auto due = start + index * liveSideInterval;
+        while (std::chrono::steady_clock::now() < due)
+            std::this_thread::yield();
+        peer.sendRaw(port, datagrams[index]);
+    }
+    peer.send(port, PeerOutMessage("/quenlark/controlsurface").s("refreshdone"));
+}
+
+// Whether the system holds no datagram for the UDP port on any address (its receive queue,
+// as /proc/net/udp shows it, is empty).
+bool receiveQueueEmpty(int port) {
+    std::ifstream table("/proc/net/udp");
+    std::string line;
+    std::getline(table, line); // the header
+    while (std::getline(table, line)) {
+        unsigned slot = 0, address = 0, localPort = 0, queued = 0;
+        if (std::sscanf(line.c_str(), " %u: %x:%x %*x:%*x %*x %*x:%x", &slot, &address, &localPort,
+                        &queued) == 4 &&
+            static_cast<int>(localPort) == port && queued != 0)
+            return false;
+    }
+    return true;
+}
+
+// Starts the link with no more rights than an ordinary user has (the receive thread keeps
+// the rights of the thread that starts it) and the receive buffer asked for, has it hear the
+// peer's control surface and ask for a refresh.
+void startRefreshingAsOrdinaryUser(FakeLivePeer& peer, testing::ConnectionHarness& link, int receiveBuffer) {
+    auto config = testing::configFor(peer);
+    config.receiveBufferRequest = receiveBuffer;
+    {
+        const testing::AsOrdinaryUser ordinaryUser;
+        ASSERT_FALSE(testing::AsOrdinaryUser::held());
+        link.start(config);
+    }
+    ASSERT_TRUE(link.hearControlSurface(peer, Connection::getVersion()));
+    link.advance(Connection::refreshDelay * 2);
+    link.tick();
+    ASSERT_TRUE(link.connection->isRefreshing());
+}
 
 // What the mirror holds, in the form RefreshBurst::expectedFacts lists it.
 std::set<std::string> mirrorFacts(const live::LiveState& state) {
@@ -38,76 +88,32 @@ std::set<std::string> mirrorFacts(const live::LiveState& state) {
     return facts;
 }
 
-// Keeps the sending test thread off the processor the receive thread runs on, as the Live
-// side runs in a process of its own: a thread started while the guard stands (the
-// receiver's) gets the last allowed processor to itself, and the test thread then leaves
-// it. With a single processor allowed, nothing is pinned.
-class SeparateReceiverProcessor {
-  public:
-    SeparateReceiverProcessor() {
-        pthread_getaffinity_np(pthread_self(), sizeof(allowed), &allowed);
-        receiverCpu = lastCpu(allowed);
-        if (CPU_COUNT(&allowed) < 2 || receiverCpu < 0)
-            return;
-        cpu_set_t receiverOnly;
-        CPU_ZERO(&receiverOnly);
-        CPU_SET(receiverCpu, &receiverOnly);
-        pinned = pthread_setaffinity_np(pthread_self(), sizeof(receiverOnly), &receiverOnly) == 0;
-    }
-
-    // Called once the receive thread has started: the test thread moves to the others.
-    void leaveReceiverProcessor() {
-        if (!pinned)
-            return;
-        cpu_set_t others = allowed;
-        CPU_CLR(receiverCpu, &others);
-        pthread_setaffinity_np(pthread_self(), sizeof(others), &others);
-    }
-
-    ~SeparateReceiverProcessor() {
-        if (pinned)
-            pthread_setaffinity_np(pthread_self(), sizeof(allowed), &allowed);
-    }
-
-    SeparateReceiverProcessor(const SeparateReceiverProcessor&) = delete;
-    SeparateReceiverProcessor& operator=(const SeparateReceiverProcessor&) = delete;
-
-  private:
-    static int lastCpu(const cpu_set_t& set) {
-        for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu)
-            if (CPU_ISSET(cpu, &set))
-                return cpu;
-        return -1;
-    }
-
-    cpu_set_t allowed{};
-    int receiverCpu = -1;
-    bool pinned = false;
-};
-
-// A big set's refresh, sent by the Live side as fast as it can, while the system lets the
-// receive socket buffer no more than a stock kernel does: the receive thread must keep up.
-TEST(RefreshBurst, TheMirrorHoldsAWholeRefreshSentAsFastAsPossible) {
+// A big set's refresh, sent as fast as the Live side sends it, to a receiver with no more
+// than an ordinary user has: the receive socket's buffer as a stock kernel caps it, no
+// real-time priority, no processor of its own. Whatever the system drops on the way, the
+// mirror ends up holding the whole set.
+TEST(RefreshBurst, TheMirrorHoldsAWholeRefreshAtTheLiveSidesPace) {
     FakeLivePeer peer;
     testing::ConnectionHarness link;
-    auto config = testing::configFor(peer);
-    config.receiveBufferRequest = stockReceiveBufferCap;
-    SeparateReceiverProcessor processors;
-    link.start(config);
-    processors.leaveReceiverProcessor();
-    ASSERT_TRUE(link.hearControlSurface(peer, Connection::getVersion()));
-    link.advance(Connection::refreshDelay * 2);
-    link.tick();
-    ASSERT_TRUE(link.connection->isRefreshing());
+    startRefreshingAsOrdinaryUser(peer, link, stockReceiveBufferCap);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     const RefreshBurst refresh(200);
     ASSERT_EQ(refresh.datagrams().size(), 1u + 200u * RefreshBurst::messagesPerTrack);
-    const int port = link.connection->getReceivePort();
-    for (const auto& datagram : refresh.datagrams())
-        peer.sendRaw(port, datagram);
-    peer.send(port, PeerOutMessage("/quenlark/controlsurface").s("refreshdone"));
-    ASSERT_TRUE(link.tickUntil([&] { return link.sawDiagnostic("Refresh done."); }))
-        << "the end of the refresh was lost";
+    // The control surface answers every request, as often as the link asks.
+    for (std::size_t answered = 0;; ++answered) {
+        sendAtTheLiveSidesPace(peer, link.connection->getReceivePort(), refresh.datagrams());
+        const auto requests = [&] {
+            peer.collect();
+            return peer.receivedWithAddress("/quenlark/refresh").size();
+        };
+        ASSERT_TRUE(link.tickUntil([&] {
+            return link.sawDiagnostic("Refresh done. Waiting") || requests() > answered + 1;
+        })) << "the end of the refresh was lost";
+        if (link.sawDiagnostic("Refresh done. Waiting"))
+            break;
+    }
     link.tick();
 
     const auto held = mirrorFacts(*link.connection->getLiveState());
@@ -116,6 +122,42 @@ TEST(RefreshBurst, TheMirrorHoldsAWholeRefreshSentAsFastAsPossible) {
         if (!held.contains(fact))
             missing.push_back(fact);
     EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first: " << missing.front();
+}
+
+// A receive buffer of a few datagrams loses part of every refresh sent without pause: the
+// link asks again a few times, then takes the refresh as it came and says so.
+TEST(RefreshBurst, ARefreshThatKeepsLosingMessagesIsTakenAsItCameWithAWarning) {
+    FakeLivePeer peer;
+    testing::ConnectionHarness link;
+    startRefreshingAsOrdinaryUser(peer, link, 1); // the system's least buffer
+    if (::testing::Test::HasFatalFailure())
+        return;
+
+    const RefreshBurst refresh(20);
+    const int port = link.connection->getReceivePort();
+    std::size_t answered = 0;
+    const auto requests = [&] {
+        peer.collect();
+        return peer.receivedWithAddress("/quenlark/refresh").size();
+    };
+    while (!link.sawDiagnostic("Refresh done. Waiting") && answered <= Connection::maxRequestsAfterLoss) {
+        for (const auto& datagram : refresh.datagrams())
+            peer.sendRaw(port, datagram);
+        // The end of the refresh must not be lost itself.
+        ASSERT_TRUE(link.tickUntil([&] { return receiveQueueEmpty(port); }));
+        peer.send(port, PeerOutMessage("/quenlark/controlsurface").s("refreshdone"));
+        ++answered;
+        ASSERT_TRUE(link.tickUntil(
+            [&] { return link.sawDiagnostic("Refresh done. Waiting") || requests() > answered; }));
+    }
+    EXPECT_EQ(answered, 1u + Connection::maxRequestsAfterLoss);
+    EXPECT_TRUE(link.sawDiagnostic("Refresh done. Waiting"));
+    link.console.deliverPending();
+    const auto warning = "arrived incomplete " + std::to_string(answered) + " times in a row";
+    EXPECT_TRUE(
+        std::any_of(link.console.messages.begin(), link.console.messages.end(), [&](const auto& message) {
+            return message.level == 1 && message.text.find(warning) != std::string::npos;
+        }));
 }
 
 } // namespace

@@ -285,6 +285,57 @@ TEST_F(PreferencesManagerTest, AnUnreadableFileThatCannotBeCopiedIsNeverSavedOve
     EXPECT_TRUE(contentsOfFilesEndingWith(folder.path(), ".unreadable").empty()) << "no partial copy is left";
 }
 
+// The text of a setting in each settings file kept aside.
+std::multiset<std::string> keptTextsOf(const std::filesystem::path& folder, const std::string& key) {
+    std::multiset<std::string> texts;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".unreadable") {
+            juce::PropertiesFile kept(juce::File(toJuceString(entry.path())),
+                                      juce::PropertiesFile::Options());
+            texts.insert(kept.getValue(key).toStdString());
+        }
+    return texts;
+}
+
+TEST_F(PreferencesManagerTest, AnUnreadableSettingIsKeptAsideBeforeItIsSavedOver) {
+    const std::string damaged = R"([{"x":1},{"x":2},{"x":)", alsoDamaged = "{oops";
+    store({{"windows", damaged}, {"monitors", alsoDamaged}});
+    std::vector<ConsoleMessage> warnings;
+    const auto listener =
+        Console::addMessageListener([&](const ConsoleMessage& m) { warnings.push_back(m); });
+    {
+        WindowState windows, monitors;
+        const auto manager = open();
+        manager->persist("windows", windows);
+        manager->persist("monitors", monitors);
+        windows.state = json::array({{{"x", 5}}});
+        windows.notify();
+        monitors.notify();
+    }
+    EXPECT_EQ(stored("windows"), R"([{"x":5}])");
+    EXPECT_EQ(keptTextsOf(folder.path(), "windows"), std::multiset<std::string>{damaged}) << "one copy a run";
+    EXPECT_EQ(keptTextsOf(folder.path(), "monitors"), std::multiset<std::string>{alsoDamaged});
+    ASSERT_TRUE(loop.runUntil([&] { return warnings.size() >= 2; }));
+    EXPECT_NE(warnings.front().text.find("\"windows\""), std::string::npos) << warnings.front().text;
+    EXPECT_NE(warnings.front().text.find(".unreadable"), std::string::npos) << warnings.front().text;
+    Console::removeMessageListener(listener);
+}
+
+TEST_F(PreferencesManagerTest, AFileWithAnUnreadableSettingThatCannotBeCopiedIsNeverSavedOver) {
+    const std::string damaged = "[" + std::string(64 * 1024, '1');
+    store({{"windows", damaged}});
+    {
+        FileSizeLimit limit(16 * 1024);
+        WindowState windows;
+        const auto manager = open();
+        manager->persist("windows", windows);
+        windows.notify();
+    }
+    loop.runPending();
+    EXPECT_EQ(stored("windows"), damaged);
+    EXPECT_TRUE(contentsOfFilesEndingWith(folder.path(), ".unreadable").empty()) << "no partial copy is left";
+}
+
 // A save writes a temporary copy beside the settings file and then moves it over the
 // file; a program killed in between leaves the copy behind.
 TEST_F(PreferencesManagerTest, TemporaryCopiesLeftByAnInterruptedSaveAreRemovedAtStartUp) {

@@ -47,7 +47,7 @@ TEST_F(ApplicationKit, MenuItemsShowNameKeyTextsAndTick) {
     EXPECT_EQ(items[1].text, "Fullscreen");
     EXPECT_EQ(items[1].shortcut, "Ctrl+F");
     EXPECT_FALSE(items[1].ticked);
-    EXPECT_EQ(items[2].shortcut, "Ctrl+,, Alt+F4");
+    EXPECT_EQ(items[2].shortcut, "Ctrl+,\tAlt+F4"); // each key after its own tab
     for (const auto& item : items)
         EXPECT_TRUE(item.enabled);
 

@@ -156,11 +156,26 @@ TEST_F(LookAndFeelTest, MenuItemsDrawTheTickAndTheShortcutText) {
     EXPECT_EQ(highlighted.getPixelAt(3, 12), background);
 }
 
+// Runs of columns with ink (pixels unlike the background) in a band of rows, separated by
+// blank runs at least `gap` wide: what a reader sees as separate texts.
+int textRunsIn(const juce::Image& image, juce::Rectangle<int> band, juce::Colour background, int gap) {
+    int runs = 0, blank = gap;
+    for (int x = band.getX(); x < band.getRight(); ++x) {
+        bool ink = false;
+        for (int y = band.getY(); y < band.getBottom() && !ink; ++y)
+            ink = image.getPixelAt(x, y) != background;
+        if (ink && blank >= gap)
+            ++runs;
+        blank = ink ? 0 : blank + 1;
+    }
+    return runs;
+}
+
 // The menu as the menu bar pops it up, for looking at.
 TEST_F(LookAndFeelTest, MenuSnapshot) {
-    juce::Image image(juce::Image::ARGB, 240, 100, true);
+    juce::Image image(juce::Image::RGB, 240, 112, true);
     juce::Graphics g(image);
-    lookAndFeel.drawPopupMenuBackground(g, 240, 100);
+    lookAndFeel.drawPopupMenuBackground(g, 240, 112);
     struct Item {
         const char* text;
         const char* shortcut;
@@ -169,7 +184,8 @@ TEST_F(LookAndFeelTest, MenuSnapshot) {
     const Item items[] = {{"Fullscreen", "Ctrl+F", false, true, false, true},
                           {"", "", true, true, false, false},
                           {"Console Window", "Ctrl+K", false, true, true, false},
-                          {"Open Demo Set", "", false, false, false, false}};
+                          {"Open Demo Set", "", false, false, false, false},
+                          {"Quit", "Ctrl+Q\tAlt+F4", false, true, false, false}};
     int y = 4;
     for (const auto& item : items) {
         const int height = item.separator ? 8 : 24;
@@ -178,6 +194,14 @@ TEST_F(LookAndFeelTest, MenuSnapshot) {
         y += height;
     }
     EXPECT_TRUE(testing::writeSnapshot(image, "kit-menu").existsAsFile());
+
+    const auto background = image.getPixelAt(236, 100);
+    EXPECT_EQ(image.getPixelAt(6, 38), juce::Colour(251, 178, 0))
+        << "the pointed-at item in the accent colour";
+    EXPECT_GT(textRunsIn(image, {5, 6, 7, 20}, background, 1), 0) << "the tick";
+    EXPECT_EQ(textRunsIn(image, {5, 88, 7, 20}, background, 1), 0) << "no tick";
+    // "Quit", then each key's text in a column of its own.
+    EXPECT_EQ(textRunsIn(image, {14, 86, 212, 24}, background, 10), 3);
 }
 
 // Every kit widget, active and dimmed, for looking at.

@@ -296,8 +296,30 @@ void BaseLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle
     }
     g.setFont(getPopupMenuFont());
     g.drawFittedText(text, textArea, juce::Justification::centredLeft, 1);
-    if (shortcutKeyText.isNotEmpty())
-        g.drawText(shortcutKeyText, textArea, juce::Justification::centredRight, true);
+    drawShortcutColumns(g, textArea, shortcutKeyText);
+}
+
+// A command with several key presses has their texts separated by tab characters: each is
+// drawn in a column of its own, the last one rightmost.
+void BaseLookAndFeel::drawShortcutColumns(juce::Graphics& g, juce::Rectangle<int> area,
+                                          const juce::String& text) {
+    auto columns = juce::StringArray::fromTokens(text, "\t", {});
+    columns.removeEmptyStrings();
+    const auto font = g.getCurrentFont();
+    for (int index = columns.size(); --index >= 0;) {
+        const int width = font.getStringWidth(columns[index]);
+        g.drawText(columns[index], area, juce::Justification::centredRight, true);
+        area.removeFromRight(std::min(area.getWidth(), width + shortcutColumnGap));
+    }
+}
+
+void BaseLookAndFeel::getIdealPopupMenuItemSize(const juce::String& text, bool isSeparator,
+                                                int standardMenuItemHeight, int& idealWidth,
+                                                int& idealHeight) {
+    // Measured with room for the gaps between shortcut columns.
+    const juce::String gap(juce::String::repeatedString(" ", 4));
+    LookAndFeel_V4::getIdealPopupMenuItemSize(text.replace("\t", gap), isSeparator, standardMenuItemHeight,
+                                              idealWidth, idealHeight);
 }
 
 juce::Font BaseLookAndFeel::getPopupMenuFont() {

@@ -61,6 +61,8 @@ class BaseLookAndFeel : public juce::LookAndFeel_V4, public KitFontProvider {
                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
                            const juce::Colour* textColour) override;
     juce::Font getPopupMenuFont() override;
+    void getIdealPopupMenuItemSize(const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                   int& idealWidth, int& idealHeight) override;
     int getMenuWindowFlags() override { return 0; }
     void drawMenuBarBackground(juce::Graphics&, int width, int height, bool isMouseOverBar,
                                juce::MenuBarComponent&) override;
@@ -81,6 +83,10 @@ class BaseLookAndFeel : public juce::LookAndFeel_V4, public KitFontProvider {
 
   private:
     juce::Colour accentOrGrey(bool active) const;
+    static void drawShortcutColumns(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text);
+
+    // Between the texts of a command's key presses in a menu item.
+    static constexpr int shortcutColumnGap = 16;
 
     juce::Typeface::Ptr boldTypeface;
     juce::Typeface::Ptr mediumTypeface;

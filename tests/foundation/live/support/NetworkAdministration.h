@@ -6,6 +6,7 @@
 
 #include <array>
 #include <fstream>
+#include <initializer_list>
 
 namespace quenlark::foundation::testing {
 
@@ -16,25 +17,26 @@ inline int systemReceiveBufferCap() {
     return bytes;
 }
 
-// Takes the right to administer the network (which lets a socket pass the receive buffer
-// cap) from the calling thread for as long as the object lives, as for an ordinary user.
-class WithoutNetworkAdministration {
+// Takes rights (capabilities) from the calling thread, and from the threads it starts, for
+// as long as the object lives.
+class WithoutCapabilities {
   public:
-    WithoutNetworkAdministration() {
+    explicit WithoutCapabilities(std::initializer_list<unsigned> capabilities) {
         read(saved);
         auto reduced = saved;
-        reduced[0].effective &= ~(1u << CAP_NET_ADMIN);
+        for (const auto capability : capabilities)
+            reduced[capability / 32].effective &= ~(1u << (capability % 32));
         write(reduced);
     }
-    ~WithoutNetworkAdministration() { write(saved); }
-    WithoutNetworkAdministration(const WithoutNetworkAdministration&) = delete;
-    WithoutNetworkAdministration& operator=(const WithoutNetworkAdministration&) = delete;
+    ~WithoutCapabilities() { write(saved); }
+    WithoutCapabilities(const WithoutCapabilities&) = delete;
+    WithoutCapabilities& operator=(const WithoutCapabilities&) = delete;
 
-    // Whether the calling thread holds that right now.
-    static bool held() {
+    // Whether the calling thread holds the right now.
+    static bool held(unsigned capability) {
         Capabilities current;
         read(current);
-        return (current[0].effective & (1u << CAP_NET_ADMIN)) != 0;
+        return (current[capability / 32].effective & (1u << (capability % 32))) != 0;
     }
 
   private:
@@ -50,6 +52,25 @@ class WithoutNetworkAdministration {
     }
 
     Capabilities saved{};
+};
+
+// Without the right to administer the network (which lets a socket pass the receive
+// buffer cap), as for an ordinary user.
+class WithoutNetworkAdministration : public WithoutCapabilities {
+  public:
+    WithoutNetworkAdministration() : WithoutCapabilities({CAP_NET_ADMIN}) {}
+    static bool held() { return WithoutCapabilities::held(CAP_NET_ADMIN); }
+};
+
+// Without the rights an ordinary user lacks that bear on receiving: passing the receive
+// buffer cap and real-time scheduling (which root's zero real-time limit does not grant
+// either once the right is gone).
+class AsOrdinaryUser : public WithoutCapabilities {
+  public:
+    AsOrdinaryUser() : WithoutCapabilities({CAP_NET_ADMIN, CAP_SYS_NICE}) {}
+    static bool held() {
+        return WithoutCapabilities::held(CAP_NET_ADMIN) || WithoutCapabilities::held(CAP_SYS_NICE);
+    }
 };
 
 } // namespace quenlark::foundation::testing
