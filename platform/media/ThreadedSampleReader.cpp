@@ -1,5 +1,7 @@
 #include "platform/media/ThreadedSampleReader.h"
 
+#include "platform/media/RetiredThreads.h"
+
 namespace quenlark::platform::media {
 
 OpenedSampleReader ThreadedSampleReader::open(const std::string& path, SampleReaderCallback& callback) {
@@ -13,19 +15,30 @@ OpenedSampleReader ThreadedSampleReader::open(const std::string& path, SampleRea
 
 ThreadedSampleReader::ThreadedSampleReader(std::unique_ptr<VideoDecoder> videoDecoder,
                                            SampleReaderCallback& readerCallback)
-    : decoder(std::move(videoDecoder)), callback(readerCallback) {
-    decoder->setCancelFlag(&stopping);
-    worker = std::thread([this] { run(); });
+    : worker(std::make_shared<Worker>()) {
+    worker->decoder = std::move(videoDecoder);
+    worker->callback = &readerCallback;
+    worker->decoder->setCancelFlag(&worker->stopping);
+    thread = std::thread([state = worker]() mutable {
+        state->run();
+        const auto ended = state->ended;
+        state.reset();
+        ended->store(true);
+    });
 }
 
 ThreadedSampleReader::~ThreadedSampleReader() {
     {
-        const std::lock_guard lock(queueMutex);
-        commands.clear();
-        stopping = true;
+        const std::lock_guard lock(worker->queueMutex);
+        worker->commands.clear();
+        worker->stopping = true;
     }
-    queueChanged.notify_all();
-    worker.join();
+    worker->queueChanged.notify_all();
+    {
+        const std::lock_guard lock(worker->callbackMutex);
+        worker->callback = nullptr;
+    }
+    RetiredThreads::retire(std::move(thread), worker->ended);
 }
 
 void ThreadedSampleReader::setCurrentPosition(std::int64_t time, std::uint64_t generation) {
@@ -38,13 +51,13 @@ void ThreadedSampleReader::readSample(std::uint64_t generation) {
 
 void ThreadedSampleReader::enqueue(Command command) {
     {
-        const std::lock_guard lock(queueMutex);
-        commands.push_back(command);
+        const std::lock_guard lock(worker->queueMutex);
+        worker->commands.push_back(command);
     }
-    queueChanged.notify_one();
+    worker->queueChanged.notify_one();
 }
 
-void ThreadedSampleReader::run() {
+void ThreadedSampleReader::Worker::run() {
     for (;;) {
         Command command;
         {
@@ -59,14 +72,15 @@ void ThreadedSampleReader::run() {
     }
 }
 
-void ThreadedSampleReader::carryOut(const Command& command) {
+void ThreadedSampleReader::Worker::carryOut(const Command& command) {
     if (command.kind == Command::Kind::Seek) {
         decoder->seek(command.time);
         return;
     }
     std::shared_ptr<VideoSample> sample = decoder->readNext();
-    if (!stopping)
-        callback.onReadSample(command.generation, std::move(sample));
+    const std::lock_guard lock(callbackMutex);
+    if (callback != nullptr)
+        callback->onReadSample(command.generation, std::move(sample));
 }
 
 } // namespace quenlark::platform::media

@@ -149,7 +149,7 @@ TEST_F(ReaderEndToEndTest, FilesWithoutPlayableVideoGiveTheirConsoleErrorAndLeav
         }
         EXPECT_EQ(console.count(2, each.message), 1) << each.what;
     }
-    EXPECT_EQ(testing::threadCount(), threadsBefore);
+    EXPECT_EQ(testing::waitForThreadCount(threadsBefore), threadsBefore);
 }
 
 TEST_F(ReaderEndToEndTest, FileDeletedOrOverwrittenWhilePlayingEndsWithoutACrash) {
@@ -170,7 +170,8 @@ TEST_F(ReaderEndToEndTest, FileDeletedOrOverwrittenWhilePlayingEndsWithoutACrash
             for (int n : {4, 5, 30, 1, 50})
                 testing::waitForFrame(reader, middleOf(n), std::chrono::milliseconds(200));
         }
-        EXPECT_EQ(testing::threadCount(), threadsBefore) << (overwrite ? "overwritten" : "deleted");
+        EXPECT_EQ(testing::waitForThreadCount(threadsBefore), threadsBefore)
+            << (overwrite ? "overwritten" : "deleted");
     }
 }
 

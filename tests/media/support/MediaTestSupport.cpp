@@ -53,4 +53,14 @@ int threadCount() {
     return -1;
 }
 
+int waitForThreadCount(int count, std::chrono::milliseconds limit) {
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
+    int running = threadCount();
+    while (running > count && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        running = threadCount();
+    }
+    return running;
+}
+
 } // namespace quenlark::lumatrope::testing

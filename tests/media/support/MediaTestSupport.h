@@ -36,5 +36,7 @@ double lumaOfGrey(double grey);
 
 // Threads of this process now.
 int threadCount();
+// Waits up to `limit` for the process to run at most `count` threads; the number it runs then.
+int waitForThreadCount(int count, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 } // namespace quenlark::lumatrope::testing

@@ -1,12 +1,17 @@
 // The reader's worker thread: commands carried out in order, answers from the worker with
 // the generation they were asked with, and nothing after the reader is gone.
 #include "platform/media/ThreadedSampleReader.h"
+#include "platform/media/RetiredThreads.h"
 #include "tests/platform/media/MediaFixtures.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -72,20 +77,108 @@ TEST(ThreadedSampleReaderTest, CarriesOutCommandsInOrderOnItsWorker) {
     }
 }
 
-TEST(ThreadedSampleReaderTest, DestructionDropsQueuedCommandsAndWaitsForTheWorker) {
-    RecordingCallback callback;
+// Holds its first answer until the test is about to destroy the reader, so that every other
+// command is still queued then.
+class HoldingCallback : public RecordingCallback {
+  public:
+    void onReadSample(std::uint64_t generation, std::shared_ptr<VideoSample> sample) override {
+        {
+            std::unique_lock lock(holdMutex);
+            released.wait_for(lock, std::chrono::seconds(20), [this] { return destroying; });
+        }
+        RecordingCallback::onReadSample(generation, std::move(sample));
+    }
+    void release() {
+        {
+            const std::lock_guard lock(holdMutex);
+            destroying = true;
+        }
+        released.notify_all();
+    }
+
+  private:
+    std::mutex holdMutex;
+    std::condition_variable released;
+    bool destroying = false;
+};
+
+TEST(ThreadedSampleReaderTest, DestructionDropsQueuedCommandsAndNothingAnswersAfterIt) {
+    HoldingCallback callback;
     auto opened = ThreadedSampleReader::open(MediaFixtures::get().ramp("H.264").string(), callback);
     ASSERT_EQ(opened.status, OpenStatus::Opened);
     for (int i = 0; i < 200; ++i) {
         opened.reader->setCurrentPosition((i % 60) * frameTime, 1);
         opened.reader->readSample(1);
     }
+    callback.release();
     const auto started = std::chrono::steady_clock::now();
     opened.reader.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
     const std::size_t answered = callback.count();
-    EXPECT_LT(answered, 200u);
+    EXPECT_LT(answered, 10u) << "the queued commands were dropped";
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(callback.count(), answered) << "no answer after the reader is gone";
+}
+
+// Feeds the first half of a transport stream through a named pipe and keeps it open, so that
+// a read past that half blocks until the feed is closed.
+class StalledPipe {
+  public:
+    StalledPipe() : path(MediaFixtures::get().freshPath("stalled.ts")) {
+        if (::mkfifo(path.c_str(), 0600) != 0)
+            return;
+        std::ifstream source(MediaFixtures::get().transportStreamRamp(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+        feeder = std::thread([this, half = bytes.substr(0, bytes.size() / 2)] {
+            std::ofstream pipe(path, std::ios::binary);
+            pipe << half << std::flush;
+            std::unique_lock lock(mutex);
+            closeAsked.wait_for(lock, std::chrono::seconds(20), [this] { return closing; });
+        });
+    }
+    ~StalledPipe() {
+        close();
+        if (feeder.joinable())
+            feeder.join();
+    }
+
+    void close() {
+        {
+            const std::lock_guard lock(mutex);
+            closing = true;
+        }
+        closeAsked.notify_all();
+    }
+
+    const std::filesystem::path path;
+
+  private:
+    std::mutex mutex;
+    std::condition_variable closeAsked;
+    bool closing = false;
+    std::thread feeder;
+};
+
+TEST(ThreadedSampleReaderTest, DestructionDoesNotWaitForABlockedReadAndTheWorkerEndsWhenItReturns) {
+    StalledPipe pipe;
+    RecordingCallback callback;
+    auto opened = ThreadedSampleReader::open(pipe.path.string(), callback);
+    ASSERT_EQ(opened.status, OpenStatus::Opened);
+    for (int i = 0; i < testing::rampFrames; ++i)
+        opened.reader->readSample(1);
+    ASSERT_GE(callback.waitFor(1).size(), 1u);
+
+    const auto started = std::chrono::steady_clock::now();
+    opened.reader.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    const std::size_t answered = callback.count();
+    EXPECT_LT(answered, std::size_t(testing::rampFrames)) << "the worker was still reading the first half";
+
+    pipe.close();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (RetiredThreads::joinFinished() > 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(RetiredThreads::joinFinished(), 0u) << "the worker ended once its read returned";
     EXPECT_EQ(callback.count(), answered) << "no answer after the reader is gone";
 }
 

@@ -1,0 +1,69 @@
+#include "platform/media/RetiredThreads.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+namespace quenlark::platform::media {
+namespace {
+
+// How long exit waits for retired threads before it lets the last ones go unjoined.
+constexpr auto exitWait = std::chrono::seconds(2);
+constexpr auto exitPoll = std::chrono::milliseconds(10);
+
+class Retirement {
+  public:
+    ~Retirement() {
+        const auto giveUp = std::chrono::steady_clock::now() + exitWait;
+        while (joinFinished() > 0 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(exitPoll);
+        const std::lock_guard lock(mutex);
+        for (auto& entry : threads)
+            entry.thread.detach();
+    }
+
+    void add(std::thread thread, RetiredThreads::EndFlag ended) {
+        const std::lock_guard lock(mutex);
+        threads.push_back({std::move(thread), std::move(ended)});
+    }
+
+    std::size_t joinFinished() {
+        const std::lock_guard lock(mutex);
+        std::erase_if(threads, [](Entry& entry) {
+            if (!entry.ended->load())
+                return false;
+            entry.thread.join();
+            return true;
+        });
+        return threads.size();
+    }
+
+  private:
+    struct Entry {
+        std::thread thread;
+        RetiredThreads::EndFlag ended;
+    };
+
+    std::mutex mutex;
+    std::vector<Entry> threads;
+};
+
+Retirement& retirement() {
+    static Retirement instance;
+    return instance;
+}
+
+} // namespace
+
+void RetiredThreads::retire(std::thread thread, EndFlag ended) {
+    auto& threads = retirement();
+    threads.joinFinished();
+    threads.add(std::move(thread), std::move(ended));
+}
+
+std::size_t RetiredThreads::joinFinished() {
+    return retirement().joinFinished();
+}
+
+} // namespace quenlark::platform::media
