@@ -1,6 +1,7 @@
 #include "platform/media/ThreadedSampleReader.h"
 
 #include "platform/media/RetiredThreads.h"
+#include "platform/media/VideoDecoder.h"
 
 namespace quenlark::platform::media {
 
@@ -13,12 +14,12 @@ OpenedSampleReader ThreadedSampleReader::open(const std::string& path, SampleRea
             size};
 }
 
-ThreadedSampleReader::ThreadedSampleReader(std::unique_ptr<VideoDecoder> videoDecoder,
+ThreadedSampleReader::ThreadedSampleReader(std::unique_ptr<SampleSource> source,
                                            SampleReaderCallback& readerCallback)
     : worker(std::make_shared<Worker>()) {
-    worker->decoder = std::move(videoDecoder);
+    worker->source = std::move(source);
     worker->callback = &readerCallback;
-    worker->decoder->setCancelFlag(&worker->stopping);
+    worker->source->setCancelFlag(&worker->stopping);
     thread = std::thread([state = worker]() mutable {
         state->run();
         const auto ended = state->ended;
@@ -74,10 +75,10 @@ void ThreadedSampleReader::Worker::run() {
 
 void ThreadedSampleReader::Worker::carryOut(const Command& command) {
     if (command.kind == Command::Kind::Seek) {
-        decoder->seek(command.time);
+        source->seek(command.time);
         return;
     }
-    std::shared_ptr<VideoSample> sample = decoder->readNext();
+    std::shared_ptr<VideoSample> sample = source->readNext();
     const std::lock_guard lock(callbackMutex);
     if (callback != nullptr)
         callback->onReadSample(command.generation, std::move(sample));

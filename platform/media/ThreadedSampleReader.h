@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/media/SampleReader.h"
-#include "platform/media/VideoDecoder.h"
+#include "platform/media/SampleSource.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -13,17 +13,17 @@
 
 namespace quenlark::platform::media {
 
-// A SampleReader over a VideoDecoder, with one worker thread of its own that carries out
+// A SampleReader over a SampleSource, with one worker thread of its own that carries out
 // the queued commands in order and calls back from there. Destroying the reader waits only
 // for an answer being delivered: a read under way finishes on the worker, which then
-// closes the decoder and ends on its own (see RetiredThreads).
+// closes the source and ends on its own (see RetiredThreads).
 class ThreadedSampleReader : public SampleReader {
   public:
     // Opens the file at a UTF-8 path for reading with answers to `callback`, which must
     // outlive the reader.
     static OpenedSampleReader open(const std::string& path, SampleReaderCallback& callback);
 
-    ThreadedSampleReader(std::unique_ptr<VideoDecoder> decoder, SampleReaderCallback& callback);
+    ThreadedSampleReader(std::unique_ptr<SampleSource> source, SampleReaderCallback& callback);
     ~ThreadedSampleReader() override;
 
     void setCurrentPosition(std::int64_t time, std::uint64_t generation) override;
@@ -38,7 +38,7 @@ class ThreadedSampleReader : public SampleReader {
 
     // What the worker thread uses, shared with it so that it may outlive the reader.
     struct Worker {
-        std::unique_ptr<VideoDecoder> decoder;
+        std::unique_ptr<SampleSource> source;
         std::mutex queueMutex;
         std::condition_variable queueChanged;
         std::deque<Command> commands;

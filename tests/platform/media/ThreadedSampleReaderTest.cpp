@@ -1,6 +1,7 @@
 // The reader's worker thread: commands carried out in order, answers from the worker with
 // the generation they were asked with, and nothing after the reader is gone.
 #include "platform/media/ThreadedSampleReader.h"
+#include "platform/media/MediaFile.h"
 #include "platform/media/RetiredThreads.h"
 #include "tests/platform/media/MediaFixtures.h"
 
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -53,6 +55,14 @@ class RecordingCallback : public SampleReaderCallback {
     std::condition_variable changed;
     std::vector<Answer> answers;
 };
+
+// Joins the retired workers as they end, for up to ten seconds; the number still running.
+std::size_t waitForRetiredThreads() {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (RetiredThreads::joinFinished() > 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return RetiredThreads::joinFinished();
+}
 
 TEST(ThreadedSampleReaderTest, CarriesOutCommandsInOrderOnItsWorker) {
     RecordingCallback callback;
@@ -175,11 +185,98 @@ TEST(ThreadedSampleReaderTest, DestructionDoesNotWaitForABlockedReadAndTheWorker
     EXPECT_LT(answered, std::size_t(testing::rampFrames)) << "the worker was still reading the first half";
 
     pipe.close();
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (RetiredThreads::joinFinished() > 0 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(RetiredThreads::joinFinished(), 0u) << "the worker ended once its read returned";
+    EXPECT_EQ(waitForRetiredThreads(), 0u) << "the worker ended once its read returned";
     EXPECT_EQ(callback.count(), answered) << "no answer after the reader is gone";
+}
+
+// What a StalledSource has been through, kept by the test beyond the source's life.
+class StallRecord {
+  public:
+    enum Step { ReadBegun, ReadReturned, Destroyed };
+
+    void mark(Step step) {
+        {
+            const std::lock_guard lock(mutex);
+            steps.insert(step);
+            if (step == Destroyed)
+                destroyedOn = std::this_thread::get_id();
+        }
+        changed.notify_all();
+    }
+    bool has(Step step) {
+        const std::lock_guard lock(mutex);
+        return steps.contains(step);
+    }
+    bool waitFor(Step step, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, limit, [&] { return steps.contains(step); });
+    }
+    std::thread::id destroyingThread() {
+        const std::lock_guard lock(mutex);
+        return destroyedOn;
+    }
+    // Lets the blocked read return.
+    void release() {
+        {
+            const std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+    }
+    // Blocks until released or, so that a reader that waits for it fails rather than hangs,
+    // until `limit` has passed.
+    void block(std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, limit, [this] { return released; });
+    }
+
+  private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::set<Step> steps;
+    bool released = false;
+    std::thread::id destroyedOn;
+};
+
+// A source whose every read blocks until the test releases it, ignoring the cancel flag, as
+// a read from a stalled network folder does.
+class StalledSource : public SampleSource {
+  public:
+    explicit StalledSource(std::shared_ptr<StallRecord> stallRecord) : record(std::move(stallRecord)) {}
+    ~StalledSource() override { record->mark(StallRecord::Destroyed); }
+
+    std::unique_ptr<VideoSample> readNext() override {
+        record->mark(StallRecord::ReadBegun);
+        record->block(std::chrono::seconds(8));
+        record->mark(StallRecord::ReadReturned);
+        return nullptr;
+    }
+    void seek(std::int64_t) override {}
+    void setCancelFlag(const std::atomic<bool>*) override {}
+
+  private:
+    std::shared_ptr<StallRecord> record;
+};
+
+TEST(ThreadedSampleReaderTest, DestructionReturnsWhileAReadIsBlockedAndTheWorkerClosesTheSourceAfterIt) {
+    const auto record = std::make_shared<StallRecord>();
+    RecordingCallback callback;
+    auto reader = std::make_unique<ThreadedSampleReader>(std::make_unique<StalledSource>(record), callback);
+    reader->readSample(1);
+    reader->readSample(2);
+    ASSERT_TRUE(record->waitFor(StallRecord::ReadBegun));
+
+    const auto started = std::chrono::steady_clock::now();
+    reader.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_FALSE(record->has(StallRecord::ReadReturned)) << "destruction waited for the blocked read";
+    EXPECT_FALSE(record->has(StallRecord::Destroyed));
+
+    record->release();
+    ASSERT_TRUE(record->waitFor(StallRecord::Destroyed)) << "the worker closes its source after the read";
+    EXPECT_NE(record->destroyingThread(), std::this_thread::get_id());
+    EXPECT_EQ(waitForRetiredThreads(), 0u) << "the worker ended once its read returned";
+    EXPECT_EQ(callback.count(), 0u) << "no answer after the reader is gone";
 }
 
 } // namespace
