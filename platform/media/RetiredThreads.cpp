@@ -10,14 +10,13 @@ namespace {
 
 // How long exit waits for retired threads before it lets the last ones go unjoined.
 constexpr auto exitWait = std::chrono::seconds(2);
-constexpr auto exitPoll = std::chrono::milliseconds(10);
+// How often a wait for retired threads looks whether they have ended.
+constexpr auto poll = std::chrono::milliseconds(5);
 
 class Retirement {
   public:
     ~Retirement() {
-        const auto giveUp = std::chrono::steady_clock::now() + exitWait;
-        while (joinFinished() > 0 && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::sleep_for(exitPoll);
+        joinWithin(exitWait);
         const std::lock_guard lock(mutex);
         for (auto& entry : threads)
             entry.thread.detach();
@@ -26,6 +25,16 @@ class Retirement {
     void add(std::thread thread, RetiredThreads::EndFlag ended) {
         const std::lock_guard lock(mutex);
         threads.push_back({std::move(thread), std::move(ended)});
+    }
+
+    std::size_t joinWithin(std::chrono::milliseconds limit) {
+        const auto giveUp = std::chrono::steady_clock::now() + limit;
+        std::size_t running = joinFinished();
+        while (running > 0 && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(poll);
+            running = joinFinished();
+        }
+        return running;
     }
 
     std::size_t joinFinished() {
@@ -64,6 +73,10 @@ void RetiredThreads::retire(std::thread thread, EndFlag ended) {
 
 std::size_t RetiredThreads::joinFinished() {
     return retirement().joinFinished();
+}
+
+std::size_t RetiredThreads::joinWithin(std::chrono::milliseconds limit) {
+    return retirement().joinWithin(limit);
 }
 
 } // namespace quenlark::platform::media

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <thread>
@@ -18,6 +19,8 @@ class RetiredThreads {
     static void retire(std::thread thread, EndFlag ended);
     // Joins the retired threads that have ended; the number still running.
     static std::size_t joinFinished();
+    // Joins the retired threads as they end, for up to `limit`; the number still running.
+    static std::size_t joinWithin(std::chrono::milliseconds limit);
 };
 
 } // namespace quenlark::platform::media

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -148,7 +149,8 @@ TEST(ReaderRaceTest, AJumpBackWhileAnAnswerIsHandledSeeksOnceAndShowsTheSampleAf
         reader.request(late);
         // A few hundred nanoseconds at most, so that the next request meets the answer anywhere
         // on its way.
-        for (volatile int spin = static_cast<int>(random() % 400); spin > 0; --spin) {
+        std::atomic<int> spin = static_cast<int>(random() % 400);
+        while (spin.fetch_sub(1, std::memory_order_relaxed) > 0) {
         }
         source->takeSeeks();
         const auto shown = settleAt(reader, *source, early);

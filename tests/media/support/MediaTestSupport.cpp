@@ -1,5 +1,6 @@
 #include "tests/media/support/MediaTestSupport.h"
 
+#include "platform/media/RetiredThreads.h"
 #include "render/OpenGLTexture.h"
 
 #include <epoxy/gl.h>
@@ -61,6 +62,11 @@ int waitForThreadCount(int count, std::chrono::milliseconds limit) {
         running = threadCount();
     }
     return running;
+}
+
+int settledThreadCount(std::chrono::milliseconds limit) {
+    platform::media::RetiredThreads::joinWithin(limit);
+    return threadCount();
 }
 
 } // namespace quenlark::lumatrope::testing

@@ -56,14 +56,6 @@ class RecordingCallback : public SampleReaderCallback {
     std::vector<Answer> answers;
 };
 
-// Joins the retired workers as they end, for up to ten seconds; the number still running.
-std::size_t waitForRetiredThreads() {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (RetiredThreads::joinFinished() > 0 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return RetiredThreads::joinFinished();
-}
-
 TEST(ThreadedSampleReaderTest, CarriesOutCommandsInOrderOnItsWorker) {
     RecordingCallback callback;
     auto opened = ThreadedSampleReader::open(MediaFixtures::get().ramp("H.264").string(), callback);
@@ -185,7 +177,8 @@ TEST(ThreadedSampleReaderTest, DestructionDoesNotWaitForABlockedReadAndTheWorker
     EXPECT_LT(answered, std::size_t(testing::rampFrames)) << "the worker was still reading the first half";
 
     pipe.close();
-    EXPECT_EQ(waitForRetiredThreads(), 0u) << "the worker ended once its read returned";
+    EXPECT_EQ(RetiredThreads::joinWithin(std::chrono::seconds(10)), 0u)
+        << "the worker ended once its read returned";
     EXPECT_EQ(callback.count(), answered) << "no answer after the reader is gone";
 }
 
@@ -275,7 +268,8 @@ TEST(ThreadedSampleReaderTest, DestructionReturnsWhileAReadIsBlockedAndTheWorker
     record->release();
     ASSERT_TRUE(record->waitFor(StallRecord::Destroyed)) << "the worker closes its source after the read";
     EXPECT_NE(record->destroyingThread(), std::this_thread::get_id());
-    EXPECT_EQ(waitForRetiredThreads(), 0u) << "the worker ended once its read returned";
+    EXPECT_EQ(RetiredThreads::joinWithin(std::chrono::seconds(10)), 0u)
+        << "the worker ended once its read returned";
     EXPECT_EQ(callback.count(), 0u) << "no answer after the reader is gone";
 }
 
