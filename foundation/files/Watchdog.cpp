@@ -16,8 +16,9 @@ std::runtime_error missingPath(const std::filesystem::path& path) {
 
 } // namespace
 
-Watchdog::Watcher::Watcher(const std::filesystem::path& watchedPath, Callback watcherCallback)
-    : path(watchedPath), callback(std::move(watcherCallback)) {
+Watchdog::Watcher::Watcher(const std::filesystem::path& watchedPath, Callback watcherCallback,
+                           WatcherId watcherId)
+    : path(watchedPath), callback(std::move(watcherCallback)), id(watcherId) {
     std::error_code error;
     if (!std::filesystem::exists(path, error))
         throw missingPath(path);
@@ -60,21 +61,33 @@ Watchdog& Watchdog::instance() {
     return watchdog;
 }
 
-void Watchdog::watch(const std::filesystem::path& target, Callback callback) {
+Watchdog::WatcherId Watchdog::watch(const std::filesystem::path& target, Callback callback) {
     auto& self = instance();
     self.startPolling();
     std::error_code error;
     if (!std::filesystem::exists(target, error))
         throw missingPath(target);
     std::lock_guard lock(self.mutex);
-    auto& pathWatchers = self.watchers[target.string()];
-    pathWatchers.push_back(std::make_unique<Watcher>(target, std::move(callback)));
+    auto watcher = std::make_unique<Watcher>(target, std::move(callback), self.lastWatcherId + 1);
+    self.watchers[target.string()].push_back(std::move(watcher));
+    return ++self.lastWatcherId;
 }
 
 void Watchdog::unwatch(const std::filesystem::path& target) {
     auto& self = instance();
     std::lock_guard lock(self.mutex);
     self.watchers.erase(target.string());
+}
+
+void Watchdog::unwatch(const std::filesystem::path& target, WatcherId id) {
+    auto& self = instance();
+    std::lock_guard lock(self.mutex);
+    const auto found = self.watchers.find(target.string());
+    if (found == self.watchers.end())
+        return;
+    std::erase_if(found->second, [id](const auto& watcher) { return watcher->getId() == id; });
+    if (found->second.empty())
+        self.watchers.erase(found);
 }
 
 void Watchdog::unwatchAll() {

@@ -24,14 +24,18 @@ namespace quenlark::foundation {
 class Watchdog {
   public:
     using Callback = std::function<void(const std::filesystem::path&)>;
+    // Names one watcher, so that one user of a path can stop watching it and leave the others.
+    using WatcherId = std::uint64_t;
 
-    // Adds a watcher for `target`. Starts the polling thread on the first call, even when
-    // the call then fails. Throws std::runtime_error when nothing exists at `target` or
-    // the callback is empty.
-    static void watch(const std::filesystem::path& target, Callback callback);
+    // Adds a watcher for `target` and returns its id. Starts the polling thread on the first
+    // call, even when the call then fails. Throws std::runtime_error when nothing exists at
+    // `target` or the callback is empty.
+    static WatcherId watch(const std::filesystem::path& target, Callback callback);
 
     // Removes every watcher of `target`; a path that is not watched is ignored.
     static void unwatch(const std::filesystem::path& target);
+    // Removes the one watcher `id` of `target`; the path's other watchers go on.
+    static void unwatch(const std::filesystem::path& target, WatcherId id);
 
     static void unwatchAll();
 
@@ -49,7 +53,9 @@ class Watchdog {
     // several changes seen before the message thread gets to it give one call.
     class Watcher : public juce::AsyncUpdater {
       public:
-        Watcher(const std::filesystem::path& path, Callback callback);
+        Watcher(const std::filesystem::path& path, Callback callback, WatcherId id);
+
+        WatcherId getId() const { return id; }
 
         // Called by the polling thread with the watch table locked.
         void check();
@@ -59,6 +65,7 @@ class Watchdog {
       private:
         std::filesystem::path path;
         Callback callback;
+        WatcherId id;
         std::filesystem::file_time_type lastWriteTime;
         bool seen = false;
     };
@@ -81,6 +88,7 @@ class Watchdog {
     std::atomic<bool> running{false};
     std::thread thread;
     std::uint64_t finishedPolls = 0;
+    WatcherId lastWatcherId = 0;
     std::map<std::string, std::vector<std::unique_ptr<Watcher>>> watchers;
 };
 

@@ -38,6 +38,8 @@ std::shared_ptr<MovieAsset> VideoBackend::getAsset(const AssetKey& key) {
         if (auto asset = found->second.lock())
             return asset;
     }
+    if (failedFiles.holds(key.path))
+        return nullptr;
     try {
         std::shared_ptr<MovieAsset> asset;
         if (!isImageFile(key.path))
@@ -46,12 +48,14 @@ std::shared_ptr<MovieAsset> VideoBackend::getAsset(const AssetKey& key) {
         return asset;
     } catch (...) {
         foundation::Console::write(foundation::ConsoleMessage(2, "Failed to load movie\n" + key.path));
+        failedFiles.remember(key.path);
         return nullptr;
     }
 }
 
 void VideoBackend::clearAssetCache() {
     assetCache->clear();
+    failedFiles.clear();
 }
 
 } // namespace quenlark::lumatrope

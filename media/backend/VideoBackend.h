@@ -2,6 +2,7 @@
 
 #include "media/assets/AssetKey.h"
 #include "media/assets/MovieAsset.h"
+#include "media/backend/FailedAssetFiles.h"
 #include "media/players/PlayerBase.h"
 
 #include <memory>
@@ -35,14 +36,18 @@ class VideoBackend {
 
     // The shared asset of that key, made when no live one exists; empty for an empty path
     // and an image path (quietly), and for a file that cannot be played (with the console
-    // error "Failed to load movie\n" and the path; nothing is cached then).
+    // error "Failed to load movie\n" and the path; nothing is cached then). A file that
+    // failed is not tried again, and gives nothing quietly, until it changes or for two
+    // seconds.
     std::shared_ptr<MovieAsset> getAsset(const AssetKey& key);
+    // Forgets the assets and the failures.
     void clearAssetCache();
 
   private:
     using AssetCache = std::unordered_map<AssetKey, std::weak_ptr<MovieAsset>, AssetKeyHash>;
 
     std::unique_ptr<AssetCache> assetCache;
+    FailedAssetFiles failedFiles;
 };
 
 } // namespace quenlark::lumatrope

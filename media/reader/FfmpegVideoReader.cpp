@@ -53,12 +53,21 @@ void FfmpegVideoReader::installSource(OpenedSampleReader opened) {
     old.reset();
 }
 
+// The wanted time and the seek bookkeeping change under the lock the worker's answers are
+// handled under, so that an answer of the chain before a jump is never taken for the first
+// sample after the jump's seek.
 void FfmpegVideoReader::request(std::int64_t time) {
-    requestedTime.exchange(time);
-    requestFrame();
+    const std::lock_guard answers(answerMutex);
+    requestedTime = time;
+    issueNext();
 }
 
 void FfmpegVideoReader::requestFrame() {
+    const std::lock_guard answers(answerMutex);
+    issueNext();
+}
+
+void FfmpegVideoReader::issueNext() {
     if (readPending || !sourceReader)
         return;
     const std::int64_t wanted = requestedTime, last = sampleTime, duration = sampleDuration;
@@ -106,7 +115,7 @@ void FfmpegVideoReader::onReadSample(std::uint64_t answerGeneration, std::shared
     firstSampleAfterTarget = first && sample->time > wanted && wanted >= seekTarget;
     if ((sample->time <= wanted && wanted <= sample->time + sample->duration) || firstSampleAfterTarget)
         keepSample(std::move(sample));
-    requestFrame();
+    issueNext();
 }
 
 void FfmpegVideoReader::keepSample(std::shared_ptr<VideoSample> sample) {

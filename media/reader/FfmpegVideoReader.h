@@ -71,6 +71,8 @@ class FfmpegVideoReader : private platform::media::SampleReaderCallback {
   private:
     void onReadSample(std::uint64_t generation,
                       std::shared_ptr<platform::media::VideoSample> sample) override;
+    // Issues the next read or seek if one is needed; with `answerMutex` held.
+    void issueNext();
     void keepSample(std::shared_ptr<platform::media::VideoSample> sample);
     bool seekWouldRepeat(std::int64_t wanted, std::int64_t lastTime) const;
     void installSource(platform::media::OpenedSampleReader opened);
@@ -89,7 +91,8 @@ class FfmpegVideoReader : private platform::media::SampleReaderCallback {
     std::unique_ptr<Nv12Converter> converter;
 
     // The number of the current `open`; answers are handled one at a time under
-    // `answerMutex`, which `open` and the destructor hold while they swap the source.
+    // `answerMutex`, which requests hold while they issue commands and `open` and the
+    // destructor hold while they swap the source.
     std::atomic<std::uint64_t> generation{0};
     std::mutex answerMutex;
     // The chain since the last seek: its target, how many samples it brought, whether its

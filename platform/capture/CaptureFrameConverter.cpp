@@ -16,6 +16,9 @@ bool validSize(int width, int height) {
 
 } // namespace
 
+CaptureFrameConverter::CaptureFrameConverter(std::shared_ptr<media::FrameBlockPool> pool)
+    : blockPool(std::move(pool)) {}
+
 bool CaptureFrameConverter::convert(const CaptureFormat& format, const std::uint8_t* bytes,
                                     std::size_t length, media::Nv12Frame& picture) {
     if (bytes == nullptr || length == 0 || raw == nullptr || decoded == nullptr)
@@ -81,7 +84,7 @@ bool CaptureFrameConverter::write(const AVFrame& source, media::Nv12Frame& pictu
         return false;
     glm::ivec2 size(source.width, source.height);
     if (picture.getSize() != size)
-        picture = media::Nv12Frame(size);
+        picture = media::Nv12Frame(size, blockPool.get());
     return writer.write(source, picture);
 }
 

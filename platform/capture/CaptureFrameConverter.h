@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace quenlark::platform::capture {
 
@@ -15,6 +16,11 @@ namespace quenlark::platform::capture {
 // colour matrix is left as it is.
 class CaptureFrameConverter {
   public:
+    // New pictures take their blocks from `pool`, where the blocks of pictures let go of
+    // return, so a device delivering frame after frame does not allocate megabytes for each.
+    explicit CaptureFrameConverter(
+        std::shared_ptr<media::FrameBlockPool> pool = std::make_shared<media::FrameBlockPool>());
+
     // False when the bytes do not hold a frame of `format`; `picture` is then undefined.
     bool convert(const CaptureFormat& format, const std::uint8_t* bytes, std::size_t length,
                  media::Nv12Frame& picture);
@@ -25,6 +31,7 @@ class CaptureFrameConverter {
     bool decodeJpeg(const std::uint8_t* bytes, std::size_t length);
     bool write(const AVFrame& source, media::Nv12Frame& picture);
 
+    std::shared_ptr<media::FrameBlockPool> blockPool;
     media::Nv12FrameWriter writer;
     media::FrameHandle raw{av_frame_alloc()};
     media::FrameHandle decoded{av_frame_alloc()};

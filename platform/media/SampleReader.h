@@ -21,9 +21,9 @@ class SampleReaderCallback {
 };
 
 // An open video file read asynchronously: commands are queued and carried out in order on
-// a worker thread, and every read is answered by exactly one callback. Destroying the
-// reader drops the commands still queued and waits until the worker is idle, so no
-// callback comes after it.
+// a worker thread, and every read is answered by exactly one callback until the reader is
+// destroyed. Destroying it drops the commands still queued and waits at most for an answer
+// being delivered, never for a read, so no callback comes after it.
 class SampleReader {
   public:
     virtual ~SampleReader() = default;

@@ -1,5 +1,8 @@
 #include "platform/media/ThreadedSampleReader.h"
 
+#include "platform/media/RetiredThreads.h"
+#include "platform/media/VideoDecoder.h"
+
 namespace quenlark::platform::media {
 
 OpenedSampleReader ThreadedSampleReader::open(const std::string& path, SampleReaderCallback& callback) {
@@ -11,21 +14,32 @@ OpenedSampleReader ThreadedSampleReader::open(const std::string& path, SampleRea
             size};
 }
 
-ThreadedSampleReader::ThreadedSampleReader(std::unique_ptr<VideoDecoder> videoDecoder,
+ThreadedSampleReader::ThreadedSampleReader(std::unique_ptr<SampleSource> source,
                                            SampleReaderCallback& readerCallback)
-    : decoder(std::move(videoDecoder)), callback(readerCallback) {
-    decoder->setCancelFlag(&stopping);
-    worker = std::thread([this] { run(); });
+    : worker(std::make_shared<Worker>()) {
+    worker->source = std::move(source);
+    worker->callback = &readerCallback;
+    worker->source->setCancelFlag(&worker->stopping);
+    thread = std::thread([state = worker]() mutable {
+        state->run();
+        const auto ended = state->ended;
+        state.reset();
+        ended->store(true);
+    });
 }
 
 ThreadedSampleReader::~ThreadedSampleReader() {
     {
-        const std::lock_guard lock(queueMutex);
-        commands.clear();
-        stopping = true;
+        const std::lock_guard lock(worker->queueMutex);
+        worker->commands.clear();
+        worker->stopping = true;
     }
-    queueChanged.notify_all();
-    worker.join();
+    worker->queueChanged.notify_all();
+    {
+        const std::lock_guard lock(worker->callbackMutex);
+        worker->callback = nullptr;
+    }
+    RetiredThreads::retire(std::move(thread), worker->ended);
 }
 
 void ThreadedSampleReader::setCurrentPosition(std::int64_t time, std::uint64_t generation) {
@@ -38,13 +52,13 @@ void ThreadedSampleReader::readSample(std::uint64_t generation) {
 
 void ThreadedSampleReader::enqueue(Command command) {
     {
-        const std::lock_guard lock(queueMutex);
-        commands.push_back(command);
+        const std::lock_guard lock(worker->queueMutex);
+        worker->commands.push_back(command);
     }
-    queueChanged.notify_one();
+    worker->queueChanged.notify_one();
 }
 
-void ThreadedSampleReader::run() {
+void ThreadedSampleReader::Worker::run() {
     for (;;) {
         Command command;
         {
@@ -59,14 +73,15 @@ void ThreadedSampleReader::run() {
     }
 }
 
-void ThreadedSampleReader::carryOut(const Command& command) {
+void ThreadedSampleReader::Worker::carryOut(const Command& command) {
     if (command.kind == Command::Kind::Seek) {
-        decoder->seek(command.time);
+        source->seek(command.time);
         return;
     }
-    std::shared_ptr<VideoSample> sample = decoder->readNext();
-    if (!stopping)
-        callback.onReadSample(command.generation, std::move(sample));
+    std::shared_ptr<VideoSample> sample = source->readNext();
+    const std::lock_guard lock(callbackMutex);
+    if (callback != nullptr)
+        callback->onReadSample(command.generation, std::move(sample));
 }
 
 } // namespace quenlark::platform::media

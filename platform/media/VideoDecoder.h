@@ -5,6 +5,7 @@
 #include "platform/media/MediaFile.h"
 #include "platform/media/Nv12FrameWriter.h"
 #include "platform/media/SampleReader.h"
+#include "platform/media/SampleSource.h"
 #include "platform/media/VideoSample.h"
 
 #include <glm/vec2.hpp>
@@ -26,7 +27,7 @@ struct FrameRate {
 // call, in presentation order; large pictures are decoded with threads of the decoder's
 // own besides (see DecodingThreads). Seeks are accurate: after `seek`, the next sample is the
 // one covering the wanted time; pictures before it are decoded and dropped unconverted.
-class VideoDecoder {
+class VideoDecoder : public SampleSource {
   public:
     struct Opened {
         OpenStatus status = OpenStatus::NoSource;
@@ -37,7 +38,7 @@ class VideoDecoder {
     static constexpr int largestSide = 16384;
 
     static Opened open(const std::string& path);
-    ~VideoDecoder();
+    ~VideoDecoder() override;
 
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
@@ -47,13 +48,13 @@ class VideoDecoder {
     std::int64_t getDuration() const { return file->getDuration(); }
 
     // The next sample; null at the end of the stream, and from then on until a seek.
-    std::unique_ptr<VideoSample> readNext();
+    std::unique_ptr<VideoSample> readNext() override;
     // Makes the next sample the last one starting at or before `time`, which covers it, or
     // the first sample when `time` lies before it. After the last sample's end, the next
     // read finds the end of the stream.
-    void seek(std::int64_t time);
+    void seek(std::int64_t time) override;
     // While set, a read in progress gives up and returns null.
-    void setCancelFlag(const std::atomic<bool>* flag) { cancelFlag = flag; }
+    void setCancelFlag(const std::atomic<bool>* flag) override { cancelFlag = flag; }
 
   private:
     // A decoded picture with its time, waiting to be delivered.

@@ -2,6 +2,7 @@
 
 #include "foundation/live/model/AbletonDeviceRepresentation.h"
 #include "foundation/live/model/DeviceParam.h"
+#include "foundation/util/TimeSource.h"
 #include "plugins/effects/common/Sidechain.h"
 #include "plugins/instruments/external/CaptureLabel.h"
 
@@ -118,6 +119,7 @@ void ExternalIn::reset() {
 }
 
 void ExternalIn::changeListenerCallback(juce::ChangeBroadcaster*) {
+    devicesChanged = true;
     sendCaptureDevices();
     sendSenders();
 }
@@ -169,7 +171,7 @@ void ExternalIn::chooseCaptureDevice(const DeviceParam& parameter) {
     const auto [name, digits] = parseCaptureLabel(value.toString());
     if (deviceVersion < 3)
         followLegacyName(name, digits.has_value());
-    if (input && value == captureDeviceValue)
+    if ((input && value == captureDeviceValue) || !mayLookForCaptureDevice(value))
         return;
     for (const auto& [deviceName, idText] : InputResourceDiscovererWin::getCaptureDevices()) {
         if (digits ? captureIdDigits(idText) == *digits : deviceName == name) {
@@ -177,7 +179,20 @@ void ExternalIn::chooseCaptureDevice(const DeviceParam& parameter) {
             return;
         }
     }
+    rememberCaptureFailure(value);
     reportOnce("Device not found: " + (digits ? "ID '" + *digits + "'" : "device name '" + name + "'"));
+}
+
+bool ExternalIn::mayLookForCaptureDevice(const Symbol& value) const {
+    const double now = quenlark::foundation::currentTimeSeconds();
+    return value != failedCaptureValue || devicesChanged || now < failedCaptureTime ||
+           now >= failedCaptureTime + captureRetrySeconds;
+}
+
+void ExternalIn::rememberCaptureFailure(const Symbol& value) {
+    failedCaptureValue = value;
+    failedCaptureTime = quenlark::foundation::currentTimeSeconds();
+    devicesChanged = false;
 }
 
 // A device that holds a plain device name sees the devices of that name listed by it,
@@ -196,11 +211,13 @@ void ExternalIn::openCaptureDevice(const Symbol& value, const std::string& name,
     std::string failure;
     auto opened = resourceManager->getDeviceInputResource(idText, &failure);
     if (!opened) {
+        rememberCaptureFailure(value);
         reportOnce("Failed to open device \"" + name + "\" (ID: " + shortenedId(idText) + "): " + failure);
         return;
     }
     input = std::move(opened);
     captureDeviceValue = value;
+    failedCaptureValue = {};
     reportedFailure.clear();
 }
 
@@ -214,6 +231,7 @@ void ExternalIn::dropInput() {
     syphonServerName = {};
     syphonAppName = {};
     captureDeviceValue = {};
+    failedCaptureValue = {};
     reportedFailure.clear();
 }
 

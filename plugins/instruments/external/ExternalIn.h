@@ -20,6 +20,9 @@ class ExternalIn : public Instrument, private juce::ChangeListener {
   public:
     enum InputKind { CaptureDevice = 0, SharedFrames = 1, Track = 2, NoInput = 3 };
 
+    // How long a device that is missing or will not open is left before it is looked for again.
+    static constexpr double captureRetrySeconds = 1.0;
+
     explicit ExternalIn(const DevicePointer& pluginDevice);
     ~ExternalIn() override;
 
@@ -50,6 +53,10 @@ class ExternalIn : public Instrument, private juce::ChangeListener {
     void followLegacyName(const std::string& name, bool labelled);
     void openCaptureDevice(const quenlark::foundation::Symbol& value, const std::string& name,
                            const std::string& idText);
+    // While the chosen device is missing or will not open, the devices are scanned for it
+    // again only after the discoverer reports a change, or once a second.
+    bool mayLookForCaptureDevice(const quenlark::foundation::Symbol& value) const;
+    void rememberCaptureFailure(const quenlark::foundation::Symbol& value);
     void setInputTrack(const quenlark::foundation::live::DeviceParam& parameter);
     void dropInput();
     // Logs a failure to show the chosen device once, until the state changes.
@@ -67,6 +74,9 @@ class ExternalIn : public Instrument, private juce::ChangeListener {
     quenlark::foundation::Symbol captureDeviceValue;
     std::string legacyCaptureName;
     std::shared_ptr<quenlark::lumatrope::InputResource> input;
+    quenlark::foundation::Symbol failedCaptureValue;
+    double failedCaptureTime = 0.0;
+    bool devicesChanged = false;
     int deviceVersion;
     std::string reportedFailure;
 };

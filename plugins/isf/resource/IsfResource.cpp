@@ -41,21 +41,22 @@ IsfResource::IsfResource(const std::string& basePath)
         throw std::runtime_error("Fragment Shader Path: " + basePath + ".fs" + " does not exist");
     reload();
     const auto reloadOnChange = [this](const std::filesystem::path&) { reload(); };
-    Watchdog::watch(fragmentPath, reloadOnChange);
+    fragmentWatcher = Watchdog::watch(fragmentPath, reloadOnChange);
     if (!vertexPath.empty()) {
         try {
-            Watchdog::watch(vertexPath, reloadOnChange);
+            vertexWatcher = Watchdog::watch(vertexPath, reloadOnChange);
         } catch (...) {
-            Watchdog::unwatch(fragmentPath);
+            Watchdog::unwatch(fragmentPath, fragmentWatcher);
             throw;
         }
     }
 }
 
+// Only this resource's watchers go: another resource may watch the same files.
 IsfResource::~IsfResource() {
     if (!vertexPath.empty())
-        Watchdog::unwatch(vertexPath);
-    Watchdog::unwatch(fragmentPath);
+        Watchdog::unwatch(vertexPath, vertexWatcher);
+    Watchdog::unwatch(fragmentPath, fragmentWatcher);
 }
 
 void IsfResource::reload() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/files/Watchdog.h"
 #include "plugins/isf/shader/IsfShader.h"
 
 #include <map>
@@ -34,6 +35,10 @@ class IsfResource {
     std::unique_ptr<IsfShader> shader;
     std::optional<IsfError> error;
     int version = 0;
+
+  private:
+    quenlark::foundation::Watchdog::WatcherId fragmentWatcher = 0;
+    quenlark::foundation::Watchdog::WatcherId vertexWatcher = 0;
 };
 
 // The resources in use, one per base path text, shared by every effect naming that text.

@@ -2,6 +2,10 @@
 // back end's assets on generated files.
 #include "media/backend/VideoBackend.h"
 #include "foundation/files/FileSearchPath.h"
+#include "foundation/live/model/LiveState.h"
+#include "foundation/util/TimeSource.h"
+#include "media/backend/FfmpegBackend.h"
+#include "media/tracks/TrackPlayers.h"
 #include "tests/foundation/live/support/ConsoleRecorder.h"
 #include "tests/foundation/support/TemporaryFolder.h"
 #include "tests/media/support/MediaTestSupport.h"
@@ -11,6 +15,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <random>
 
 namespace quenlark::lumatrope {
 namespace {
@@ -154,6 +159,75 @@ TEST(FfmpegVideoAssetTest, FilesThatAreNotMediaGiveTheConsoleError) {
         EXPECT_FALSE(backend->getAsset({path.string()})) << path;
         EXPECT_EQ(console.count(2, "Failed to load movie\n" + path.string()), 1) << path;
     }
+}
+
+// Counts the files the FFmpeg back end opens and probes.
+class CountingFfmpegBackend : public FfmpegBackend {
+  public:
+    std::shared_ptr<MovieAsset> createAsset(const AssetKey& key) override {
+        ++opened;
+        return FfmpegBackend::createAsset(key);
+    }
+
+    int opened = 0;
+};
+
+// Megabytes of noise named like a movie, playing in a track's slot: the players look its
+// asset up on every frame.
+class BrokenClipTest : public ::testing::Test {
+  protected:
+    BrokenClipTest() {
+        writeNoise(4 << 20);
+        track->setClipSlots(state, {11});
+        auto clip = state.getOrCreateClip(100);
+        clip->setFilePath(path.string());
+        clip->setStatus(foundation::live::ClipStatusPlaying, 0.0f);
+        state.getOrCreateClipSlot(11)->setClip(clip);
+        track->setPlayingSlotIndex(0);
+    }
+
+    void writeNoise(std::size_t bytes) {
+        std::mt19937 random(5);
+        std::string noise(bytes, '\0');
+        for (auto& byte : noise)
+            byte = static_cast<char>(random());
+        std::ofstream(path, std::ios::binary) << noise;
+    }
+
+    // Frames at 60 a second on the test's clock.
+    void play(int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            players.update(track, foundation::live::TransportState(0.0, 120.0, 0.0, 0.0, true), 0.0f);
+            now += 1.0 / 60.0;
+        }
+    }
+
+    foundation::testing::TemporaryFolder folder;
+    std::filesystem::path path = folder / "broken.mov";
+    double now = 100.0;
+    foundation::ScopedTimeSource clock{[this] { return now; }};
+    ConsoleRecorder console;
+    CountingFfmpegBackend backend;
+    foundation::live::LiveState state;
+    std::shared_ptr<foundation::live::Track> track = state.getOrCreateTrack(1);
+    TrackPlayers players;
+};
+
+TEST_F(BrokenClipTest, AFileThatCannotBePlayedIsOpenedOnceInTwoSecondsUntilItChanges) {
+    std::vector<int> opensPerSecond;
+    for (int second = 0; second < 3; ++second) {
+        const int before = backend.opened;
+        play(60);
+        opensPerSecond.push_back(backend.opened - before);
+    }
+    EXPECT_EQ(opensPerSecond, (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(console.count(2, "Failed to load movie\n" + path.string()), 1)
+        << "the console drops the repeat";
+
+    writeNoise(3 << 20);
+    const int before = backend.opened;
+    play(1);
+    EXPECT_EQ(backend.opened - before, 1) << "a changed file is tried at once, a second after the last try";
 }
 
 } // namespace

@@ -15,7 +15,10 @@ class FakeCaptureBackend {
 
     FakeCaptureBackend(std::vector<platform::capture::CaptureDeviceInfo> devices, Script script)
         : saved(CaptureBackend::get()) {
-        CaptureBackend::get().listDevices = [devices] { return devices; };
+        CaptureBackend::get().listDevices = [this, devices] {
+            ++listed;
+            return devices;
+        };
         CaptureBackend::get().makeDevice = [this,
                                             script]() -> std::unique_ptr<platform::capture::CaptureDevice> {
             ++opened;
@@ -28,6 +31,7 @@ class FakeCaptureBackend {
     FakeCaptureBackend& operator=(const FakeCaptureBackend&) = delete;
 
     int opened = 0;
+    int listed = 0;
 
   private:
     CaptureBackend saved;

@@ -87,15 +87,22 @@ TEST(SyphonOutputPreviewTest, FitsTheSourceCentredKeepingItsAspect) {
     EXPECT_EQ(SyphonOutput::fitRect({100, 200}, {100, 100}), glm::vec4(25, 0, 75, 100));
 }
 
-TEST_F(OutputTest, MainOutputReachesAnotherProcessUprightUnderItsName) {
-    auto main = manager.getOrCreateServer("Main"_sym);
-    EXPECT_EQ(main->getSenderName(), "Lumatrope Main");
-    main->draw(topRowFbo({8, 4}, {255, 0, 0, 255}, {0, 0, 255, 255}), 1.0f, true);
+// The main output's name is only checked: a running program may publish under it.
+TEST_F(OutputTest, TheMainOutputIsNamedLumatropeMain) {
+    EXPECT_EQ(manager.getOrCreateServer("Main"_sym)->getSenderName(), "Lumatrope Main");
+}
+
+TEST_F(OutputTest, AnOutputReachesAnotherProcessUprightUnderItsName) {
+    const std::string name = uniqueSenderName("Main");
+    auto output = manager.getOrCreateServer(foundation::Symbol(name));
+    const std::string senderName = "Lumatrope " + name;
+    ASSERT_EQ(output->getSenderName(), senderName);
+    output->draw(topRowFbo({8, 4}, {255, 0, 0, 255}, {0, 0, 255, 255}), 1.0f, true);
     manager.sendFrames();
 
-    ChildProcess child([](ChildProcess::Channel& channel) {
-        channel.send(listed("Lumatrope Main") ? "listed" : "missing");
-        FrameReader reader("Lumatrope Main");
+    ChildProcess child([&senderName](ChildProcess::Channel& channel) {
+        channel.send(listed(senderName) ? "listed" : "missing");
+        FrameReader reader(senderName);
         auto frame = readSent(reader);
         if (!frame) {
             channel.send("no frame");
@@ -225,10 +232,19 @@ TEST_F(OutputTest, NothingToDrawDrawsNothing) {
     EXPECT_EQ(current, &manager);
 }
 
-TEST(OutputManagerInstanceTest, AHandleWithoutAManagerDrawsNothing) {
-    EXPECT_EQ(OutputManager::getInstance(), nullptr);
-    SyphonOutput output("no manager", true);
-    output.draw(nullptr, 1.0f, true);
+using OutputWithoutManagerTest = testing::GlTest;
+
+// A handle made while no manager exists stays without a server: a picture drawn through it
+// reaches no manager made later.
+TEST_F(OutputWithoutManagerTest, AHandleMadeWithoutAManagerPublishesNothing) {
+    ASSERT_EQ(OutputManager::getInstance(), nullptr);
+    const std::string name = uniqueSenderName("no manager");
+    SyphonOutput output(name, true);
+    OutputManager manager;
+    output.draw(testing::makeFbo({8, 4}, {255, 255, 255, 255}), 1.0f, true);
+    manager.sendFrames();
+    EXPECT_EQ(manager.getEntryCount(), 0u);
+    EXPECT_FALSE(listed("Lumatrope " + name));
 }
 
 } // namespace

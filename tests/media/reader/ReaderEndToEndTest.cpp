@@ -120,7 +120,7 @@ TEST_F(ReaderEndToEndTest, TimesWithoutACoveringSampleSeekABoundedNumberOfTimes)
 TEST_F(ReaderEndToEndTest, FilesWithoutPlayableVideoGiveTheirConsoleErrorAndLeaveNothingRunning) {
     foundation::testing::ConsoleRecorder console;
     auto& fixtures = MediaFixtures::get();
-    const int threadsBefore = testing::threadCount();
+    const int threadsBefore = testing::settledThreadCount();
     struct Case {
         const char* what;
         std::filesystem::path path;
@@ -149,12 +149,12 @@ TEST_F(ReaderEndToEndTest, FilesWithoutPlayableVideoGiveTheirConsoleErrorAndLeav
         }
         EXPECT_EQ(console.count(2, each.message), 1) << each.what;
     }
-    EXPECT_EQ(testing::threadCount(), threadsBefore);
+    EXPECT_LE(testing::waitForThreadCount(threadsBefore), threadsBefore);
 }
 
 TEST_F(ReaderEndToEndTest, FileDeletedOrOverwrittenWhilePlayingEndsWithoutACrash) {
     auto& fixtures = MediaFixtures::get();
-    const int threadsBefore = testing::threadCount();
+    const int threadsBefore = testing::settledThreadCount();
     for (const bool overwrite : {false, true}) {
         const auto path = fixtures.freshPath("playing.mp4");
         std::filesystem::copy_file(fixtures.ramp("H.264"), path);
@@ -170,7 +170,8 @@ TEST_F(ReaderEndToEndTest, FileDeletedOrOverwrittenWhilePlayingEndsWithoutACrash
             for (int n : {4, 5, 30, 1, 50})
                 testing::waitForFrame(reader, middleOf(n), std::chrono::milliseconds(200));
         }
-        EXPECT_EQ(testing::threadCount(), threadsBefore) << (overwrite ? "overwritten" : "deleted");
+        EXPECT_LE(testing::waitForThreadCount(threadsBefore), threadsBefore)
+            << (overwrite ? "overwritten" : "deleted");
     }
 }
 

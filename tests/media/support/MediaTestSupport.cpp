@@ -1,5 +1,6 @@
 #include "tests/media/support/MediaTestSupport.h"
 
+#include "platform/media/RetiredThreads.h"
 #include "render/OpenGLTexture.h"
 
 #include <epoxy/gl.h>
@@ -51,6 +52,21 @@ int threadCount() {
             return std::stoi(line.substr(8));
     }
     return -1;
+}
+
+int waitForThreadCount(int count, std::chrono::milliseconds limit) {
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
+    int running = threadCount();
+    while (running > count && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        running = threadCount();
+    }
+    return running;
+}
+
+int settledThreadCount(std::chrono::milliseconds limit) {
+    platform::media::RetiredThreads::joinWithin(limit);
+    return threadCount();
 }
 
 } // namespace quenlark::lumatrope::testing

@@ -36,5 +36,10 @@ double lumaOfGrey(double grey);
 
 // Threads of this process now.
 int threadCount();
+// Threads of this process once the workers of readers destroyed earlier have ended, waiting
+// up to `limit` for them.
+int settledThreadCount(std::chrono::milliseconds limit = std::chrono::seconds(10));
+// Waits up to `limit` for the process to run at most `count` threads; the number it runs then.
+int waitForThreadCount(int count, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 } // namespace quenlark::lumatrope::testing

@@ -115,8 +115,10 @@ struct Yuv {
 Yuv sampleAt(const media::Nv12Frame& picture, int x, int y) {
     auto pitch = static_cast<std::size_t>(picture.getPitch());
     const std::uint8_t* chroma = picture.getData() + pitch * static_cast<std::size_t>(picture.getSize().y) +
-                                 pitch * static_cast<std::size_t>(y / 2) + static_cast<std::size_t>(x / 2) * 2;
-    return {picture.getData()[pitch * static_cast<std::size_t>(y) + static_cast<std::size_t>(x)], chroma[0], chroma[1]};
+                                 pitch * static_cast<std::size_t>(y / 2) +
+                                 static_cast<std::size_t>(x / 2) * 2;
+    return {picture.getData()[pitch * static_cast<std::size_t>(y) + static_cast<std::size_t>(x)], chroma[0],
+            chroma[1]};
 }
 
 // A 4 x 2 picture, left half (Y 81, U 90, V 240) and right half (Y 145, U 54, V 34), packed
@@ -155,6 +157,20 @@ TEST(CaptureFrameConverterTest, PackedAndPlanarFramesBecomeContiguousNv12) {
         EXPECT_NEAR(right.u, 54, 1) << testCase.label;
         EXPECT_NEAR(right.v, 34, 1) << testCase.label;
     }
+}
+
+// A capturing thread lets each picture go once it is handed on: the next one takes the block
+// the pool kept rather than a fresh one.
+TEST(CaptureFrameConverterTest, NewPicturesTakeTheirBlocksFromThePool) {
+    auto pool = std::make_shared<media::FrameBlockPool>();
+    const std::size_t blockBytes = media::Nv12Frame::lengthFor({4, 2}) + media::Nv12Frame::pitchAlignment;
+    const std::uint8_t* kept = pool->take(blockBytes).get(); // back in the pool at once
+    CaptureFrameConverter converter(pool);
+    auto bytes = packed(true);
+    media::Nv12Frame picture;
+    ASSERT_TRUE(converter.convert({CapturePixelFormat::Yuyv, 4, 2, 8}, bytes.data(), bytes.size(), picture));
+    EXPECT_GE(picture.getData(), kept);
+    EXPECT_LT(picture.getData(), kept + media::Nv12Frame::pitchAlignment);
 }
 
 TEST(CaptureFrameConverterTest, BuffersTooShortOrNotJpegAreRefused) {

@@ -1,13 +1,20 @@
 // The reader's worker thread: commands carried out in order, answers from the worker with
 // the generation they were asked with, and nothing after the reader is gone.
 #include "platform/media/ThreadedSampleReader.h"
+#include "platform/media/MediaFile.h"
+#include "platform/media/RetiredThreads.h"
 #include "tests/platform/media/MediaFixtures.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -72,21 +79,198 @@ TEST(ThreadedSampleReaderTest, CarriesOutCommandsInOrderOnItsWorker) {
     }
 }
 
-TEST(ThreadedSampleReaderTest, DestructionDropsQueuedCommandsAndWaitsForTheWorker) {
-    RecordingCallback callback;
+// Holds its first answer until the test is about to destroy the reader, so that every other
+// command is still queued then.
+class HoldingCallback : public RecordingCallback {
+  public:
+    void onReadSample(std::uint64_t generation, std::shared_ptr<VideoSample> sample) override {
+        {
+            std::unique_lock lock(holdMutex);
+            released.wait_for(lock, std::chrono::seconds(20), [this] { return destroying; });
+        }
+        RecordingCallback::onReadSample(generation, std::move(sample));
+    }
+    void release() {
+        {
+            const std::lock_guard lock(holdMutex);
+            destroying = true;
+        }
+        released.notify_all();
+    }
+
+  private:
+    std::mutex holdMutex;
+    std::condition_variable released;
+    bool destroying = false;
+};
+
+TEST(ThreadedSampleReaderTest, DestructionDropsQueuedCommandsAndNothingAnswersAfterIt) {
+    HoldingCallback callback;
     auto opened = ThreadedSampleReader::open(MediaFixtures::get().ramp("H.264").string(), callback);
     ASSERT_EQ(opened.status, OpenStatus::Opened);
     for (int i = 0; i < 200; ++i) {
         opened.reader->setCurrentPosition((i % 60) * frameTime, 1);
         opened.reader->readSample(1);
     }
+    callback.release();
     const auto started = std::chrono::steady_clock::now();
     opened.reader.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
     const std::size_t answered = callback.count();
-    EXPECT_LT(answered, 200u);
+    EXPECT_LT(answered, 10u) << "the queued commands were dropped";
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(callback.count(), answered) << "no answer after the reader is gone";
+}
+
+// Feeds the first half of a transport stream through a named pipe and keeps it open, so that
+// a read past that half blocks until the feed is closed.
+class StalledPipe {
+  public:
+    StalledPipe() : path(MediaFixtures::get().freshPath("stalled.ts")) {
+        if (::mkfifo(path.c_str(), 0600) != 0)
+            return;
+        std::ifstream source(MediaFixtures::get().transportStreamRamp(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+        feeder = std::thread([this, half = bytes.substr(0, bytes.size() / 2)] {
+            std::ofstream pipe(path, std::ios::binary);
+            pipe << half << std::flush;
+            std::unique_lock lock(mutex);
+            closeAsked.wait_for(lock, std::chrono::seconds(20), [this] { return closing; });
+        });
+    }
+    ~StalledPipe() {
+        close();
+        if (feeder.joinable())
+            feeder.join();
+    }
+
+    void close() {
+        {
+            const std::lock_guard lock(mutex);
+            closing = true;
+        }
+        closeAsked.notify_all();
+    }
+
+    const std::filesystem::path path;
+
+  private:
+    std::mutex mutex;
+    std::condition_variable closeAsked;
+    bool closing = false;
+    std::thread feeder;
+};
+
+TEST(ThreadedSampleReaderTest, DestructionDoesNotWaitForABlockedReadAndTheWorkerEndsWhenItReturns) {
+    StalledPipe pipe;
+    RecordingCallback callback;
+    auto opened = ThreadedSampleReader::open(pipe.path.string(), callback);
+    ASSERT_EQ(opened.status, OpenStatus::Opened);
+    for (int i = 0; i < testing::rampFrames; ++i)
+        opened.reader->readSample(1);
+    ASSERT_GE(callback.waitFor(1).size(), 1u);
+
+    const auto started = std::chrono::steady_clock::now();
+    opened.reader.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    const std::size_t answered = callback.count();
+    EXPECT_LT(answered, std::size_t(testing::rampFrames)) << "the worker was still reading the first half";
+
+    pipe.close();
+    EXPECT_EQ(RetiredThreads::joinWithin(std::chrono::seconds(10)), 0u)
+        << "the worker ended once its read returned";
+    EXPECT_EQ(callback.count(), answered) << "no answer after the reader is gone";
+}
+
+// What a StalledSource has been through, kept by the test beyond the source's life.
+class StallRecord {
+  public:
+    enum Step { ReadBegun, ReadReturned, Destroyed };
+
+    void mark(Step step) {
+        {
+            const std::lock_guard lock(mutex);
+            steps.insert(step);
+            if (step == Destroyed)
+                destroyedOn = std::this_thread::get_id();
+        }
+        changed.notify_all();
+    }
+    bool has(Step step) {
+        const std::lock_guard lock(mutex);
+        return steps.contains(step);
+    }
+    bool waitFor(Step step, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, limit, [&] { return steps.contains(step); });
+    }
+    std::thread::id destroyingThread() {
+        const std::lock_guard lock(mutex);
+        return destroyedOn;
+    }
+    // Lets the blocked read return.
+    void release() {
+        {
+            const std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+    }
+    // Blocks until released or, so that a reader that waits for it fails rather than hangs,
+    // until `limit` has passed.
+    void block(std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, limit, [this] { return released; });
+    }
+
+  private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::set<Step> steps;
+    bool released = false;
+    std::thread::id destroyedOn;
+};
+
+// A source whose every read blocks until the test releases it, ignoring the cancel flag, as
+// a read from a stalled network folder does.
+class StalledSource : public SampleSource {
+  public:
+    explicit StalledSource(std::shared_ptr<StallRecord> stallRecord) : record(std::move(stallRecord)) {}
+    ~StalledSource() override { record->mark(StallRecord::Destroyed); }
+
+    std::unique_ptr<VideoSample> readNext() override {
+        record->mark(StallRecord::ReadBegun);
+        record->block(std::chrono::seconds(8));
+        record->mark(StallRecord::ReadReturned);
+        return nullptr;
+    }
+    void seek(std::int64_t) override {}
+    void setCancelFlag(const std::atomic<bool>*) override {}
+
+  private:
+    std::shared_ptr<StallRecord> record;
+};
+
+TEST(ThreadedSampleReaderTest, DestructionReturnsWhileAReadIsBlockedAndTheWorkerClosesTheSourceAfterIt) {
+    const auto record = std::make_shared<StallRecord>();
+    RecordingCallback callback;
+    auto reader = std::make_unique<ThreadedSampleReader>(std::make_unique<StalledSource>(record), callback);
+    reader->readSample(1);
+    reader->readSample(2);
+    ASSERT_TRUE(record->waitFor(StallRecord::ReadBegun));
+
+    const auto started = std::chrono::steady_clock::now();
+    reader.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_FALSE(record->has(StallRecord::ReadReturned)) << "destruction waited for the blocked read";
+    EXPECT_FALSE(record->has(StallRecord::Destroyed));
+
+    record->release();
+    ASSERT_TRUE(record->waitFor(StallRecord::Destroyed)) << "the worker closes its source after the read";
+    EXPECT_NE(record->destroyingThread(), std::this_thread::get_id());
+    EXPECT_EQ(RetiredThreads::joinWithin(std::chrono::seconds(10)), 0u)
+        << "the worker ended once its read returned";
+    EXPECT_EQ(callback.count(), 0u) << "no answer after the reader is gone";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "plugins/instruments/external/ExternalIn.h"
 #include "foundation/live/LiveEngineBase.h"
 #include "foundation/live/model/AbletonDeviceRepresentation.h"
+#include "foundation/util/TimeSource.h"
 #include "media/inputs/InputResourceManager.h"
 #include "platform/framesharing/FrameWriter.h"
 #include "plugins/instruments/external/CaptureLabel.h"
@@ -191,7 +192,46 @@ TEST_F(ExternalInOnMesa, ADeviceThatWillNotOpenIsLoggedOnceWithItsShortenedId) {
         linesStartingWith(log, "Failed to open device \"Twin Cam\" (ID: /dev/v4l...): Failed to create"), 1)
         << log.text();
     EXPECT_EQ(externalIn(rig).getInput(), nullptr);
-    EXPECT_GE(backend.opened, 3); // tried again every frame, logged once
+}
+
+// A device that is missing or will not open is looked for again once a second, or at once
+// when the discoverer reports a change, rather than on every frame.
+TEST_F(ExternalInOnMesa, AMissingOrFailingDeviceIsLookedForOnceASecondOrOnANotice) {
+    struct Case {
+        const char* what;
+        FakeCaptureDevice::Script script;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"will not open",
+         {.failing = FakeCaptureDevice::Step::Open},
+         captureLabel("Twin Cam", cameras[0].id)},
+        {"missing", {.delivers = false}, "Twin Cam (ID 999)"},
+    };
+    for (const auto& each : cases) {
+        MessageLoop loop;
+        double now = 50.0;
+        quenlark::foundation::ScopedTimeSource clock([&] { return now; });
+        FakeCaptureBackend backend(cameras, each.script);
+        InstrumentHarness rig("externalIn", 4);
+        rig.set("input", {0});
+        rig.set("captureDevice", {Symbol(each.value)});
+        // The instrument's own scans: each device it opens lists the devices once more.
+        const auto scansOver = [&](int frames) {
+            const int before = backend.listed - backend.opened;
+            for (int frame = 0; frame < frames; ++frame, now += 1.0 / 60.0)
+                renderFrame(rig);
+            return backend.listed - backend.opened - before;
+        };
+        EXPECT_EQ(scansOver(60), 1) << each.what << ": the first frame looks, the rest of the second not";
+        now = 51.0;
+        EXPECT_EQ(scansOver(1), 1) << each.what << ": a second later";
+        InputResourceManager::getInstance()->getDiscoverer()->sendChangeMessage();
+        loop.runPending();
+        EXPECT_EQ(scansOver(1), 1) << each.what << ": after a notice";
+        EXPECT_EQ(scansOver(30), 0) << each.what;
+        EXPECT_EQ(externalIn(rig).getInput(), nullptr) << each.what;
+    }
 }
 
 TEST_F(ExternalInOnMesa, KindsAndQuarterTurnsFollowTheDeviceVersion) {

@@ -122,3 +122,21 @@ TEST_F(IsfResourceTest, FindsTheFragmentFileBelowTheSearchFolder) {
     EXPECT_EQ(resource->fragmentPath, (folder / "deep" / "er" / "Found.fs").string());
     EXPECT_TRUE(resource->shader);
 }
+
+// Two texts that lead to one file make two resources watching it: letting one go leaves the
+// other reloading.
+TEST_F(IsfResourceTest, DestroyingOneResourceKeepsTheOtherOnTheSameFileReloading) {
+    FileSearchPath searchPath;
+    searchPath.value = folder.path().string();
+    writeNewerFile(base + ".fs", goodShader);
+    auto gone = watched("/elsewhere/one/Glow");
+    const auto kept = watched("/elsewhere/two/Glow");
+    ASSERT_NE(gone, kept);
+    ASSERT_EQ(gone->fragmentPath, kept->fragmentPath);
+
+    gone.reset();
+    writeNewerFile(base + ".fs", brokenShader);
+    pollAndDeliver();
+    EXPECT_EQ(kept->version, 2);
+    EXPECT_FALSE(kept->shader);
+}
