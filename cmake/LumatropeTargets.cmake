@@ -3,6 +3,29 @@
 function(lumatrope_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                                              -Wno-missing-field-initializers)
+    if(LUMATROPE_UNITY_BUILD)
+        lumatrope_unity_build(${target})
+    endif()
+endfunction()
+
+# Compiles a target's sources in batches, each batch one translation unit, so the heavy
+# headers are parsed once per batch instead of once per source. Sources that include Xlib
+# stay on their own: its macros (None, KeyPress, Status, ...) would break the sources after
+# them in a batch.
+function(lumatrope_unity_build target)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} OUTPUT_VARIABLE path)
+        if(path MATCHES "\\.cpp$")
+            file(STRINGS ${path} xlib_includes REGEX "^#include <X11/")
+            if(xlib_includes)
+                set_source_files_properties(${path} TARGET_DIRECTORY ${target}
+                                            PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+            endif()
+        endif()
+    endforeach()
 endfunction()
 
 # lumatrope_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])

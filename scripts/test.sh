@@ -15,7 +15,8 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-use_tls=0:suppressions=$PWD/tests/lsan-suppressions.txt}"
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMATROPE_LINE_TABLES_ONLY=ON
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMATROPE_LINE_TABLES_ONLY=ON \
+    -DLUMATROPE_UNITY_BUILD=ON
 cmake --build build -j "$jobs"
 # -noreset: the server does not reset whenever its last client leaves, so no test connects
 # while it resets.
@@ -24,7 +25,7 @@ xvfb-run --auto-servernum --server-args="$xvfb_args" \
     ctest --test-dir build -j "$jobs" --timeout 600
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMATROPE_SANITIZE=ON \
-    -DLUMATROPE_LINE_TABLES_ONLY=ON
+    -DLUMATROPE_LINE_TABLES_ONLY=ON -DLUMATROPE_UNITY_BUILD=ON
 cmake --build build-asan -j "$jobs" --target sanitizer_tests
 xvfb-run --auto-servernum --server-args="$xvfb_args" \
     ctest --test-dir build-asan -j "$jobs" --timeout 900

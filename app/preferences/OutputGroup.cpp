@@ -11,7 +11,7 @@ namespace quenlark::lumatrope {
 namespace {
 
 constexpr int positionDigits = 5;
-constexpr int sizeDigits = 4;
+constexpr int windowSizeDigits = 4;
 
 // The numbers of a window-state text: the default state's "100 100, 640 480" shows 100,
 // not "100,".
@@ -29,7 +29,7 @@ OutputGroup::OutputGroup(ApplicationController& applicationController) : control
     positionLabel.setText("Position", juce::dontSendNotification);
     sizeLabel.setText("Size", juce::dontSendNotification);
     positionField.setMaxLength(positionDigits);
-    sizeField.setMaxLength(sizeDigits);
+    sizeField.setMaxLength(windowSizeDigits);
     onTopToggle.setButtonText("Always on Top");
     linkToggle.setButtonText("Link Main Volume to Opacity");
     checkerboardToggle.setButtonText("Checkerboard Background");

@@ -8,7 +8,7 @@ namespace quenlark::lumatrope {
 
 namespace {
 
-constexpr int sizeDigits = 4;
+constexpr int renderSizeDigits = 4;
 constexpr int swapButtonWidth = 18;
 
 int itemIdOfOption(ResolutionOption option) {
@@ -30,7 +30,7 @@ RenderGroup::RenderGroup(ApplicationController& applicationController) : control
     setText("Render Settings");
     resolutionLabel.setText("Resolution", juce::dontSendNotification);
     frameRateLabel.setText("Target FPS", juce::dontSendNotification);
-    sizeField.setMaxLength(sizeDigits);
+    sizeField.setMaxLength(renderSizeDigits);
     frameRateField.setInputFilter(&frameRateFilter, false);
     swapButton.setImage(juce::ImageFileFormat::loadFrom(
         juce::File(foundation::getResourcesDirectory().string()).getChildFile("switchArrows.png")));

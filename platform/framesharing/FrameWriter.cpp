@@ -17,7 +17,7 @@ constexpr auto retryInterval = std::chrono::seconds(1);
 // A segment without a sound header this old is left over, not being made.
 constexpr double abandonedAfterSeconds = 2.0;
 
-SegmentHeader& headerOf(const SharedSegment& segment) {
+SegmentHeader& writableHeaderOf(const SharedSegment& segment) {
     return *reinterpret_cast<SegmentHeader*>(segment.data());
 }
 
@@ -57,7 +57,7 @@ std::byte* FrameWriter::beginFrame(int width, int height) {
         retireSegment();
     if (segment == nullptr && !makeSegment(width, height))
         return nullptr;
-    auto& header = headerOf(*segment);
+    auto& header = writableHeaderOf(*segment);
     std::uint64_t counter = header.frameCounter.load(std::memory_order_relaxed);
     header.frameCounter.store(counter | 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
@@ -67,7 +67,7 @@ std::byte* FrameWriter::beginFrame(int width, int height) {
 void FrameWriter::endFrame() {
     if (segment == nullptr)
         return;
-    auto& header = headerOf(*segment);
+    auto& header = writableHeaderOf(*segment);
     std::uint64_t counter = header.frameCounter.load(std::memory_order_relaxed);
     header.frameCounter.store((counter | 1) + 1, std::memory_order_release);
 }
@@ -93,7 +93,7 @@ bool FrameWriter::makeSegment(int width, int height) {
     if (segment == nullptr)
         return false;
 
-    auto& header = headerOf(*segment);
+    auto& header = writableHeaderOf(*segment);
     header.version = segmentVersion;
     header.width = static_cast<std::uint32_t>(width);
     header.height = static_cast<std::uint32_t>(height);
@@ -129,7 +129,7 @@ bool FrameWriter::takeOverName(const std::string& segmentName) {
 void FrameWriter::retireSegment() {
     if (segment == nullptr)
         return;
-    headerOf(*segment).retired.store(1, std::memory_order_release);
+    writableHeaderOf(*segment).retired.store(1, std::memory_order_release);
     segment->unlinkIfStillNamed();
     segment.reset();
 }

@@ -25,7 +25,7 @@ using testing::Rgba8;
 
 using Processors = testing::GlTest;
 
-constexpr TextureFormat nearest{false, false, WrapMode::ClampToEdge, 0};
+using testing::nearest;
 
 bool insideRect(int x, int y, glm::ivec4 rect) {
     return x >= rect.x && y >= rect.y && x < rect.z && y < rect.w;

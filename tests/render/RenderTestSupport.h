@@ -17,6 +17,9 @@ namespace quenlark::lumatrope::testing {
 
 using Rgba8 = glm::u8vec4;
 
+// Nearest sampling, clamped at the edges, no mipmaps: each texel shows as it is.
+inline constexpr TextureFormat nearest{false, false, WrapMode::ClampToEdge, 0};
+
 // Makes the headless test context current with a current renderer, made the first time and
 // kept as long as the program runs, as an output window's is. False without a GL context.
 bool makeHeadlessRendererCurrent();

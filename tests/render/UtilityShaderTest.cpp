@@ -22,7 +22,7 @@ using foundation::Symbol;
 using testing::nearColor;
 using testing::Rgba8;
 
-constexpr TextureFormat nearest{false, false, WrapMode::ClampToEdge, 0};
+using testing::nearest;
 
 using UtilityShaders = testing::GlTest;
 

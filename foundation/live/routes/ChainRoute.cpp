@@ -15,7 +15,7 @@ Chain& chain(C context) {
     return *context.target.getOrCreateChain(context.id);
 }
 
-const RouteFieldTable<ChainRoute>& fields() {
+const RouteFieldTable<ChainRoute>& chainRouteFields() {
     static const RouteFieldTable<ChainRoute> table{
         {"devices",
          {0,
@@ -41,7 +41,7 @@ void ChainRoute::handle(std::shared_ptr<LiveState>& target, LiveStateChangedList
     if (!hasSongMessageTypes(message, "ffis"))
         return;
     const RouteContext context = objectMessageContext(*target, listener, message);
-    applyObjectField(*this, fields(), message[3].getString(), context,
+    applyObjectField(*this, chainRouteFields(), message[3].getString(), context,
                      [&context] { context.target.getOrCreateChain(context.id); });
 }
 

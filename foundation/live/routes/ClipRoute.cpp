@@ -28,7 +28,7 @@ void setWarpMarkers(ClipRoute&, C c) {
     clip(c).setWarpMarkers(values);
 }
 
-const RouteFieldTable<ClipRoute>& fields() {
+const RouteFieldTable<ClipRoute>& clipRouteFields() {
     static const RouteFieldTable<ClipRoute> table{
         {"clear", {0, [](ClipRoute&, C) {}}},
         {"start_time", {1, [](ClipRoute&, C c) { clip(c).setStartTime(c.floatValue(0)); }}},
@@ -56,7 +56,7 @@ void ClipRoute::handle(std::shared_ptr<LiveState>& target, LiveStateChangedListe
     if (message.size() < 4)
         return;
     const RouteContext context = objectMessageContext(*target, listener, message);
-    applyObjectField(*this, fields(), message[3].getString(), context,
+    applyObjectField(*this, clipRouteFields(), message[3].getString(), context,
                      [&context] { context.target.getOrCreateClip(context.id); });
 }
 

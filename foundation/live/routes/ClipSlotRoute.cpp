@@ -14,7 +14,7 @@ ClipSlot& slot(C context) {
     return *context.target.getOrCreateClipSlot(context.id);
 }
 
-const RouteFieldTable<ClipSlotRoute>& fields() {
+const RouteFieldTable<ClipSlotRoute>& clipSlotRouteFields() {
     static const RouteFieldTable<ClipSlotRoute> table{
         {"clip",
          {1, [](ClipSlotRoute&, C c) { slot(c).setClip(c.target.getOrCreateClip(toId(c.value(0)))); }}},
@@ -35,7 +35,7 @@ void ClipSlotRoute::handle(std::shared_ptr<LiveState>& target, LiveStateChangedL
     if (message.size() < 4)
         return;
     const RouteContext context = objectMessageContext(*target, listener, message);
-    applyObjectField(*this, fields(), message[3].getString(), context,
+    applyObjectField(*this, clipSlotRouteFields(), message[3].getString(), context,
                      [&context] { context.target.getOrCreateClipSlot(context.id); });
 }
 

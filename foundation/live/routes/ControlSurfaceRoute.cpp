@@ -66,7 +66,7 @@ void error(ControlSurfaceRoute&, C c) {
         Console::write(ConsoleMessage(1, "Unknown control surface error " + code));
 }
 
-const RouteFieldTable<ControlSurfaceRoute>& fields() {
+const RouteFieldTable<ControlSurfaceRoute>& controlSurfaceRouteFields() {
     static const RouteFieldTable<ControlSurfaceRoute> table{
         {"version", {1, version}},
         {"registered", {0, [](ControlSurfaceRoute& r, C) { r.getConnection().refreshNeededReported(); }}},
@@ -95,7 +95,7 @@ void ControlSurfaceRoute::handle(std::shared_ptr<LiveState>& target, LiveStateCh
     const std::string name = message[0].getString();
     const RouteContext context{*target, listener, message, 1};
     bool known = false;
-    if (const auto* field = findField(fields(), name, context, known))
+    if (const auto* field = findField(controlSurfaceRouteFields(), name, context, known))
         field->apply(*this, context);
     else if (!known)
         writeDiagnostic("Control surface: unknown message " + name + "\n");

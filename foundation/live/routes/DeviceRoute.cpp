@@ -106,7 +106,7 @@ void maxVersion(DeviceRoute&, C c) {
     writeDiagnostic(text.str());
 }
 
-const RouteFieldTable<DeviceRoute>& fields() {
+const RouteFieldTable<DeviceRoute>& deviceRouteFields() {
     static const RouteFieldTable<DeviceRoute> table{
         {"notes",
          {2,
@@ -165,9 +165,9 @@ void DeviceRoute::handle(std::shared_ptr<LiveState>& target, LiveStateChangedLis
     const RouteContext context{
         *target, listener, message, header, toId(message[header - 2]), message[header - 3].getFloat32()};
     const std::string name = message[header - 1].getString();
-    applyObjectField(*this, fields(), name, context,
+    applyObjectField(*this, deviceRouteFields(), name, context,
                      [&context] { context.target.getOrCreateDevice(context.id); });
-    if (!fields().contains(name))
+    if (!deviceRouteFields().contains(name))
         writeDiagnostic("Device: unknown field " + name + " sent at beat " + std::to_string(context.beat));
 }
 

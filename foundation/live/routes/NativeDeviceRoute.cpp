@@ -15,7 +15,7 @@ AbletonDeviceRepresentation& device(C context) {
     return *context.target.getOrCreateDevice(context.id);
 }
 
-const RouteFieldTable<NativeDeviceRoute>& fields() {
+const RouteFieldTable<NativeDeviceRoute>& nativeDeviceRouteFields() {
     static const RouteFieldTable<NativeDeviceRoute> table{
         {"is_rack", {1, [](NativeDeviceRoute&, C c) { device(c).setIsRack(c.flagValue(0)); }}},
         {"is_drum_rack", {1, [](NativeDeviceRoute&, C c) { device(c).setIsDrumRack(c.flagValue(0)); }}},
@@ -45,7 +45,7 @@ void NativeDeviceRoute::handle(std::shared_ptr<LiveState>& target, LiveStateChan
     if (!startsWithTypes(message, "ffis"))
         return;
     const RouteContext context = objectMessageContext(*target, listener, message);
-    applyObjectField(*this, fields(), message[3].getString(), context,
+    applyObjectField(*this, nativeDeviceRouteFields(), message[3].getString(), context,
                      [&context] { context.target.getOrCreateDevice(context.id); });
 }
 

@@ -103,7 +103,7 @@ void jump(SongRoute&, const RouteContext& context) {
     transport.setStartTime(*start);
 }
 
-const RouteFieldTable<SongRoute>& fields() {
+const RouteFieldTable<SongRoute>& songRouteFields() {
     static const RouteFieldTable<SongRoute> table{
         {"tracks", {0, [](SongRoute&, const RouteContext& c) { c.target.setTracks(c.idList()); }}},
         {"return_tracks",
@@ -138,7 +138,7 @@ void SongRoute::handle(std::shared_ptr<LiveState>& target, LiveStateChangedListe
         return;
     const RouteContext context{*target, listener, message, 3, 0, message[1].getFloat32()};
     bool known = false;
-    if (const auto* field = findField(fields(), message[2].getString(), context, known))
+    if (const auto* field = findField(songRouteFields(), message[2].getString(), context, known))
         field->apply(*this, context);
 }
 

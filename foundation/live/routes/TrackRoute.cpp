@@ -13,7 +13,7 @@ Track& track(const RouteContext& context) {
     return *context.target.getOrCreateTrack(context.id);
 }
 
-const RouteFieldTable<TrackRoute>& fields() {
+const RouteFieldTable<TrackRoute>& trackRouteFields() {
     using C = const RouteContext&;
     static const RouteFieldTable<TrackRoute> table{
         {"name",
@@ -60,7 +60,7 @@ void TrackRoute::handle(std::shared_ptr<LiveState>& target, LiveStateChangedList
     if (!hasSongMessageTypes(message, "ffis"))
         return;
     const RouteContext context = objectMessageContext(*target, listener, message);
-    applyObjectField(*this, fields(), message[3].getString(), context,
+    applyObjectField(*this, trackRouteFields(), message[3].getString(), context,
                      [&context] { context.target.getOrCreateTrack(context.id); });
 }
 

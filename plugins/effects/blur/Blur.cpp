@@ -1,6 +1,7 @@
 #include "plugins/effects/blur/Blur.h"
 
 #include "foundation/live/model/AbletonDeviceRepresentation.h"
+#include "plugins/effects/common/EffectMath.h"
 #include "plugins/effects/common/OwnedTarget.h"
 #include "render/ShaderStagePairs.h"
 
@@ -19,12 +20,6 @@ constexpr float degreesToRadians = 2.0f * std::numbers::pi_v<float> / 360.0f;
 
 const quenlark::lumatrope::ShaderStagePair& mainPairFor(int version) {
     return version <= 3 ? pairs::originalAndBlurred : pairs::originalAndBlurred2;
-}
-
-glm::vec2 turned(glm::vec2 v, float angle) {
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    return {v.x * c + v.y * s, -v.x * s + v.y * c};
 }
 
 } // namespace
@@ -203,7 +198,7 @@ void Blur::drawBokehPass(std::size_t index, const std::shared_ptr<Fbo>& input,
     pass.setUniform(uLumThreshSoft, lumThreshSoft);
     pass.setUniform(uWrapMode, wrapMode);
     pass.setUniform(uWrapGain, wrapGain);
-    pass.setUniform(uBlurDir, turned(direction, blurAngle));
+    pass.setUniform(uBlurDir, turnedClockwise(direction, blurAngle));
     pass.setInputTexture(from->getColorTexture());
     pass.draw(to);
 }

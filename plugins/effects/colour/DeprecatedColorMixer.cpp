@@ -11,7 +11,7 @@ namespace pairs = quenlark::lumatrope::shaderStagePairs;
 
 namespace {
 
-Symbol sidechainInput() {
+Symbol olderMixerSidechainInput() {
     static const Symbol input("sidechainTex");
     return input;
 }
@@ -42,7 +42,7 @@ DeprecatedColorMixer::~DeprecatedColorMixer() {
 }
 
 void DeprecatedColorMixer::update(const quenlark::foundation::live::TransportState&) {
-    setSidechain(sidechainInput(), sidechainKeyFromParam(*sidechainParam, postFxTap()));
+    setSidechain(olderMixerSidechainInput(), sidechainKeyFromParam(*sidechainParam, postFxTap()));
 }
 
 void DeprecatedColorMixer::render(const quenlark::foundation::live::TransportState&,
@@ -53,8 +53,8 @@ void DeprecatedColorMixer::render(const quenlark::foundation::live::TransportSta
         source->blitTo(target);
         return;
     }
-    pass.setTexture(sidechainInput(),
-                    getSidechainTexture(sidechainImages, sidechainInput(), source)->getColorTexture());
+    pass.setTexture(olderMixerSidechainInput(),
+                    getSidechainTexture(sidechainImages, olderMixerSidechainInput(), source)->getColorTexture());
     pass.setInputTexture(source->getColorTexture());
     pass.draw(target);
 }

@@ -10,6 +10,12 @@ glm::mat2 rotationMatrix(float angle) {
     return glm::mat2(glm::vec2(c, s), glm::vec2(-s, c));
 }
 
+glm::vec2 turnedClockwise(glm::vec2 v, float angle) {
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    return {v.x * c + v.y * s, -v.x * s + v.y * c};
+}
+
 glm::vec4 modeMixWeights(int a, int b, float t) {
     glm::vec4 weights(0.0f);
     for (int i = 0; i < 4; ++i) {

@@ -9,6 +9,9 @@
 // Turns a vector counter-clockwise by `angle` radians: columns (cos, sin) and (-sin, cos).
 glm::mat2 rotationMatrix(float angle);
 
+// Turns a vector clockwise by `angle` radians (the transpose of `rotationMatrix`).
+glm::vec2 turnedClockwise(glm::vec2 v, float angle);
+
 // A crossfade between two of four modes: component i is (1 - t when a is i) + (t when b is i).
 glm::vec4 modeMixWeights(int a, int b, float t);
 

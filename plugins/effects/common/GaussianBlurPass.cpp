@@ -1,5 +1,6 @@
 #include "plugins/effects/common/GaussianBlurPass.h"
 
+#include "plugins/effects/common/EffectMath.h"
 #include "plugins/effects/common/OwnedTarget.h"
 #include "render/ShaderStagePairs.h"
 
@@ -13,12 +14,6 @@ using quenlark::lumatrope::Fbo;
 namespace {
 
 constexpr float widthGrowth = 1.843f;
-
-glm::vec2 turned(glm::vec2 v, float angle) {
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    return {v.x * c + v.y * s, -v.x * s + v.y * c};
-}
 
 } // namespace
 
@@ -69,11 +64,11 @@ std::shared_ptr<Fbo> GaussianBlurPass::process(const std::shared_ptr<Fbo>& sourc
         const glm::vec2 u{std::cos(theta) * size.x * g, -std::sin(theta) * size.y * g};
         const glm::vec2 v{std::sin(theta) * size.x * g, std::cos(theta) * size.y * g};
 
-        processor.setUniform(uWidth, turned(u, angle));
+        processor.setUniform(uWidth, turnedClockwise(u, angle));
         processor.setInputTexture(i == 0 ? source->getColorTexture() : pong->getColorTexture());
         processor.draw(ping);
 
-        processor.setUniform(uWidth, turned(v, angle));
+        processor.setUniform(uWidth, turnedClockwise(v, angle));
         processor.setInputTexture(ping->getColorTexture());
         processor.draw(pong);
     }

@@ -13,7 +13,7 @@ namespace pairs = quenlark::lumatrope::shaderStagePairs;
 
 namespace {
 
-Symbol sidechainInput() {
+Symbol sidechainIdInput() {
     static const Symbol input("sidechainId");
     return input;
 }
@@ -28,7 +28,7 @@ float easedRatio(float value) {
 Feedback::Feedback(const DevicePointer& pluginDevice)
     : Effect(pluginDevice), mainPass(pairs::feedback.vertex, pairs::feedback.fragment),
       sidechainEnabledParam(pluginDevice->getOrCreateParam("sidechainEnabled"_sym)),
-      sidechainIdParam(pluginDevice->getOrCreateParam(sidechainInput())) {
+      sidechainIdParam(pluginDevice->getOrCreateParam(sidechainIdInput())) {
     bindParameters(*pluginDevice, pluginDevice->getVersion());
 }
 
@@ -79,7 +79,7 @@ void Feedback::setTransformData(const DeviceParam& transformData) {
 }
 
 void Feedback::update(const quenlark::foundation::live::TransportState&) {
-    setSidechain(sidechainInput(), sidechainKeyFromParam(*sidechainIdParam, postFxTap()));
+    setSidechain(sidechainIdInput(), sidechainKeyFromParam(*sidechainIdParam, postFxTap()));
 }
 
 void Feedback::render(const quenlark::foundation::live::TransportState&, const std::shared_ptr<Fbo>& source,
@@ -99,7 +99,7 @@ void Feedback::render(const quenlark::foundation::live::TransportState&, const s
     pass.setInputTexture(source->getColorTexture());
     if (sidechainEnabled) {
         pass.setTexture(tex1,
-                        getSidechainTexture(sidechainImages, sidechainInput(), source)->getColorTexture());
+                        getSidechainTexture(sidechainImages, sidechainIdInput(), source)->getColorTexture());
         pass.draw(target);
         return;
     }

@@ -3,6 +3,7 @@
 #include "foundation/live/model/DeviceParam.h"
 #include "foundation/live/model/Note.h"
 #include "plugins/instruments/squares/SquareCell.h"
+#include "plugins/instruments/voices/ParameterUnits.h"
 #include "plugins/instruments/voices/VoiceBank.h"
 
 #include <algorithm>
@@ -15,12 +16,6 @@ using quenlark::foundation::live::DeviceParam;
 using quenlark::foundation::live::Note;
 using quenlark::foundation::live::TransportState;
 using quenlark::lumatrope::Fbo;
-
-namespace {
-
-constexpr float percent = 0.01f;
-
-} // namespace
 
 void DeprecatedSquares::parameterChanged(const Symbol& name, const std::shared_ptr<DeviceParam>& parameter) {
     static const Symbol rowsName("rows"), columnsName("columns"), widthName("width"), heightName("height");

@@ -1,6 +1,7 @@
 #include "plugins/instruments/squares/Squares.h"
 
 #include "foundation/live/model/AbletonDeviceRepresentation.h"
+#include "plugins/instruments/voices/ParameterUnits.h"
 
 using quenlark::foundation::Symbol;
 using quenlark::foundation::live::DeviceParam;
@@ -8,8 +9,6 @@ using quenlark::foundation::live::TransportState;
 using quenlark::lumatrope::Fbo;
 
 namespace {
-
-constexpr float secondsPerMillisecond = 0.001f;
 
 bool isOn(DeviceParam* parameter) {
     return parameter->getFloat(0, 0.0f) >= 0.5f;

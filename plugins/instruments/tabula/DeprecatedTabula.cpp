@@ -2,6 +2,7 @@
 
 #include "foundation/live/model/DeviceParam.h"
 #include "plugins/effects/common/Sidechain.h"
+#include "plugins/instruments/voices/ParameterUnits.h"
 #include "render/Renderer.h"
 #include "render/ShaderStagePairs.h"
 
@@ -15,12 +16,11 @@ namespace pairs = quenlark::lumatrope::shaderStagePairs;
 
 namespace {
 
-constexpr float percent = 0.01f;
 constexpr float blurScale = 0.05f;
 // The older instrument's voices weigh more than their envelope values.
 constexpr float voiceGain = 1.27f;
 
-const Symbol& sidechainInput() {
+const Symbol& gradientInput() {
     static const Symbol name("gradientTex");
     return name;
 }
@@ -183,7 +183,7 @@ void DeprecatedTabula::parameterChanged(const Symbol& name, const std::shared_pt
 void DeprecatedTabula::setSidechainParameter(const DeviceParam& parameter) {
     useSidechain = parameter.getInt(0, 0) > 0;
     if (useSidechain)
-        setSidechain(sidechainInput(), sidechainKeyFromParam(parameter, postFxTap()));
+        setSidechain(gradientInput(), sidechainKeyFromParam(parameter, postFxTap()));
 }
 
 void DeprecatedTabula::updateOpacityTimes() {
@@ -232,9 +232,9 @@ void DeprecatedTabula::render(const TransportState& transport, const std::shared
         return;
     auto& processor = pass.getProcessor();
     sidechainBlur.setSize(sidechainBlurAmount * sidechainBlurAmount * sidechainBlurAmount * blurScale);
-    if (const auto picture = getSidechainTexture(sidechainImages, sidechainInput(),
-                                                 useSidechain ? getBlackTexture() : nullptr))
-        processor.setTexture(sidechainInput(), sidechainBlur.process(picture)->getColorTexture());
+    if (const auto picture =
+            getSidechainTexture(sidechainImages, gradientInput(), useSidechain ? getBlackTexture() : nullptr))
+        processor.setTexture(gradientInput(), sidechainBlur.process(picture)->getColorTexture());
     quenlark::lumatrope::TextureFormat format;
     format.linearFilter = 1;
     processor.setTexture(noteTexName,

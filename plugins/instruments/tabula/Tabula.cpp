@@ -2,6 +2,7 @@
 
 #include "foundation/live/model/AbletonDeviceRepresentation.h"
 #include "plugins/effects/common/Sidechain.h"
+#include "plugins/instruments/voices/ParameterUnits.h"
 #include "render/Renderer.h"
 #include "render/ShaderStagePairs.h"
 
@@ -16,7 +17,6 @@ namespace pairs = quenlark::lumatrope::shaderStagePairs;
 
 namespace {
 
-constexpr float percent = 0.01f;
 constexpr float contourScale = 0.05f;
 
 const Symbol& sidechainInput() {

@@ -1,10 +1,6 @@
 #include "plugins/instruments/tabula/TabulaEnvelopeTimes.h"
 
-namespace {
-
-constexpr float secondsPerMillisecond = 0.001f;
-
-} // namespace
+#include "plugins/instruments/voices/ParameterUnits.h"
 
 void TabulaEnvelopeTimes::applyTo(VoiceBank& voices, int envelope, bool milliseconds,
                                   float multiplier) const {

@@ -56,7 +56,7 @@ std::shared_ptr<Fbo> pictureOf(glm::vec4 (*pattern)(float, float)) {
     return fbo;
 }
 
-std::vector<glm::u8vec4> readPixels(const std::shared_ptr<Fbo>& fbo) {
+std::vector<glm::u8vec4> readTilePixels(const std::shared_ptr<Fbo>& fbo) {
     std::vector<glm::u8vec4> pixels(std::size_t(fbo->getWidth() * fbo->getHeight()));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<const OpenGLFbo&>(*fbo).getId());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -113,7 +113,7 @@ bool writeBlendGrid(BlendPasses& passes, float weight, const std::string& path) 
     for (int value = 0; value < blendModeCount; ++value) {
         base->blitTo(destination);
         passes.blend(blend, destination, weight, BlendMode(value));
-        drawTile(image, graphics, BlendMode(value), readPixels(destination));
+        drawTile(image, graphics, BlendMode(value), readTilePixels(destination));
     }
 
     juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(path);

@@ -18,7 +18,7 @@ namespace {
 using foundation::Symbol;
 using testing::Rgba8;
 
-constexpr TextureFormat nearest{false, false, WrapMode::ClampToEdge, 0};
+using testing::nearest;
 
 glm::vec4 toFloats(Rgba8 colour) {
     return glm::vec4(colour) / 255.0f;

@@ -26,14 +26,10 @@ using quenlark::lumatrope::testing::nearColor;
 using quenlark::lumatrope::testing::pixelAt;
 using quenlark::lumatrope::testing::Rgba8;
 
-constexpr glm::ivec2 size{32, 24};
 constexpr Rgba8 grey{51, 51, 51, 255}; // 0.2 in each colour channel
 
 json addConstant(int id, std::vector<float> add, bool active = true) {
     return {{"id", id}, {"class", "addConstant"}, {"params", {{"add", add}}}, {"active", active}};
-}
-json solid(int id, std::vector<float> colour) {
-    return {{"id", id}, {"class", "solid"}, {"role", "instrument"}, {"params", {{"colour", colour}}}};
 }
 json blendModeProperties(const std::string& mode) {
     return {{"class", "properties"}, {"role", "properties"}, {"params", {{"blendmode", mode}}}};
@@ -41,8 +37,8 @@ json blendModeProperties(const std::string& mode) {
 
 // A MIDI track on its own into the master: a grey instrument, then the given devices.
 json greyTrack(json devices) {
-    devices.insert(devices.begin(), solid(10, {0.2f, 0.2f, 0.2f, 1.0f}));
-    return {{"size", {size.x, size.y}}, {"tracks", {{{"id", 2}, {"devices", devices}}}}};
+    devices.insert(devices.begin(), solidInstrument(10, {0.2f, 0.2f, 0.2f, 1.0f}));
+    return {{"size", {smallSceneSize.x, smallSceneSize.y}}, {"tracks", {{{"id", 2}, {"devices", devices}}}}};
 }
 
 class ChainWalk : public GlTest {
@@ -57,7 +53,7 @@ class ChainWalk : public GlTest {
     Rgba8 renderMaster(const json& description) {
         scene = loadScene(description);
         renderFrames(*engine, scene, 1);
-        return pixelAt(masterPicture(*engine, scene), size.x / 2, size.y / 2);
+        return pixelAt(masterPicture(*engine, scene), smallSceneSize.x / 2, smallSceneSize.y / 2);
     }
 
     std::unique_ptr<LiveEngine> engine;
@@ -75,8 +71,8 @@ TEST_F(ChainWalk, EachEffectReadsThePreviousResultWhateverTheChainsLength) {
             loadScene(greyTrack(json(std::vector<json>(effects.begin(), effects.begin() + long(length)))));
         engine->updatePlugins({}, *scene.state);
         // Straight on a buffer pair, the input in the other frame buffer as the walk expects.
-        DoubleBuffer buffer(size, false);
-        makeFbo(size, grey)->blitTo(buffer.getOther());
+        DoubleBuffer buffer(smallSceneSize, false);
+        makeFbo(smallSceneSize, grey)->blitTo(buffer.getOther());
         engine->renderChain(scene.state->getTrack(2)->getChain().get(), {}, buffer);
         EXPECT_TRUE(nearColor(pixelAt(buffer.getCurrent(), 3, 3), expected[length]));
         // And through a frame.
@@ -93,7 +89,7 @@ TEST_F(ChainWalk, DevicesThatDoNotRenderLeaveThePictureAndCostNoSwap) {
         addConstant(22, {0, 0, 0.6f, 0}, false),                            // inactive
         {{"id", 23}, {"class", "noSuchClass"}, {"params", json::object()}}, // no plug-in
         {{"id", 24}, {"class", "solid"}},                                   // not an effect
-        solid(25, {1, 1, 1, 1}),                                            // another role
+        solidInstrument(25, {1, 1, 1, 1}),                                            // another role
         blendModeProperties("Alpha"),                                       // another role
         {{"id", 26}, {"class", "throwing"}},                                // throws
         addConstant(27, {0, 0.2f, 0, 0}),
@@ -107,7 +103,7 @@ TEST_F(ChainWalk, AMidiTracksFirstInstrumentDecidesEvenWhenInactive) {
     auto description = greyTrack(json::array());
     auto& devices = description["tracks"][0]["devices"];
     devices[0]["active"] = false;
-    devices.push_back(solid(11, {1, 0, 0, 1}));
+    devices.push_back(solidInstrument(11, {1, 0, 0, 1}));
     EXPECT_EQ(renderMaster(description), Rgba8(0));
     EXPECT_TRUE(renderLog().empty());
 }
@@ -161,10 +157,10 @@ TEST_F(ChainWalk, InstrumentRacksMixEachChainsInstrumentAndEffectsInOrder) {
     const json rack{{"id", 40},
                     {"role", "instrument"},
                     {"chains",
-                     {{{"devices", {solid(41, {1, 0, 0, 1}), addConstant(42, {0, 0.2f, 0, 0})}}},
-                      {{"devices", {solid(43, {0, 0, 1, 0.5f}), blendModeProperties("Alpha")}}},
-                      {{"mute", true}, {"devices", {solid(44, {1, 1, 1, 1})}}}}}};
-    const json description{{"size", {size.x, size.y}}, {"tracks", {{{"id", 2}, {"devices", {rack}}}}}};
+                     {{{"devices", {solidInstrument(41, {1, 0, 0, 1}), addConstant(42, {0, 0.2f, 0, 0})}}},
+                      {{"devices", {solidInstrument(43, {0, 0, 1, 0.5f}), blendModeProperties("Alpha")}}},
+                      {{"mute", true}, {"devices", {solidInstrument(44, {1, 1, 1, 1})}}}}}};
+    const json description{{"size", {smallSceneSize.x, smallSceneSize.y}}, {"tracks", {{{"id", 2}, {"devices", {rack}}}}}};
     // Red with green added, then half-transparent blue over it.
     EXPECT_TRUE(nearColor(renderMaster(description), {128, 26, 128, 255}, 2));
     EXPECT_EQ(renderedDevices(), (std::vector<std::uint64_t>{41, 42, 43}));
@@ -234,7 +230,7 @@ TEST_F(ChainWalk, RacksNestedPastTheWalkLimitAreNotWalkedAndGetNoBuffers) {
         Rgba8 expected;
     } cases[] = {
         {"effect", addConstant(60, {0.6f, 0, 0, 0}), grey},
-        {"instrument", solid(60, {1, 0, 0, 1}), Rgba8(0)},
+        {"instrument", solidInstrument(60, {1, 0, 0, 1}), Rgba8(0)},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.role);

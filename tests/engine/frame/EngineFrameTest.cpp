@@ -19,11 +19,7 @@ using quenlark::lumatrope::testing::nearColor;
 using quenlark::lumatrope::testing::pixelAt;
 using quenlark::lumatrope::testing::Rgba8;
 
-constexpr glm::ivec2 size{32, 24};
 
-json solid(int id, std::vector<float> colour) {
-    return {{"id", id}, {"class", "solid"}, {"role", "instrument"}, {"params", {{"colour", colour}}}};
-}
 json readsTap(int id, std::uint64_t track, const char* tap) {
     return {{"id", id}, {"class", "addConstant"}, {"params", {{"sidechain", {track, tap}}}}};
 }
@@ -37,7 +33,7 @@ using RenderCacheLifetimes = GlTest;
 
 TEST_F(RenderCacheLifetimes, BuffersAndTapsLiveWhileAskedForEveryFrame) {
     RenderCache cache;
-    cache.beginFrame(size);
+    cache.beginFrame(smallSceneSize);
     const auto buffer = cache.getOrCreateBuffer(7);
     EXPECT_EQ(pixelAt(buffer->getCurrent(), 0, 0), Rgba8(0, 0, 0, 255)) << "new buffers are opaque black";
     EXPECT_EQ(cache.getOrCreateBuffer(7, false), buffer);
@@ -54,7 +50,7 @@ TEST_F(RenderCacheLifetimes, BuffersAndTapsLiveWhileAskedForEveryFrame) {
     cache.removeUnused();
     EXPECT_TRUE(cache.findTap(unasked)) << "asked for in this frame";
 
-    cache.beginFrame(size);
+    cache.beginFrame(smallSceneSize);
     cache.getOrCreateBuffer(7);
     EXPECT_TRUE(cache.findTap(unasked)) << "finding does not count as asking";
     cache.removeUnused();
@@ -63,7 +59,7 @@ TEST_F(RenderCacheLifetimes, BuffersAndTapsLiveWhileAskedForEveryFrame) {
     EXPECT_EQ(cache.getTrackBuffer(7), deeper);
 
     cache.beginFrame({40, 30});
-    EXPECT_FALSE(cache.getTrackBuffer(7)) << "a new size drops everything";
+    EXPECT_FALSE(cache.getTrackBuffer(7)) << "a new smallSceneSize drops everything";
     EXPECT_EQ(cache.getOrCreateBuffer(7)->getSize(), glm::ivec2(40, 30));
 }
 
@@ -77,9 +73,9 @@ class EngineFrame : public GlTest {
 
     Rgba8 renderMaster(const json& description, int frames = 1) {
         scene = loadScene(description);
-        scene.size = size;
+        scene.size = smallSceneSize;
         renderFrames(*engine, scene, frames);
-        return pixelAt(masterPicture(*engine, scene), size.x / 2, size.y / 2);
+        return pixelAt(masterPicture(*engine, scene), smallSceneSize.x / 2, smallSceneSize.y / 2);
     }
 
     std::unique_ptr<LiveEngine> engine;
@@ -87,7 +83,7 @@ class EngineFrame : public GlTest {
 };
 
 TEST_F(EngineFrame, MixesTracksGroupsAndReturnsIntoTheMaster) {
-    const json grey = solid(11, {0.2f, 0.2f, 0.2f, 1});
+    const json grey = solidInstrument(11, {0.2f, 0.2f, 0.2f, 1});
     const struct {
         const char* name;
         json tracks;
@@ -168,7 +164,7 @@ TEST_F(EngineFrame, MixesTracksGroupsAndReturnsIntoTheMaster) {
 TEST_F(EngineFrame, TracksInNestedGroupsAreMixedOnceWithOrWithoutGroupIds) {
     // Two half-transparent tracks in group 20, which also sends to a return: a second mix
     // into the group shows in its alpha, in the group's picture and through the return.
-    const json red = solid(11, {0.8f, 0, 0, 0.5f}), blue = solid(12, {0, 0, 0.8f, 0.5f});
+    const json red = solidInstrument(11, {0.8f, 0, 0, 0.5f}), blue = solidInstrument(12, {0, 0, 0.8f, 0.5f});
     auto member = [](int id, json device, std::int64_t group) {
         json track{{"id", id}, {"grouped", true}, {"output", "group"}, {"devices", {device}}};
         if (group != 0)
@@ -229,7 +225,7 @@ TEST_F(EngineFrame, TheMastersPostMixerTapCarriesItsOpacity) {
         renderMaster({{"master", master},
                       {"tracks",
                        {{{"id", 2},
-                         {"devices", {solid(11, {0.2f, 0.2f, 0.2f, 1}), readsTap(21, 1, "Post Mixer")}}}}}});
+                         {"devices", {solidInstrument(11, {0.2f, 0.2f, 0.2f, 1}), readsTap(21, 1, "Post Mixer")}}}}}});
         const auto tap = engine->getRenderCache().findTap(TrackOutputKey(1, Symbol("Post Mixer")));
         ASSERT_TRUE(tap);
         EXPECT_TRUE(nearColor(pixelAt(tap, 3, 3), each.tap, 2));
@@ -242,11 +238,11 @@ TEST_F(EngineFrame, TapsAreWrittenWhenTheirTrackRendersAndLiveWhileNamed) {
         {"tracks",
          {{{"id", 2},
            {"devices",
-            {solid(11, {0.2f, 0.2f, 0.2f, 1}), readsTap(21, 3, "Post FX"), readsTap(22, 1, "Pre FX")}}},
+            {solidInstrument(11, {0.2f, 0.2f, 0.2f, 1}), readsTap(21, 3, "Post FX"), readsTap(22, 1, "Pre FX")}}},
           {{"id", 3},
            {"output", "none"},
            {"devices",
-            {solid(31, {0.8f, 0, 0, 1}),
+            {solidInstrument(31, {0.8f, 0, 0, 1}),
              {{"id", 32}, {"class", "addConstant"}, {"params", {{"add", {0, 0.2, 0, 0}}}}},
              readsTap(33, 3, "Post FX")}}}}}};
     auto sidechainOf = [](std::uint64_t deviceId) {
@@ -302,7 +298,7 @@ TEST_F(EngineFrame, BuffersTakeTheDepthTheirTrackOrRackChainsAskFor) {
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
         json devices = each.devices;
-        devices.insert(devices.begin(), solid(11, {0.2f, 0.2f, 0.2f, 1}));
+        devices.insert(devices.begin(), solidInstrument(11, {0.2f, 0.2f, 0.2f, 1}));
         renderMaster({{"tracks", {{{"id", 2}, {"devices", devices}}}}});
         EXPECT_EQ(engine->getRenderCache().getTrackBuffer(2)->getCurrent()->isFloat32(), each.trackFloat);
         EXPECT_EQ(engine->getRenderCache().getTrackBuffer(30)->getCurrent()->isFloat32(), each.poolFloat);
@@ -310,16 +306,16 @@ TEST_F(EngineFrame, BuffersTakeTheDepthTheirTrackOrRackChainsAskFor) {
 }
 
 TEST_F(EngineFrame, RendersNothingWithoutAMasterOrBelowTwentyPixels) {
-    scene = loadScene({{"tracks", {{{"id", 2}, {"devices", {solid(11, {1, 1, 1, 1})}}}}}});
+    scene = loadScene({{"tracks", {{{"id", 2}, {"devices", {solidInstrument(11, {1, 1, 1, 1})}}}}}});
     const LiveEngine::TransportState transport;
     engine->updatePlugins(transport, *scene.state);
     engine->render({19, 100}, *scene.state, transport);
     EXPECT_TRUE(renderLog().empty());
     EXPECT_EQ(engine->getFrameCounter(), 0);
     LiveEngine::LiveState empty;
-    engine->render(size, empty, transport);
+    engine->render(smallSceneSize, empty, transport);
     EXPECT_EQ(engine->getFrameCounter(), 0);
-    engine->render(size, *scene.state, transport);
+    engine->render(smallSceneSize, *scene.state, transport);
     EXPECT_EQ(engine->getFrameCounter(), 1);
 }
 

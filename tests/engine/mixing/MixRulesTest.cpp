@@ -13,7 +13,7 @@ using nlohmann::json;
 
 const json videoDevices = json::array({{{"class", "solid"}, {"role", "instrument"}}});
 
-json properties(json params) {
+json propertiesDevice(json params) {
     return {{"role", "properties"}, {"params", params}};
 }
 
@@ -32,7 +32,7 @@ TEST(MixDestination, FollowsTheOutputRouting) {
                      {{"id", 12}, {"output", "master"}},
                      {{"id", 13}, {"output", 12}},
                      {{"id", 14}, {"output", 98}},
-                     {{"id", 15}, {"output", 12}, {"devices", {properties({{"followroutings", 0}})}}},
+                     {{"id", 15}, {"output", 12}, {"devices", {propertiesDevice({{"followroutings", 0}})}}},
                      {{"id", 99}}}}});
     MixRules rules;
     const std::pair<std::uint64_t, std::uint64_t> cases[] = {{11, 10}, {12, 1},  {13, 12},
@@ -73,7 +73,7 @@ json patched(json base, const json& patch) {
 
 TEST(MixWeight, FollowsMixerCrossfaderSendsAndSettings) {
     const json unlinked = {{"volume", 0.425},
-                           {"devices", {videoDevices[0], properties({{"linkvolume", 0}})}}};
+                           {"devices", {videoDevices[0], propertiesDevice({{"linkvolume", 0}})}}};
     const WeightCase cases[] = {
         {"unity volume", {}, {}, {}, false, 1.0f},
         {"muted", {{"mute", true}}, {}, {}, false, 0.0f},
@@ -86,7 +86,7 @@ TEST(MixWeight, FollowsMixerCrossfaderSendsAndSettings) {
          true,
          0.5f},
         {"video muted",
-         {{"devices", {videoDevices[0], properties({{"mutevideo", 1}})}}},
+         {{"devices", {videoDevices[0], propertiesDevice({{"mutevideo", 1}})}}},
          {},
          {},
          false,
@@ -102,7 +102,7 @@ TEST(MixWeight, FollowsMixerCrossfaderSendsAndSettings) {
         {"a send of 0.5 at linked volume 0.425", {{"sends", {0.5}}, {"volume", 0.425}}, {}, {}, true, 0.25f},
         {"a send of 0.5 to a return weighing the level only",
          {{"sends", {0.5}}, {"volume", 0.425}, {"crossfade", "A"}},
-         {{"devices", {properties({{"returnsendtype", 0}})}}},
+         {{"devices", {propertiesDevice({{"returnsendtype", 0}})}}},
          {{"crossfader", 1.0}},
          true,
          0.5f},
@@ -160,7 +160,7 @@ TEST(TrackHasVideo, LooksThroughClipsRoutingsGroupsAndSends) {
            {{"id", 13}, {"type", "audio"}, {"clips", {"clip.mp4"}}},
            {{"id", 14}, {"type", "audio"}, {"clips", {""}}},
            {{"id", 15}, {"type", "audio"}, {"input", 11}},
-           {{"id", 16}, {"type", "audio"}, {"input", 11}, {"devices", {properties({{"followroutings", 0}})}}},
+           {{"id", 16}, {"type", "audio"}, {"input", 11}, {"devices", {propertiesDevice({{"followroutings", 0}})}}},
            {{"id", 17}, {"type", "audio"}},
            {{"id", 18}, {"output", 17}, {"devices", videoDevices}},
            {{"id", 20}, {"type", "group"}},

@@ -9,8 +9,17 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <vector>
 
 namespace engine_testing {
+
+// The render size of the small scenes the engine's frame tests draw.
+inline constexpr glm::ivec2 smallSceneSize{32, 24};
+
+// The test plug-ins' instrument that fills its buffer with one colour.
+inline nlohmann::json solidInstrument(int id, std::vector<float> colour) {
+    return {{"id", id}, {"class", "solid"}, {"role", "instrument"}, {"params", {{"colour", colour}}}};
+}
 
 // A Live set described in JSON, built through the model's own calls as the routes would
 // build it from Live's messages, with the render size and frame count to draw it at.

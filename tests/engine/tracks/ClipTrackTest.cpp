@@ -41,9 +41,6 @@ const std::filesystem::path& asymmetricStill() {
     return path;
 }
 
-json solid(int id, std::vector<float> colour) {
-    return {{"id", id}, {"class", "solid"}, {"role", "instrument"}, {"params", {{"colour", colour}}}};
-}
 
 json properties(json params, int version = 3) {
     return {
@@ -190,7 +187,7 @@ TEST_F(ClipTrack, AutoMonitoringShowsTheClipWhilePlayingAndTheInputOnceItStops) 
              {"monitoring", "auto"},
              {"arm", true},
              {"input", 2}},
-            {{"id", 2}, {"output", "none"}, {"devices", {solid(11, {0, 1, 0, 1})}}}}}});
+            {{"id", 2}, {"output", "none"}, {"devices", {solidInstrument(11, {0, 1, 0, 1})}}}}}});
     ASSERT_TRUE(renderUntil([&] { return classify(middleOf(1)) == 'R'; })) << "the clip, not the input";
 
     auto& track = *scene.state->getTrack(1);
@@ -221,7 +218,7 @@ TEST_F(ClipTrack, MonitorsItsInputAsItsStateArmAndRoutingSay) {
         // A clip that never plays keeps the track rendered when it does not monitor.
         json track = {{"id", 1}, {"type", "audio"}, {"input", 2}, {"clips", {"/no/such/clip.mp4"}}};
         track.update(each.track);
-        load({{"tracks", {track, {{"id", 2}, {"output", "none"}, {"devices", {solid(11, {0, 1, 0, 1})}}}}}});
+        load({{"tracks", {track, {{"id", 2}, {"output", "none"}, {"devices", {solidInstrument(11, {0, 1, 0, 1})}}}}}});
         render(2);
         EXPECT_EQ(middleOf(1), each.expected);
     }
@@ -243,7 +240,7 @@ TEST_F(ClipTrack, ShowsTheChosenTapOfItsInputFromTheSecondFrame) {
                 {{"id", 2},
                  {"output", "none"},
                  {"devices",
-                  {solid(11, {0.2f, 0.2f, 0.2f, 1}),
+                  {solidInstrument(11, {0.2f, 0.2f, 0.2f, 1}),
                    {{"id", 12}, {"class", "addConstant"}, {"params", {{"add", {0.4f, 0, 0, 0}}}}}}}}}}});
         render();
         EXPECT_EQ(middleOf(1), Rgba8(0, 0, 0, 255)) << "a new tap is opaque black";
@@ -253,9 +250,9 @@ TEST_F(ClipTrack, ShowsTheChosenTapOfItsInputFromTheSecondFrame) {
 }
 
 TEST_F(ClipTrack, CompositesSeveralInputsAddPlusOverTheWholePicture) {
-    const json red = {{"id", 3}, {"output", 1}, {"devices", {solid(13, {0.5f, 0, 0, 1})}}};
-    const json green = {{"id", 4}, {"output", 1}, {"devices", {solid(14, {0, 0.5f, 0, 1})}}};
-    const json blue = {{"id", 2}, {"output", "none"}, {"devices", {solid(12, {0, 0, 0.5f, 1})}}};
+    const json red = {{"id", 3}, {"output", 1}, {"devices", {solidInstrument(13, {0.5f, 0, 0, 1})}}};
+    const json green = {{"id", 4}, {"output", 1}, {"devices", {solidInstrument(14, {0, 0.5f, 0, 1})}}};
+    const json blue = {{"id", 2}, {"output", "none"}, {"devices", {solidInstrument(12, {0, 0, 0.5f, 1})}}};
     const struct {
         const char* name;
         json tracks;

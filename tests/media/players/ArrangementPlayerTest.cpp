@@ -20,9 +20,9 @@ using platform::media::OpenedSampleReader;
 using platform::media::OpenStatus;
 using platform::media::SampleReaderCallback;
 
-class CountingSource : public platform::media::SampleReader {
+class SeekCountingSource : public platform::media::SampleReader {
   public:
-    explicit CountingSource(int& seekCount) : seeks(seekCount) {}
+    explicit SeekCountingSource(int& seekCount) : seeks(seekCount) {}
     void setCurrentPosition(std::int64_t, std::uint64_t) override { ++seeks; }
     void readSample(std::uint64_t) override {}
 
@@ -65,7 +65,7 @@ class ArrangementPlayerTest : public ::testing::Test {
                                        if (path.find("unreadable") != std::string::npos)
                                            return OpenedSampleReader{OpenStatus::NoDecoder, nullptr, {0, 0}};
                                        return OpenedSampleReader{OpenStatus::Opened,
-                                                                 std::make_unique<CountingSource>(seeks),
+                                                                 std::make_unique<SeekCountingSource>(seeks),
                                                                  {320, 240}};
                                    }};
 };

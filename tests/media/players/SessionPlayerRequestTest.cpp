@@ -21,7 +21,7 @@ using platform::media::OpenedSampleReader;
 using platform::media::OpenStatus;
 using platform::media::SampleReaderCallback;
 
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float undefinedValue = std::numeric_limits<float>::quiet_NaN();
 
 class RecordingSource : public platform::media::SampleReader {
   public:
@@ -60,7 +60,7 @@ TEST(SessionPlayerRequestTest, OnlyFileTimesInsideTheMovieAreRequested) {
         {"at the end", 1.5f, 1.0f, {"seek 20000000", "read"}},
         {"after the end", 1.5f, 1.5f, {}},
         {"before the start", -0.5f, 0.0f, {}},
-        {"not a number", 0.0f, nan, {}},
+        {"not a number", 0.0f, undefinedValue, {}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> commands;

@@ -23,8 +23,8 @@ using platform::media::testing::MediaFixtures;
 using platform::media::testing::rampCodecs;
 using platform::media::testing::rampLuma;
 
-constexpr std::int64_t second = FfmpegVideoReader::unitsPerSecond;
-constexpr std::int64_t frame = second / 25;
+using testing::frame;
+using testing::second;
 
 std::int64_t middleOf(int n) {
     return n * frame + frame / 2;
@@ -70,9 +70,9 @@ TEST_F(ReaderEndToEndTest, EveryCodecOfTheTableShowsTheRequestedFrames) {
 }
 
 // Counts the seeks the reader issues.
-class CountingSource : public platform::media::SampleReader {
+class SeekCountingReader : public platform::media::SampleReader {
   public:
-    CountingSource(std::unique_ptr<SampleReader> real, std::atomic<int>& seekCount)
+    SeekCountingReader(std::unique_ptr<SampleReader> real, std::atomic<int>& seekCount)
         : inner(std::move(real)), seeks(seekCount) {}
     void setCurrentPosition(std::int64_t time, std::uint64_t generation) override {
         ++seeks;
@@ -90,7 +90,7 @@ TEST_F(ReaderEndToEndTest, TimesWithoutACoveringSampleSeekABoundedNumberOfTimes)
     FfmpegVideoReader reader([&](const std::string& path, SampleReaderCallback& callback) {
         auto opened = platform::media::ThreadedSampleReader::open(path, callback);
         if (opened.reader)
-            opened.reader = std::make_unique<CountingSource>(std::move(opened.reader), seeks);
+            opened.reader = std::make_unique<SeekCountingReader>(std::move(opened.reader), seeks);
         return opened;
     });
     ASSERT_TRUE(reader.open(backend->getAsset({MediaFixtures::get().ramp("H.264").string()})));

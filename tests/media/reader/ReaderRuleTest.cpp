@@ -20,8 +20,8 @@ using platform::media::SampleReaderCallback;
 using platform::media::VideoSample;
 using testing::LocatedAsset;
 
-constexpr std::int64_t second = FfmpegVideoReader::unitsPerSecond;
-constexpr std::int64_t frame = second / 25;
+using testing::frame;
+using testing::second;
 
 struct Command {
     char kind; // 'S' seek, 'R' read

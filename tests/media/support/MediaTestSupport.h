@@ -8,9 +8,14 @@
 #include <glm/vec3.hpp>
 
 #include <chrono>
+#include <cstdint>
 #include <vector>
 
 namespace quenlark::lumatrope::testing {
+
+// A second of media time, and one frame of a 25 frames a second clip.
+inline constexpr std::int64_t second = FfmpegVideoReader::unitsPerSecond;
+inline constexpr std::int64_t frame = second / 25;
 
 // An asset that only locates its file: one second long, every time inside it.
 class LocatedAsset : public VideoAsset {

@@ -16,10 +16,10 @@ namespace quenlark::platform::media {
 namespace {
 
 using testing::MediaFixtures;
+using testing::openDecoder;
 using testing::rampFrameOf;
 using testing::rampFrames;
-
-constexpr std::int64_t frameTime = mediaTimeUnitsPerSecond / testing::rampFramesPerSecond;
+using testing::rampFrameTime;
 
 int threadsOfThisProcess() {
     int count = 0;
@@ -39,16 +39,10 @@ int threadsSettlingAt(int wanted) {
     return count;
 }
 
-std::unique_ptr<VideoDecoder> openDecoder(const std::filesystem::path& path) {
-    auto opened = VideoDecoder::open(path.string());
-    EXPECT_EQ(opened.status, OpenStatus::Opened) << path;
-    return std::move(opened.decoder);
-}
-
 void expectFrame(VideoDecoder& decoder, int frame, const char* what) {
     auto sample = decoder.readNext();
     ASSERT_TRUE(sample) << what << " frame " << frame;
-    EXPECT_EQ(sample->time, frame * frameTime) << what;
+    EXPECT_EQ(sample->time, frame * rampFrameTime) << what;
     EXPECT_EQ(rampFrameOf(*sample), frame) << what;
 }
 
@@ -71,7 +65,7 @@ TEST(DecodingThreadsTest, JumpsAfterThreadedPlayDeliverTheWantedFrame) {
             expectFrame(*decoder, frame, "playing in order");
         for (const auto& jump : jumps) {
             SCOPED_TRACE("jump to frame " + std::to_string(jump.frame));
-            decoder->seek(jump.frame * frameTime + frameTime / 2);
+            decoder->seek(jump.frame * rampFrameTime + rampFrameTime / 2);
             expectFrame(*decoder, jump.frame, "after the jump");
             for (int next = jump.frame + 1; next <= jump.frame + jump.readOn && next < rampFrames; ++next)
                 expectFrame(*decoder, next, "reading on");

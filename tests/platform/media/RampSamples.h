@@ -1,12 +1,29 @@
 #pragma once
 
+#include "platform/media/MediaFile.h"
+#include "platform/media/VideoDecoder.h"
 #include "platform/media/VideoSample.h"
 #include "tests/platform/media/MediaFixtures.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
 
 namespace quenlark::platform::media::testing {
+
+// How long one frame of the ramp shows, in media time units.
+inline constexpr std::int64_t rampFrameTime = mediaTimeUnitsPerSecond / rampFramesPerSecond;
+
+// A decoder of the file, failing the test when it does not open.
+inline std::unique_ptr<VideoDecoder> openDecoder(const std::filesystem::path& path) {
+    auto opened = VideoDecoder::open(path.string());
+    EXPECT_EQ(opened.status, OpenStatus::Opened) << path;
+    return std::move(opened.decoder);
+}
 
 // The luma at the centre of a sample's picture.
 inline int centreLuma(const VideoSample& sample) {

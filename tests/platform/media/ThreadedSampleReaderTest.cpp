@@ -4,6 +4,7 @@
 #include "platform/media/MediaFile.h"
 #include "platform/media/RetiredThreads.h"
 #include "tests/platform/media/MediaFixtures.h"
+#include "tests/platform/media/RampSamples.h"
 
 #include <sys/stat.h>
 
@@ -22,8 +23,7 @@ namespace quenlark::platform::media {
 namespace {
 
 using testing::MediaFixtures;
-
-constexpr std::int64_t frameTime = mediaTimeUnitsPerSecond / testing::rampFramesPerSecond;
+using testing::rampFrameTime;
 
 class RecordingCallback : public SampleReaderCallback {
   public:
@@ -61,16 +61,16 @@ TEST(ThreadedSampleReaderTest, CarriesOutCommandsInOrderOnItsWorker) {
     auto opened = ThreadedSampleReader::open(MediaFixtures::get().ramp("H.264").string(), callback);
     ASSERT_EQ(opened.status, OpenStatus::Opened);
     EXPECT_EQ(opened.frameSize, glm::ivec2(320, 240));
-    opened.reader->setCurrentPosition(40 * frameTime + 1, 7);
+    opened.reader->setCurrentPosition(40 * rampFrameTime + 1, 7);
     opened.reader->readSample(7);
     opened.reader->readSample(8);
-    opened.reader->setCurrentPosition(3 * frameTime, 9);
+    opened.reader->setCurrentPosition(3 * rampFrameTime, 9);
     opened.reader->readSample(9);
     opened.reader->setCurrentPosition(10 * mediaTimeUnitsPerSecond, 9);
     opened.reader->readSample(9);
     const auto answers = callback.waitFor(4);
     ASSERT_EQ(answers.size(), 4u);
-    const std::int64_t times[] = {40 * frameTime, 41 * frameTime, 3 * frameTime, -1};
+    const std::int64_t times[] = {40 * rampFrameTime, 41 * rampFrameTime, 3 * rampFrameTime, -1};
     const std::uint64_t generations[] = {7, 8, 9, 9};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(answers[i].time, times[i]) << i;
@@ -109,7 +109,7 @@ TEST(ThreadedSampleReaderTest, DestructionDropsQueuedCommandsAndNothingAnswersAf
     auto opened = ThreadedSampleReader::open(MediaFixtures::get().ramp("H.264").string(), callback);
     ASSERT_EQ(opened.status, OpenStatus::Opened);
     for (int i = 0; i < 200; ++i) {
-        opened.reader->setCurrentPosition((i % 60) * frameTime, 1);
+        opened.reader->setCurrentPosition((i % 60) * rampFrameTime, 1);
         opened.reader->readSample(1);
     }
     callback.release();

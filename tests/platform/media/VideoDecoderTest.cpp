@@ -16,17 +16,11 @@ namespace {
 
 using testing::centreLuma;
 using testing::MediaFixtures;
+using testing::openDecoder;
 using testing::rampFrameOf;
 using testing::rampFrames;
+using testing::rampFrameTime;
 using testing::rampLuma;
-
-constexpr std::int64_t frameTime = mediaTimeUnitsPerSecond / testing::rampFramesPerSecond;
-
-std::unique_ptr<VideoDecoder> openDecoder(const std::filesystem::path& path) {
-    auto opened = VideoDecoder::open(path.string());
-    EXPECT_EQ(opened.status, OpenStatus::Opened) << path;
-    return std::move(opened.decoder);
-}
 
 TEST(VideoDecoderTest, SamplesStartAtZeroTouchAndShowTheRampInOrder) {
     for (const auto& path :
@@ -41,7 +35,7 @@ TEST(VideoDecoderTest, SamplesStartAtZeroTouchAndShowTheRampInOrder) {
         ASSERT_EQ(samples.size(), std::size_t(rampFrames));
         for (int n = 0; n < rampFrames; ++n) {
             const auto& sample = *samples[std::size_t(n)];
-            EXPECT_EQ(sample.time, n * frameTime) << "frame " << n;
+            EXPECT_EQ(sample.time, n * rampFrameTime) << "frame " << n;
             EXPECT_GT(sample.duration, 0) << "frame " << n;
             if (n + 1 < rampFrames) {
                 EXPECT_GE(sample.time + sample.duration, samples[std::size_t(n + 1)]->time) << "frame " << n;
@@ -76,7 +70,7 @@ TEST(VideoDecoderTest, SeekDeliversTheLastSampleStartingAtOrBeforeTheTime) {
                 continue;
             }
             ASSERT_TRUE(sample);
-            EXPECT_EQ(sample->time, each.frame * frameTime);
+            EXPECT_EQ(sample->time, each.frame * rampFrameTime);
             EXPECT_EQ(rampFrameOf(*sample), each.frame);
             auto next = decoder->readNext();
             if (each.frame + 1 < rampFrames) {
@@ -90,7 +84,7 @@ TEST(VideoDecoderTest, SeekDeliversTheLastSampleStartingAtOrBeforeTheTime) {
 TEST(VideoDecoderTest, DurationAndFrameRateOfTheRamp) {
     auto file = MediaFile::open(MediaFixtures::get().ramp("H.264").string());
     ASSERT_TRUE(file);
-    EXPECT_NEAR(double(file->getDuration()), 2.4 * mediaTimeUnitsPerSecond, double(frameTime));
+    EXPECT_NEAR(double(file->getDuration()), 2.4 * mediaTimeUnitsPerSecond, double(rampFrameTime));
     auto decoder = openDecoder(MediaFixtures::get().ramp("H.264"));
     ASSERT_TRUE(decoder);
     EXPECT_EQ(double(decoder->getFrameRate().numerator) / decoder->getFrameRate().denominator, 25.0);

@@ -3,6 +3,7 @@
 
 #include "tests/foundation/live/support/ConsoleRecorder.h"
 #include "tests/foundation/live/support/FreePort.h"
+#include "tests/foundation/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <lo/lo.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 using namespace quenlark::foundation::live;
+using quenlark::foundation::testing::waitUntil;
 namespace support = quenlark::foundation::testing;
 
 namespace {
@@ -30,17 +32,6 @@ std::vector<std::string> contentsOf(const DatagramChunk& chunk) {
     std::vector<std::string> datagrams;
     chunk.forEach([&](const char* data, std::size_t size) { datagrams.emplace_back(data, size); });
     return datagrams;
-}
-
-bool waitUntil(const std::function<bool()>& condition,
-               std::chrono::seconds timeout = std::chrono::seconds(10)) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 // Sends from liblo, one datagram per message.

@@ -3,6 +3,7 @@
 
 #include "tests/foundation/live/support/ConsoleRecorder.h"
 #include "tests/foundation/live/support/FreePort.h"
+#include "tests/foundation/support/WaitUntil.h"
 #include "tests/foundation/live/support/NetworkAdministration.h"
 #include "tests/foundation/support/TemporaryFolder.h"
 
@@ -22,6 +23,7 @@
 
 using namespace quenlark;
 using namespace quenlark::foundation::live;
+using quenlark::foundation::testing::waitUntil;
 namespace support = quenlark::foundation::testing;
 
 namespace {
@@ -50,16 +52,6 @@ void sendFrom(const std::string& host, int port, int count) {
 std::string contentsOf(const std::filesystem::path& file) {
     std::ifstream stream(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
-
-bool waitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition())
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return true;
 }
 
 } // namespace

@@ -16,7 +16,7 @@ using quenlark::lumatrope::testing::readPixels;
 
 using MaskOnMesa = GlTest;
 
-constexpr glm::ivec2 frameSize{64, 36};
+using effects_testing::frameSize;
 
 std::shared_ptr<quenlark::lumatrope::Fbo> plain(Rgba8 colour) {
     return pictureFbo(frameSize, std::vector<Rgba8>(64 * 36, colour));

@@ -21,7 +21,7 @@ using quenlark::lumatrope::testing::readPixels;
 
 using CropMapOnMesa = GlTest;
 
-constexpr glm::ivec2 frameSize{64, 36};
+using effects_testing::frameSize;
 
 void setNeutralCorners(EffectHarness& rig) {
     rig.set("topLeft", {-1.0f, 1.0f});

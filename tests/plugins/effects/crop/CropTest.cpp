@@ -22,7 +22,7 @@ using quenlark::lumatrope::testing::readPixels;
 
 using CropOnMesa = GlTest;
 
-constexpr glm::ivec2 frameSize{64, 36};
+using effects_testing::frameSize;
 
 void setCorners(EffectHarness& rig, glm::vec2 upperLeft, glm::vec2 upperRight, glm::vec2 lowerLeft,
                 glm::vec2 lowerRight) {

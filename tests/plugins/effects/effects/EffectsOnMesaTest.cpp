@@ -23,7 +23,7 @@ using quenlark::lumatrope::testing::Rgba8;
 
 using EffectsOnMesa = GlTest;
 
-constexpr glm::ivec2 size{64, 36};
+using effects_testing::frameSize;
 
 // Vertical bars of six colours over a brightness ramp from bottom to top, opaque but for
 // a half-transparent band at the bottom: a float frame buffer as the engine hands over.
@@ -31,16 +31,16 @@ std::shared_ptr<Fbo> pattern() {
     const Rgba8 bars[] = {{255, 255, 255, 255}, {255, 255, 0, 255}, {0, 255, 255, 255},
                           {0, 255, 0, 255},     {255, 0, 255, 255}, {255, 0, 0, 255}};
     std::vector<Rgba8> pixels;
-    for (int y = 0; y < size.y; ++y) {
-        for (int x = 0; x < size.x; ++x) {
-            const glm::vec4 bar(bars[x * 6 / size.x]);
-            const float level = 0.25f + 0.75f * static_cast<float>(y) / static_cast<float>(size.y - 1);
+    for (int y = 0; y < frameSize.y; ++y) {
+        for (int x = 0; x < frameSize.x; ++x) {
+            const glm::vec4 bar(bars[x * 6 / frameSize.x]);
+            const float level = 0.25f + 0.75f * static_cast<float>(y) / static_cast<float>(frameSize.y - 1);
             pixels.emplace_back(Rgba8(glm::vec4(glm::vec3(bar) * level, y < 4 ? 128.0f : 255.0f)));
         }
     }
-    auto fbo = makeFbo(size, {0, 0, 0, 0}, true);
+    auto fbo = makeFbo(frameSize, {0, 0, 0, 0}, true);
     quenlark::lumatrope::ShaderProcessor copy("pass.vert", "pass.frag");
-    copy.setInputTexture(makeTexture(size, pixels, {false, false, 0, 0}));
+    copy.setInputTexture(makeTexture(frameSize, pixels, {false, false, 0, 0}));
     copy.draw(fbo);
     return fbo;
 }
@@ -218,7 +218,7 @@ TEST_F(EffectsOnMesa, EveryRegisteredEffectRendersWithoutErrorsOrUnusedUniforms)
             LogCapture log;
             EffectHarness harness(deviceClass, registration.version, settings, row);
             ASSERT_TRUE(harness.exists());
-            auto target = makeFbo(size, {0, 0, 0, 0}, true);
+            auto target = makeFbo(frameSize, {0, 0, 0, 0}, true);
             for (int frame = 0; frame < 2; ++frame)
                 harness.renderFrame(source, target);
             EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

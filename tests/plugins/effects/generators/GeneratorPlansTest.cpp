@@ -1,5 +1,6 @@
 #include "plugins/effects/generators/VoronoiLattice.h"
 #include "plugins/effects/generators/Wavvy.h"
+#include "tests/foundation/live/support/StoppedTransport.h"
 #include "tests/plugins/effects/support/EffectHarness.h"
 #include "tests/plugins/effects/support/RecordingRenderer.h"
 
@@ -8,6 +9,8 @@
 #include <cmath>
 
 namespace {
+
+using quenlark::foundation::testing::stoppedAt;
 
 using effects_testing::EffectHarness;
 using effects_testing::makeRecordedFbo;
@@ -18,10 +21,6 @@ using quenlark::foundation::live::TransportState;
 using Kind = RenderEvent::Kind;
 using Values = std::vector<quenlark::foundation::live::DeviceParamValue>;
 
-TransportState at(double seconds) {
-    return TransportState(0.0, 120.0, seconds, 0.0, false);
-}
-
 // A generator of the registry on the recording renderer, rendered from a 64 x 36 source.
 struct Recorded {
     Recorded(const std::string& deviceClass, int version, const std::vector<ParamSetting>& settings = {}) {
@@ -31,7 +30,7 @@ struct Recorded {
     }
     void frame(double seconds) {
         renderer.clearEvents();
-        harness->renderFrame(source, target, {}, at(seconds));
+        harness->renderFrame(source, target, {}, stoppedAt(seconds));
     }
     bool copiedOnly() const {
         const auto blits = renderer.eventsOf(Kind::Blit);

@@ -1,5 +1,6 @@
 #include "render/Renderer.h"
 #include "render/ShaderProcessor.h"
+#include "tests/foundation/live/support/StoppedTransport.h"
 #include "tests/plugins/effects/support/EffectHarness.h"
 #include "tests/render/RenderTestSupport.h"
 
@@ -14,6 +15,8 @@
 
 namespace {
 
+using quenlark::foundation::testing::stoppedAt;
+
 using effects_testing::EffectHarness;
 using effects_testing::ParamSetting;
 using quenlark::foundation::live::DeviceParamValue;
@@ -25,24 +28,20 @@ using quenlark::lumatrope::testing::readFloatPixels;
 using quenlark::lumatrope::testing::Rgba8;
 using GeneratorsOnMesa = quenlark::lumatrope::testing::GlTest;
 
-constexpr glm::ivec2 size{64, 36};
-
-TransportState at(double seconds) {
-    return TransportState(0.0, 120.0, seconds, 0.0, false);
-}
+using effects_testing::frameSize;
 
 // A colourful gradient with half-transparent corners, in a float frame buffer sampled
 // linearly, as the engine's buffers are.
 std::shared_ptr<Fbo> gradientSource() {
     std::vector<Rgba8> pixels;
-    for (int y = 0; y < size.y; ++y)
-        for (int x = 0; x < size.x; ++x) {
-            const bool corner = (x < 8 || x >= size.x - 8) && (y < 6 || y >= size.y - 6);
+    for (int y = 0; y < frameSize.y; ++y)
+        for (int x = 0; x < frameSize.x; ++x) {
+            const bool corner = (x < 8 || x >= frameSize.x - 8) && (y < 6 || y >= frameSize.y - 6);
             pixels.emplace_back(x * 4, y * 7, 255 - x * 3, corner ? 128 : 255);
         }
-    auto source = quenlark::lumatrope::Renderer::getInstance()->createFbo(size);
+    auto source = quenlark::lumatrope::Renderer::getInstance()->createFbo(frameSize);
     quenlark::lumatrope::ShaderProcessor copy("pass.vert", "pass.frag");
-    copy.setInputTexture(makeTexture(size, pixels, {false, false, 0, 0}));
+    copy.setInputTexture(makeTexture(frameSize, pixels, {false, false, 0, 0}));
     copy.draw(source);
     return source;
 }
@@ -149,9 +148,9 @@ std::vector<glm::vec4> renderAt(const Generator& generator, double seconds,
     EffectHarness harness(generator.deviceClass, generator.version, settings);
     EXPECT_TRUE(harness.exists()) << generator.name;
     const auto source = gradientSource();
-    const auto target = makeFbo(size, {0, 0, 0, 0}, true);
-    harness.renderFrame(source, target, {}, at(0.0));
-    harness.renderFrame(source, target, {}, at(seconds));
+    const auto target = makeFbo(frameSize, {0, 0, 0, 0}, true);
+    harness.renderFrame(source, target, {}, stoppedAt(0.0));
+    harness.renderFrame(source, target, {}, stoppedAt(seconds));
     return readFloatPixels(target);
 }
 
@@ -244,13 +243,13 @@ TEST_F(GeneratorsOnMesa, NeutralSettingsGiveTheSourceBack) {
 void expectRecoveryFromEveryNonFiniteValue(const Generator& generator) {
     const float infinity = std::numeric_limits<float>::infinity();
     const auto source = gradientSource();
-    const auto target = makeFbo(size, {0, 0, 0, 0}, true);
+    const auto target = makeFbo(frameSize, {0, 0, 0, 0}, true);
     EffectHarness hostile(generator.deviceClass, generator.version, generator.settings);
     EffectHarness twin(generator.deviceClass, generator.version, generator.settings);
     auto renderBoth = [&](double seconds) {
-        twin.renderFrame(source, target, {}, at(seconds));
+        twin.renderFrame(source, target, {}, stoppedAt(seconds));
         const auto expected = readFloatPixels(target);
-        hostile.renderFrame(source, target, {}, at(seconds));
+        hostile.renderFrame(source, target, {}, stoppedAt(seconds));
         return std::make_pair(readFloatPixels(target), expected);
     };
     double seconds = 0.0;

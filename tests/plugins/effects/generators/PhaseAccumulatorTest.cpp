@@ -1,4 +1,5 @@
 #include "plugins/effects/generators/PhaseAccumulator.h"
+#include "tests/foundation/live/support/StoppedTransport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,9 @@
 
 namespace {
 
-using quenlark::foundation::live::TransportState;
+using quenlark::foundation::testing::stoppedAt;
 
-TransportState at(double seconds) {
-    return TransportState(0.0, 120.0, seconds, 0.0, false);
-}
+using quenlark::foundation::live::TransportState;
 
 TEST(WrapToRange, WrapsIntoTheRangeAndKeepsMaxForExactNegativeMultiples) {
     struct Case {
@@ -31,40 +30,40 @@ TEST(WrapToRange, WrapsIntoTheRangeAndKeepsMaxForExactNegativeMultiples) {
 
 TEST(PhaseAccumulator, CountsClockTimeFromItsFirstUseAndKeepsItsValueAcrossSpeedChanges) {
     PhaseAccumulator anchoredLate;
-    anchoredLate.setSpeed(at(10.0), 2.0);
-    EXPECT_EQ(anchoredLate.getValue(at(12.5)), 5.0);
+    anchoredLate.setSpeed(stoppedAt(10.0), 2.0);
+    EXPECT_EQ(anchoredLate.getValue(stoppedAt(12.5)), 5.0);
 
     PhaseAccumulator changed;
-    changed.setSpeed(at(0.0), 2.0);
-    changed.setSpeed(at(3.0), 0.5);
-    EXPECT_EQ(changed.getValue(at(3.0)), 6.0);
-    EXPECT_EQ(changed.getValue(at(4.0)), 6.5);
+    changed.setSpeed(stoppedAt(0.0), 2.0);
+    changed.setSpeed(stoppedAt(3.0), 0.5);
+    EXPECT_EQ(changed.getValue(stoppedAt(3.0)), 6.0);
+    EXPECT_EQ(changed.getValue(stoppedAt(4.0)), 6.5);
 
-    changed.setSpeed(at(9.0), 0.5);
+    changed.setSpeed(stoppedAt(9.0), 0.5);
     EXPECT_EQ(changed.getAnchorTime(), 3.0);
     EXPECT_EQ(changed.getOffset(), 6.0);
 
     PhaseAccumulator fresh;
-    EXPECT_EQ(fresh.getValue(at(1000.0)), 0.0);
-    EXPECT_EQ(fresh.getValue(at(1001.0)), 1.0);
+    EXPECT_EQ(fresh.getValue(stoppedAt(1000.0)), 0.0);
+    EXPECT_EQ(fresh.getValue(stoppedAt(1001.0)), 1.0);
 }
 
 TEST(PhaseAccumulator, WrapsOnlyStrictlyOutsideItsRangeAndRestartsThere) {
     PhaseAccumulator phase;
     phase.setWrap(128.0);
-    EXPECT_EQ(phase.getValue(at(0.0)), 0.0);
-    EXPECT_EQ(phase.getValue(at(128.0)), 128.0);
+    EXPECT_EQ(phase.getValue(stoppedAt(0.0)), 0.0);
+    EXPECT_EQ(phase.getValue(stoppedAt(128.0)), 128.0);
     EXPECT_EQ(phase.getAnchorTime(), 0.0);
-    EXPECT_EQ(phase.getValue(at(129.0)), -127.0);
+    EXPECT_EQ(phase.getValue(stoppedAt(129.0)), -127.0);
     EXPECT_EQ(phase.getOffset(), -127.0);
     EXPECT_EQ(phase.getAnchorTime(), 129.0);
-    EXPECT_EQ(phase.getValue(at(130.0)), -126.0);
+    EXPECT_EQ(phase.getValue(stoppedAt(130.0)), -126.0);
 
     PhaseAccumulator backwards;
     backwards.setWrap(128.0);
-    backwards.setSpeed(at(0.0), -1.0);
-    EXPECT_EQ(backwards.getValue(at(128.0)), -128.0);
-    EXPECT_EQ(backwards.getValue(at(129.0)), 127.0);
+    backwards.setSpeed(stoppedAt(0.0), -1.0);
+    EXPECT_EQ(backwards.getValue(stoppedAt(128.0)), -128.0);
+    EXPECT_EQ(backwards.getValue(stoppedAt(129.0)), 127.0);
 }
 
 TEST(PhaseAccumulator, IgnoresValuesThatAreNotFiniteAndKeepsCounting) {
@@ -73,29 +72,29 @@ TEST(PhaseAccumulator, IgnoresValuesThatAreNotFiniteAndKeepsCounting) {
         SCOPED_TRACE(bad);
         PhaseAccumulator phase;
         phase.setWrap(128.0);
-        phase.setSpeed(at(0.0), 2.0);
-        phase.setSpeed(at(1.0), bad);
-        phase.restartAt(at(2.0), bad);
-        EXPECT_EQ(phase.getValue(at(3.0)), 6.0);
-        phase.setSpeed(at(3.0), 1.0);
-        EXPECT_EQ(phase.getValue(at(4.0)), 7.0);
+        phase.setSpeed(stoppedAt(0.0), 2.0);
+        phase.setSpeed(stoppedAt(1.0), bad);
+        phase.restartAt(stoppedAt(2.0), bad);
+        EXPECT_EQ(phase.getValue(stoppedAt(3.0)), 6.0);
+        phase.setSpeed(stoppedAt(3.0), 1.0);
+        EXPECT_EQ(phase.getValue(stoppedAt(4.0)), 7.0);
 
         PhaseAccumulator2D drift;
-        drift.getValue(at(0.0));
-        drift.setDirection(at(0.0), 0.0);
-        drift.setSpeed(at(1.0), bad);
-        drift.setDirection(at(1.0), bad);
-        drift.setScale(at(1.0), {bad, 1.0});
-        const auto value = drift.getValue(at(3.0));
+        drift.getValue(stoppedAt(0.0));
+        drift.setDirection(stoppedAt(0.0), 0.0);
+        drift.setSpeed(stoppedAt(1.0), bad);
+        drift.setDirection(stoppedAt(1.0), bad);
+        drift.setScale(stoppedAt(1.0), {bad, 1.0});
+        const auto value = drift.getValue(stoppedAt(3.0));
         EXPECT_EQ(value.x, 3.0);
         EXPECT_EQ(value.y, 0.0);
     }
 
     // A finite speed whose count leaves double range starts again from the last value.
     PhaseAccumulator runaway;
-    runaway.setSpeed(at(0.0), std::numeric_limits<double>::max());
-    runaway.getValue(at(0.0));
-    EXPECT_EQ(runaway.getValue(at(10.0)), 0.0);
+    runaway.setSpeed(stoppedAt(0.0), std::numeric_limits<double>::max());
+    runaway.getValue(stoppedAt(0.0));
+    EXPECT_EQ(runaway.getValue(stoppedAt(10.0)), 0.0);
     EXPECT_EQ(runaway.getAnchorTime(), 10.0);
 }
 
@@ -110,18 +109,18 @@ TEST(AddTurnedOffset, TurnsAndScalesTheDeltaAndKeepsTheOffsetWhenTheSumIsNotFini
 
 TEST(PhaseAccumulator2D, DriftsInItsDirectionScaledPerComponent) {
     PhaseAccumulator2D up;
-    up.setDirection(at(0.0), std::numbers::pi / 2.0);
-    up.getValue(at(0.0));
-    const auto later = up.getValue(at(3.0));
+    up.setDirection(stoppedAt(0.0), std::numbers::pi / 2.0);
+    up.getValue(stoppedAt(0.0));
+    const auto later = up.getValue(stoppedAt(3.0));
     EXPECT_NEAR(later.x, 0.0, 1e-12);
     EXPECT_NE(up.getX().getSpeed(), 0.0);
     EXPECT_DOUBLE_EQ(later.y, 3.0);
 
     PhaseAccumulator2D scaled;
-    scaled.setScale(at(0.0), {2.0, 0.5});
-    scaled.setSpeed(at(0.0), 1.0);
-    scaled.setDirection(at(0.0), std::numbers::pi / 4.0);
-    const auto value = scaled.getValue(at(2.0));
+    scaled.setScale(stoppedAt(0.0), {2.0, 0.5});
+    scaled.setSpeed(stoppedAt(0.0), 1.0);
+    scaled.setDirection(stoppedAt(0.0), std::numbers::pi / 4.0);
+    const auto value = scaled.getValue(stoppedAt(2.0));
     EXPECT_DOUBLE_EQ(value.x, 2.0 * std::sqrt(2.0));
     EXPECT_DOUBLE_EQ(value.y, 0.5 * std::sqrt(2.0));
 }
@@ -132,11 +131,11 @@ TEST(PhaseAccumulator2D, StaysInsideItsTurnedBoxAndRestartsBothComponentsAfterAW
     PhaseAccumulator2D lattice;
     lattice.setWrap(halfWidths);
     lattice.setWrapAngle(angle);
-    lattice.setSpeed(at(0.0), 37.0);
-    lattice.setDirection(at(0.0), 0.3);
+    lattice.setSpeed(stoppedAt(0.0), 37.0);
+    lattice.setDirection(stoppedAt(0.0), 0.3);
     bool wrapped = false;
     for (double t = 0.0; t < 120.0; t += 0.25) {
-        const auto v = lattice.getValue(at(t));
+        const auto v = lattice.getValue(stoppedAt(t));
         const double u = v.x * std::cos(angle) + v.y * std::sin(angle);
         const double w = v.y * std::cos(angle) - v.x * std::sin(angle);
         EXPECT_LE(std::abs(u), halfWidths.x + 1e-9) << t;
@@ -154,18 +153,18 @@ TEST(PhaseAccumulator2D, StaysInsideItsTurnedBoxAndRestartsBothComponentsAfterAW
     PhaseAccumulator2D calm;
     calm.setWrap(halfWidths);
     calm.setWrapAngle(angle);
-    calm.setSpeed(at(0.0), 0.5);
-    calm.getValue(at(0.0));
-    calm.getValue(at(10.0));
+    calm.setSpeed(stoppedAt(0.0), 0.5);
+    calm.getValue(stoppedAt(0.0));
+    calm.getValue(stoppedAt(10.0));
     EXPECT_EQ(calm.getX().getAnchorTime(), 0.0);
 }
 
 TEST(PhaseAccumulator2D, AZeroHalfWidthHoldsItsComponentAtZero) {
     PhaseAccumulator2D flat;
     flat.setWrap({128.0, 0.0});
-    flat.setDirection(at(0.0), std::numbers::pi / 4.0);
-    flat.getValue(at(0.0));
-    const auto v = flat.getValue(at(200.0));
+    flat.setDirection(stoppedAt(0.0), std::numbers::pi / 4.0);
+    flat.getValue(stoppedAt(0.0));
+    const auto v = flat.getValue(stoppedAt(200.0));
     EXPECT_DOUBLE_EQ(v.x, wrapToRange(200.0 * std::cos(std::numbers::pi / 4.0), -128.0, 128.0));
     EXPECT_EQ(v.y, 0.0);
 }

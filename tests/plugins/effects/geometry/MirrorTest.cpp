@@ -17,7 +17,7 @@ using quenlark::lumatrope::testing::readPixels;
 
 using MirrorOnMesa = GlTest;
 
-constexpr glm::ivec2 frameSize{64, 36};
+using effects_testing::frameSize;
 
 std::size_t at(int x, int y) {
     return static_cast<std::size_t>(y * frameSize.x + x);

@@ -23,7 +23,7 @@ using quenlark::lumatrope::testing::readPixels;
 
 using TransformOnMesa = GlTest;
 
-constexpr glm::ivec2 frameSize{64, 36};
+using effects_testing::frameSize;
 constexpr float pi = std::numbers::pi_v<float>;
 
 struct Settings {

@@ -19,7 +19,7 @@ using quenlark::lumatrope::testing::readPixels;
 
 using PixelateOnMesa = GlTest;
 
-constexpr glm::ivec2 frameSize{64, 36};
+using effects_testing::frameSize;
 
 // Every pixel a colour of its own.
 std::vector<Rgba8> distinctPixels() {

@@ -18,7 +18,7 @@ using quenlark::lumatrope::testing::readPixels;
 
 using RayOnMesa = GlTest;
 
-constexpr glm::ivec2 frameSize{64, 36};
+using effects_testing::frameSize;
 
 TEST(Ray, BendsTheStepByAPowerOfTwo) {
     EXPECT_FLOAT_EQ(Ray::shaderXyBend(0.0f), 1.0f);

@@ -3,12 +3,16 @@
 #include "engine/plugins/Effect.h"
 #include "foundation/live/model/AbletonDeviceRepresentation.h"
 
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace effects_testing {
+
+// The picture size of the effects' tests: small, and not square.
+inline constexpr glm::ivec2 frameSize{64, 36};
 
 using ParamSetting = std::pair<std::string, std::vector<quenlark::foundation::live::DeviceParamValue>>;
 

@@ -15,7 +15,7 @@ std::shared_ptr<IsfInput> inputFrom(const std::string& item) {
     return IsfMetaData::createInput(value.at("TYPE").get<std::string>(), value);
 }
 
-std::string errorOf(const std::string& item) {
+std::string inputErrorOf(const std::string& item) {
     try {
         inputFrom(item);
         return "";
@@ -76,7 +76,7 @@ TEST(IsfInput, ErrorsOfOneInput) {
          "[json.exception.type_error.302] type must be boolean, but is string"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(errorOf(c.item), c.error) << c.item;
+        EXPECT_EQ(inputErrorOf(c.item), c.error) << c.item;
 }
 
 TEST(IsfInput, TypeNamesAndGlslTypes) {

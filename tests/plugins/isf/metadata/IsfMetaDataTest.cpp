@@ -8,7 +8,7 @@
 namespace {
 
 // The text of the error that reading the header throws, or "" when it loads.
-std::string errorOf(const std::string& header) {
+std::string headerErrorOf(const std::string& header) {
     try {
         IsfMetaData(header, 2);
         return "";
@@ -64,10 +64,10 @@ TEST(IsfMetaData, ErrorsAreWordedAsTheJsonLibraryAndTheReaderWordThem) {
          "IMPORTED image 'logo' has no PATH"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(errorOf(c.header), c.error) << c.header;
+        EXPECT_EQ(headerErrorOf(c.header), c.error) << c.header;
     for (const char* header : {R"({"INPUTS": []} trailing)", "Copyright 2020, all rights reserved",
                                R"({"INPUTS": [], /* comment */})"})
-        EXPECT_EQ(errorOf(header).rfind("[json.exception.parse_error.101] parse error", 0), 0u) << header;
+        EXPECT_EQ(headerErrorOf(header).rfind("[json.exception.parse_error.101] parse error", 0), 0u) << header;
 }
 
 TEST(IsfMetaData, InputsAreReadInOrderAndItemsWithoutTypeAreSkipped) {
@@ -158,8 +158,8 @@ TEST(IsfText, HostileHeadersFailOrLoadWithoutCrashing) {
 
     const std::string deep =
         R"({"INPUTS": [], "X": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
-    EXPECT_EQ(errorOf(deep), "");
-    EXPECT_NE(errorOf(R"({"INPUTS": )" + std::string(100000, '[')).find("parse_error"), std::string::npos);
+    EXPECT_EQ(headerErrorOf(deep), "");
+    EXPECT_NE(headerErrorOf(R"({"INPUTS": )" + std::string(100000, '[')).find("parse_error"), std::string::npos);
 }
 
 TEST(IsfText, ReplaceAllResumesAfterTheFoundText) {

@@ -9,7 +9,7 @@ using nlohmann::json;
 
 namespace {
 
-std::string errorOf(const std::string& item) {
+std::string passErrorOf(const std::string& item) {
     try {
         IsfPass pass(json::parse(item));
         return "";
@@ -57,7 +57,7 @@ TEST(IsfPass, FormulaErrors) {
         {R"j({"TARGET": [1]})j", "[json.exception.type_error.302] type must be string, but is array"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(errorOf(c.item), c.error) << c.item;
+        EXPECT_EQ(passErrorOf(c.item), c.error) << c.item;
 }
 
 TEST(IsfPass, SizesAreEvaluatedAtTheRenderSize) {

@@ -3,6 +3,8 @@
 #include "plugins/simpler/engine/SimplerEngine.h"
 #include "plugins/simpler/assets/SimplerAssetImage.h"
 #include "plugins/simpler/textures/SimplerTextureBuffer.h"
+#include "tests/foundation/live/support/StoppedTransport.h"
+#include "tests/plugins/simpler/support/UndecodedVideo.h"
 #include "tests/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,18 +14,12 @@
 namespace quenlark::lumatrope {
 namespace {
 
-class UndecodedVideo : public SimplerAssetImage {
-  public:
-    using SimplerAssetImage::SimplerAssetImage;
-    bool isStill() const override { return false; }
-};
+using quenlark::foundation::testing::stoppedAt;
 
-TransportState at(double clock) {
-    return TransportState(0.0, 120.0, clock, 0.0, false);
-}
+using testing::UndecodedVideo;
 
 std::shared_ptr<Note> note(int number, int velocity, double clock) {
-    return std::make_shared<Note>(number, velocity, at(clock));
+    return std::make_shared<Note>(number, velocity, stoppedAt(clock));
 }
 
 class SimplerEngineTest : public ::testing::Test {
@@ -154,7 +150,7 @@ TEST_F(SimplerEngineTest, VoicesDrawAtTheirAmountSquaredThroughTheResizeAndRotat
             properties->blending = blending;
             properties->quarterTurns = quarterTurns;
             const auto target = testing::makeFbo({4, 4}, {0, 0, 0, 255});
-            engine.render(at(1.0), target);
+            engine.render(stoppedAt(1.0), target);
             EXPECT_TRUE(testing::nearColor(testing::pixelAt(target, 2, 2), {64, 64, 64, 255}, 2))
                 << "blending " << blending << ", quarter turns " << quarterTurns;
         }

@@ -45,7 +45,7 @@ std::string describe(const RecordingSender::DeviceMessage& message) {
     return text.str();
 }
 
-TransportState at(double clock, bool playing = false) {
+TransportState clockAt(double clock, bool playing = false) {
     return TransportState(0.0, 120.0, clock, 0.0, playing);
 }
 
@@ -89,7 +89,7 @@ class SimplerInstrumentTest : public ::testing::Test {
         SimplerTextureBuffer::updateAll();
         for (const auto& parameter : device->getParams())
             sampler->parameterChanged(parameter->getName(), parameter);
-        sampler->update(at(clock));
+        sampler->update(clockAt(clock));
     }
 
     // The messages sent since the last call.
@@ -425,28 +425,28 @@ TEST_F(SimplerInstrumentTest, NotesPlayOnceTheEngineExistsAndAJumpWhileStoppedSi
     set("voices", {2});
     setPath(png);
     const auto playNote = [&](double clock) {
-        sampler->processNotes(at(clock), {std::make_shared<Note>(60, 127, at(clock))});
+        sampler->processNotes(clockAt(clock), {std::make_shared<Note>(60, 127, clockAt(clock))});
     };
     playNote(0.5);
     frame(1.0);
     const auto shows = [&](double clock, bool playing = false) {
         auto target = testing::makeFbo({16, 12});
-        sampler->render(at(clock, playing), target, {});
+        sampler->render(clockAt(clock, playing), target, {});
         return testing::pixelAt(target, 8, 6).a > 0;
     };
     EXPECT_FALSE(shows(1.0)) << "the note before the engine was dropped";
 
     playNote(1.0);
     EXPECT_TRUE(shows(1.5));
-    sampler->transportJumped(at(1.5, true));
+    sampler->transportJumped(clockAt(1.5, true));
     EXPECT_TRUE(shows(1.6)) << "a jump while playing changes nothing";
-    sampler->transportJumped(at(1.6));
+    sampler->transportJumped(clockAt(1.6));
     EXPECT_FALSE(shows(1.7));
 
     playNote(2.0);
-    sampler->transportStarted(at(2.1, true));
+    sampler->transportStarted(clockAt(2.1, true));
     EXPECT_TRUE(shows(2.2, true)) << "the note was not used while playing";
-    sampler->transportStarted(at(2.3, true));
+    sampler->transportStarted(clockAt(2.3, true));
     EXPECT_FALSE(shows(2.4, true)) << "now it was";
 }
 

@@ -9,6 +9,7 @@
 #include "tests/media/support/MediaTestSupport.h"
 #include "tests/plugins/simpler/support/FakeTexture.h"
 #include "tests/plugins/simpler/support/SamplerFixtures.h"
+#include "tests/plugins/simpler/support/UndecodedVideo.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,7 @@ namespace {
 using testing::Rgba8;
 
 // A video asset that is never decoded here: the tests fill the frames themselves.
-class UndecodedVideo : public SimplerAssetImage {
-  public:
-    using SimplerAssetImage::SimplerAssetImage;
-    bool isStill() const override { return false; }
-};
+using testing::UndecodedVideo;
 
 std::shared_ptr<Texture> textureOf(SimplerTextureProvider& provider, glm::ivec2 size = {16, 16},
                                    int frame = 0) {

@@ -30,27 +30,27 @@ class RecordingProvider : public SimplerTextureProvider {
 };
 
 // The transport at a clock time, stopped (song time stands still) or playing.
-TransportState at(double clock, bool playing = false, double tempo = 120.0) {
+TransportState transportAt(double clock, bool playing = false, double tempo = 120.0) {
     return TransportState(0.0, tempo, clock, playing ? clock : 0.0, playing);
 }
 
 std::shared_ptr<Note> noteAt(int number, int velocity, double clock, bool playing = false) {
-    return std::make_shared<Note>(number, velocity, at(clock, playing));
+    return std::make_shared<Note>(number, velocity, transportAt(clock, playing));
 }
 
 const SimplerTiming fourSecondRegion{false, 120.0f, 0, 100, 25.0f};
 
 TEST(SimplerVoicesTest, RatesFollowPitchOrTempoAndStopWithTheTransport) {
     auto note = noteAt(61, 100, 0.0);
-    EXPECT_EQ(rateAndPosition(*note, at(1.0), fourSecondRegion, true).rate, 1.059463);
-    EXPECT_EQ(rateAndPosition(*note, at(1.0), fourSecondRegion, false).rate, 1.0);
+    EXPECT_EQ(rateAndPosition(*note, transportAt(1.0), fourSecondRegion, true).rate, 1.059463);
+    EXPECT_EQ(rateAndPosition(*note, transportAt(1.0), fourSecondRegion, false).rate, 1.0);
     const SimplerTiming warped{true, 60.0f, 0, 100, 25.0f};
-    const auto playhead = rateAndPosition(*note, at(1.0, false, 120.0), warped, true);
+    const auto playhead = rateAndPosition(*note, transportAt(1.0, false, 120.0), warped, true);
     EXPECT_EQ(playhead.rate, 2.0);
     EXPECT_EQ(playhead.position, 2.0);
 
     auto playedNote = noteAt(60, 100, 0.0, true);
-    const auto stopped = rateAndPosition(*playedNote, at(1.0), fourSecondRegion, true);
+    const auto stopped = rateAndPosition(*playedNote, transportAt(1.0), fourSecondRegion, true);
     EXPECT_EQ(stopped.rate, 0.0) << "a note seen playing reports rate 0 once the transport stops";
 }
 
@@ -62,15 +62,15 @@ TEST(SimplerVoicesTest, ClassicLoopWrapsOnceAndKeepsTheOvershoot) {
     voice.noteEvent(noteAt(60, 127, 0.0));
     EXPECT_EQ(provider->resets, 1);
 
-    EXPECT_GT(voice.render(at(1.0), {8, 8}).amount, 0.0f);
+    EXPECT_GT(voice.render(transportAt(1.0), {8, 8}).amount, 0.0f);
     EXPECT_DOUBLE_EQ(provider->lastTime, 1.0);
     EXPECT_EQ(provider->lastFrame, 25);
 
     // Played part 0 to 4 s, loop 2 to 4 s: 5 s shows 3 s.
-    voice.render(at(5.0), {8, 8});
+    voice.render(transportAt(5.0), {8, 8});
     EXPECT_DOUBLE_EQ(provider->lastTime, 3.0);
     EXPECT_FLOAT_EQ(voice.getLoopOffset(), 2.0f);
-    voice.render(at(5.04), {8, 8});
+    voice.render(transportAt(5.04), {8, 8});
     EXPECT_NEAR(provider->lastTime, 3.04, 1e-6);
     EXPECT_EQ(provider->lastFrame, 75) << "the elapsed time passes through a float: 5.0399999 s";
 }
@@ -80,8 +80,8 @@ TEST(SimplerVoicesTest, ClassicVoiceWithoutLoopTurnsInvisibleAfterItsPart) {
     SimplerClassicVoice voice(provider);
     voice.setTiming(fourSecondRegion);
     voice.noteEvent(noteAt(60, 127, 0.0));
-    EXPECT_GT(voice.render(at(3.9), {8, 8}).amount, 0.0f);
-    EXPECT_EQ(voice.render(at(4.5), {8, 8}).amount, 0.0f);
+    EXPECT_GT(voice.render(transportAt(3.9), {8, 8}).amount, 0.0f);
+    EXPECT_EQ(voice.render(transportAt(4.5), {8, 8}).amount, 0.0f);
     EXPECT_EQ(provider->lastFrame, 99) << "the frame stays inside the region";
     voice.noteEvent(noteAt(60, 0, 4.6));
     EXPECT_TRUE(voice.getNoteOff());
@@ -102,12 +102,12 @@ TEST(SimplerVoicesTest, OneShotFadesOutAfterItsNoteOffOnlyInGateMode) {
         EXPECT_FALSE(voice.getNoteOff());
         voice.noteEvent(noteAt(60, 0, 1.0));
         const bool gate = triggerMode != 0;
-        EXPECT_EQ(voice.render(at(0.0), {8, 8}).amount, 1.0f) << "fade-in 0 shows the first frame fully";
-        EXPECT_EQ(voice.render(at(1.0), {8, 8}).amount, 1.0f);
-        EXPECT_FLOAT_EQ(voice.render(at(1.25), {8, 8}).amount, gate ? 0.5f : 1.0f);
-        EXPECT_EQ(voice.render(at(1.6), {8, 8}).amount, gate ? 0.0f : 1.0f);
+        EXPECT_EQ(voice.render(transportAt(0.0), {8, 8}).amount, 1.0f) << "fade-in 0 shows the first frame fully";
+        EXPECT_EQ(voice.render(transportAt(1.0), {8, 8}).amount, 1.0f);
+        EXPECT_FLOAT_EQ(voice.render(transportAt(1.25), {8, 8}).amount, gate ? 0.5f : 1.0f);
+        EXPECT_EQ(voice.render(transportAt(1.6), {8, 8}).amount, gate ? 0.0f : 1.0f);
         EXPECT_EQ(provider->lastFrame, 40);
-        EXPECT_EQ(voice.render(at(4.1), {8, 8}).amount, 0.0f) << "fade-out 0.5 at the region's end";
+        EXPECT_EQ(voice.render(transportAt(4.1), {8, 8}).amount, 0.0f) << "fade-out 0.5 at the region's end";
     }
 }
 
@@ -118,27 +118,27 @@ TEST(SimplerVoicesTest, SliceNotesPlayTheirSliceAndHoldModeKeepsItsLastFrame) {
     voice.setSlices({0.0f, 1.0f, 2.0f, 3.0f, 4.0f});
     for (int note = 36; note <= 39; ++note) {
         voice.noteEvent(noteAt(note, 127, 0.0));
-        const auto output = voice.render(at(0.5), {8, 8});
+        const auto output = voice.render(transportAt(0.5), {8, 8});
         EXPECT_EQ(output.amount, 1.0f) << note;
         EXPECT_EQ(provider->lastFrame, (note - 36) * 25 + 12) << note;
     }
     for (const int note : {35, 40}) {
         voice.noteEvent(noteAt(note, 127, 0.0));
-        const auto output = voice.render(at(0.5), {8, 8});
+        const auto output = voice.render(transportAt(0.5), {8, 8});
         EXPECT_EQ(output.amount, 0.0f) << note;
         EXPECT_FALSE(output.texture) << note;
     }
 
     voice.setSlicePlayback(2);
     voice.noteEvent(noteAt(37, 127, 0.0));
-    const auto held = voice.render(at(10.0), {8, 8});
+    const auto held = voice.render(transportAt(10.0), {8, 8});
     EXPECT_EQ(held.amount, 1.0f) << "a held slice never ends";
     EXPECT_NEAR(provider->lastTime, 1.96, 1e-6);
 
     voice.setSlicePlayback(0);
-    EXPECT_EQ(voice.render(at(1.5), {8, 8}).amount, 0.0f) << "the slice alone ends after 1 s";
+    EXPECT_EQ(voice.render(transportAt(1.5), {8, 8}).amount, 0.0f) << "the slice alone ends after 1 s";
     voice.setSlicePlayback(1);
-    EXPECT_EQ(voice.render(at(1.5), {8, 8}).amount, 1.0f) << "plays on to the region's end";
+    EXPECT_EQ(voice.render(transportAt(1.5), {8, 8}).amount, 1.0f) << "plays on to the region's end";
     EXPECT_DOUBLE_EQ(provider->lastTime, 2.5);
 }
 
@@ -156,18 +156,18 @@ TEST(SimplerVoicesTest, EndlessOrUndefinedPositionsAskForFramesWithinTheRegion) 
             SimplerClassicVoice classic(provider);
             classic.setTiming(timing);
             classic.noteEvent(noteAt(60, 127, 0.0));
-            classic.render(at(clock), {8, 8});
+            classic.render(transportAt(clock), {8, 8});
             EXPECT_LE(provider->lastFrame, 99);
             SimplerOneShotVoice oneShot(provider);
             oneShot.setTiming(timing);
             oneShot.noteEvent(noteAt(60, 127, 0.0));
-            oneShot.render(at(clock), {8, 8});
+            oneShot.render(transportAt(clock), {8, 8});
             EXPECT_LE(provider->lastFrame, 99);
             SimplerSliceVoice slice(provider);
             slice.setTiming(timing);
             slice.setSlices({0.0f, 4.0f});
             slice.noteEvent(noteAt(36, 127, 0.0));
-            slice.render(at(clock), {8, 8});
+            slice.render(transportAt(clock), {8, 8});
             EXPECT_LE(provider->lastFrame, 100);
         }
     }
@@ -176,7 +176,7 @@ TEST(SimplerVoicesTest, EndlessOrUndefinedPositionsAskForFramesWithinTheRegion) 
     slice.setTiming(fourSecondRegion);
     slice.setSlices({0.0f, 4.0f});
     slice.noteEvent(noteAt(std::numeric_limits<int>::min(), 127, 0.0));
-    EXPECT_FALSE(slice.render(at(0.5), {8, 8}).texture);
+    EXPECT_FALSE(slice.render(transportAt(0.5), {8, 8}).texture);
 }
 
 } // namespace
