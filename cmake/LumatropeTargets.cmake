@@ -18,7 +18,7 @@ function(lumatrope_unity_build target)
     get_target_property(source_dir ${target} SOURCE_DIR)
     foreach(source IN LISTS sources)
         cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} OUTPUT_VARIABLE path)
-        if(path MATCHES "\\.cpp$")
+        if(path MATCHES "\\.cpp$" AND EXISTS "${path}")
             file(STRINGS ${path} xlib_includes REGEX "^#include <X11/")
             if(xlib_includes)
                 set_source_files_properties(${path} TARGET_DIRECTORY ${target}
