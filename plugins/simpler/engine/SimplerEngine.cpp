@@ -16,7 +16,6 @@ namespace quenlark::lumatrope {
 namespace {
 
 constexpr int fullVelocity = 127;
-constexpr int alphaBlending = 2;
 
 bool isSounding(const SimplerVoice& voice) {
     return voice.getNote() && voice.getEnvelope() && !voice.getEnvelope()->isFinished();
@@ -177,7 +176,8 @@ void SimplerEngine::drawVoice(SimplerVoice& voice, const TransportState& transpo
     }
     const glm::vec4 rect = stretchRect(glm::vec2(output.texture->getSize()), glm::vec2(target->getSize()),
                                        properties->stretchMode);
-    auto& blend = properties->blending == alphaBlending ? alphaResizeBlend : addPlusResizeBlend;
+    auto& blend = properties->blending == SimplerEngineProperties::alphaBlending ? alphaResizeBlend
+                                                                                 : addPlusResizeBlend;
     blend.draw(target, output.texture, opacity, glm::vec2(rect.z - rect.x, rect.w - rect.y));
 }
 
@@ -189,13 +189,14 @@ void SimplerEngine::drawRotated(const std::shared_ptr<Texture>& texture, float o
             return;
         scratch = renderer->createFbo(target->getSize(), target->getColorTexture()->getFormat());
     }
-    auto& pass = properties->blending == alphaBlending ? alphaRotatePass : addPlusRotatePass;
+    auto& pass =
+        properties->blending == SimplerEngineProperties::alphaBlending ? alphaRotatePass : addPlusRotatePass;
     pass.setUniform("uOriginalDim"_sym, texture->getSize());
     pass.setUniform("vuTexDim0"_sym, target->getSize());
     pass.setUniform("uFlip"_sym, texture->getFormat().flipped);
     pass.setUniform("uAmount"_sym, opacity);
     pass.setUniform("uQuarterTurns"_sym, properties->quarterTurns);
-    pass.setUniform("uStretchMode"_sym, properties->stretchMode);
+    pass.setUniform("uStretchMode"_sym, int(properties->stretchMode));
     pass.setTexture("baseTex"_sym, target->getColorTexture());
     pass.setTexture("blendTex"_sym, texture);
     pass.draw(scratch);
