@@ -41,7 +41,7 @@ class Chain {
     bool getMutedViaSolo() const { return mutedViaSolo; }
     void setMutedViaSolo(bool on) { mutedViaSolo = on; }
 
-    // unityVolume is unity gain.
+    // The fader value; unityVolume is unity gain.
     float getVolume() const { return volume; }
     float getNormalizedVolume() const { return volume / unityVolume; }
     void setVolume(float value) { volume = value; }

@@ -93,7 +93,7 @@ class Track {
     // A send level to return track A (0) to L (11); another index is ignored.
     void setSend(int index, float level);
 
-    // unityVolume is unity gain.
+    // The fader value; unityVolume is unity gain.
     float getVolume() const { return volume; }
     float getNormalizedVolume() const { return volume / unityVolume; }
     void setVolume(float value) { volume = value; }
