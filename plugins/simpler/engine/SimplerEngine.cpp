@@ -15,8 +15,6 @@ namespace quenlark::lumatrope {
 
 namespace {
 
-constexpr int fullVelocity = 127;
-
 bool isSounding(const SimplerVoice& voice) {
     return voice.getNote() && voice.getEnvelope() && !voice.getEnvelope()->isFinished();
 }
@@ -121,7 +119,7 @@ std::shared_ptr<Note> SimplerEngine::applyVelocityOpacity(const std::shared_ptr<
         return note;
     const float amount = properties->opacityByVelocity;
     const int velocity = foundation::saturatingInt(static_cast<float>(note->getVelocity()) * amount +
-                                                   (1.0f - amount) * static_cast<float>(fullVelocity));
+                                                   (1.0f - amount) * static_cast<float>(Note::fullVelocity));
     return std::make_shared<Note>(note->getNote(), velocity, note->getTime());
 }
 
