@@ -52,8 +52,11 @@ class LiveEngine : public quenlark::foundation::LiveEngineBase {
     // Drops every plug-in (the Live set was reset, or the program ends).
     void clearPlugins();
 
+    // The smallest side, in pixels, of a frame the engine renders.
+    static constexpr int minimumRenderSide = 20;
+
     // One frame at the render size. Renders nothing unless the set has a master track and
-    // both sides of the size are at least 20 pixels.
+    // both sides of the size are at least minimumRenderSide.
     void render(glm::ivec2 size, LiveState& state, const TransportState& transport);
 
     void transportStarted(const TransportState& transport);

@@ -3,6 +3,7 @@
 // sample seek a bounded number of times, and broken or vanishing files end cleanly.
 #include "media/backend/VideoBackend.h"
 #include "media/reader/FfmpegVideoReader.h"
+#include "platform/media/MediaFile.h"
 #include "platform/media/ThreadedSampleReader.h"
 #include "tests/foundation/live/support/ConsoleRecorder.h"
 #include "tests/media/support/MediaTestSupport.h"
@@ -23,7 +24,7 @@ using platform::media::testing::MediaFixtures;
 using platform::media::testing::rampCodecs;
 using platform::media::testing::rampLuma;
 
-constexpr std::int64_t second = FfmpegVideoReader::unitsPerSecond;
+constexpr std::int64_t second = quenlark::platform::media::mediaTimeUnitsPerSecond;
 constexpr std::int64_t frame = second / 25;
 
 std::int64_t middleOf(int n) {

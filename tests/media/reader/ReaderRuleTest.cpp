@@ -2,6 +2,7 @@
 // the test delivers by hand on its own thread.
 #include "foundation/diagnostics/Console.h"
 #include "media/reader/FfmpegVideoReader.h"
+#include "platform/media/MediaFile.h"
 #include "tests/foundation/live/support/ConsoleRecorder.h"
 #include "tests/foundation/support/TemporaryFolder.h"
 #include "tests/media/support/MediaTestSupport.h"
@@ -20,7 +21,7 @@ using platform::media::SampleReaderCallback;
 using platform::media::VideoSample;
 using testing::LocatedAsset;
 
-constexpr std::int64_t second = FfmpegVideoReader::unitsPerSecond;
+constexpr std::int64_t second = quenlark::platform::media::mediaTimeUnitsPerSecond;
 constexpr std::int64_t frame = second / 25;
 
 struct Command {
