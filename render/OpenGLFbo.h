@@ -53,7 +53,9 @@ std::string framebufferStatusText(GLenum status);
 void checkFramebufferStatus();
 
 // The longest side a frame buffer may have on the current context: its largest texture and
-// viewport, and never above largestFrameBufferSideEver (as for decoded video).
+// viewport, and never above largestFrameBufferSideEver (the side decoded and captured
+// pictures are held to, platform::media::Nv12Frame::largestSide, which this layer does not
+// reach).
 constexpr int largestFrameBufferSideEver = 16384;
 int largestFrameBufferSide();
 

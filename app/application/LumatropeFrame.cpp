@@ -15,8 +15,6 @@ namespace quenlark::lumatrope {
 
 namespace {
 
-// Frames smaller than this on either side are counted but not rendered.
-constexpr int minimumRenderSide = 20;
 constexpr double statisticsInterval = 0.5;
 
 } // namespace
@@ -55,7 +53,8 @@ void Lumatrope::render(glm::ivec2 windowSize) {
     if (renderer == nullptr)
         return;
     const glm::ivec2 renderSize = limitRenderSize(getRenderSize(*this, windowSize));
-    if (renderSize.x < minimumRenderSide || renderSize.y < minimumRenderSide)
+    // Frames smaller than the engine renders are counted but not rendered.
+    if (renderSize.x < LiveEngine::minimumRenderSide || renderSize.y < LiveEngine::minimumRenderSide)
         return;
     const auto state = getConnection().getLiveState();
     if (state != nullptr && state->getMasterTrack() != nullptr)

@@ -2,6 +2,7 @@
 
 #include "engine/frame/RenderCache.h"
 #include "foundation/live/model/LiveState.h"
+#include "foundation/live/model/Track.h"
 #include "foundation/util/Symbol.h"
 #include "media/outputs/OutputManager.h"
 #include "media/outputs/OutputServer.h"
@@ -18,7 +19,7 @@ namespace quenlark::lumatrope {
 // off. Message thread only, with the GL context current.
 class SharedOutputs {
   public:
-    static constexpr std::size_t maxReturnOutputs = 12;
+    static constexpr std::size_t maxReturnOutputs = foundation::live::Track::sendCount;
     static const std::array<foundation::Symbol, maxReturnOutputs>& returnOutputNames();
 
     // Draws the master's picture into "Main" (a missing picture draws nothing).

@@ -1,19 +1,9 @@
 #include "engine/blend/BlendPasses.h"
 
+#include "engine/blend/BlendWeight.h"
 #include "render/Renderer.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace quenlark::lumatrope {
-
-namespace {
-
-float usableWeight(float weight) {
-    return std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 0.0f;
-}
-
-} // namespace
 
 void BlendPasses::createBlendShaders() {
     for (int value = 0; value < blendModeCount; ++value) {

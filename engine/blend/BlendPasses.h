@@ -28,7 +28,7 @@ class BlendPasses {
     ShaderProcessor* findPass(BlendMode mode) const;
 
     // Replaces the destination's picture by the source mixed into it with the mode and
-    // the weight (clamped to [0, 1]; a weight that is not finite counts as 0). The pass
+    // the weight (as usableWeight makes it: clamped to [0, 1], 0 when not finite). The pass
     // draws into the scratch, which is then copied over the destination, so the result has
     // 8 bits per channel in [0, 1] whatever the destination's depth. A mode without a pass
     // copies the source over the destination, weight ignored.

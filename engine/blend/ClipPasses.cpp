@@ -1,6 +1,5 @@
 #include "engine/blend/ClipPasses.h"
 
-#include "engine/blend/StretchRect.h"
 #include "render/ShaderStagePairs.h"
 
 using quenlark::lumatrope::Fbo;
@@ -12,7 +11,7 @@ ClipPasses::ClipPasses()
       rotatePass(stages::rotateResize.vertex, stages::rotateResize.fragment) {}
 
 void ClipPasses::draw(const std::shared_ptr<Fbo>& target, const std::shared_ptr<Texture>& frame,
-                      int quarterTurns, int stretchMode) {
+                      int quarterTurns, StretchMode stretchMode) {
     if (!target)
         return;
     if (!frame) {
@@ -28,7 +27,7 @@ void ClipPasses::draw(const std::shared_ptr<Fbo>& target, const std::shared_ptr<
 }
 
 void ClipPasses::drawTurned(const std::shared_ptr<Fbo>& target, const std::shared_ptr<Texture>& frame,
-                            int quarterTurns, int stretchMode) {
+                            int quarterTurns, StretchMode stretchMode) {
     if (!rotatePass.canDraw()) {
         target->clear(); // the pass could not be built: no stale picture
         return;
@@ -38,7 +37,7 @@ void ClipPasses::drawTurned(const std::shared_ptr<Fbo>& target, const std::share
     rotatePass.setUniform(originalDim, frame->getSize());
     rotatePass.setUniform(texDim, target->getSize());
     rotatePass.setUniform(flip, frame->getFormat().flipped);
-    rotatePass.setUniform(mode, stretchMode);
+    rotatePass.setUniform(mode, int(stretchMode));
     rotatePass.setUniform(turns, quarterTurns);
     rotatePass.setTexture(blendTex, frame);
     rotatePass.draw(target);

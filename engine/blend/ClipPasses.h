@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/blend/StretchRect.h"
 #include "render/BlendProcessor.h"
 #include "render/Fbo.h"
 #include "render/ShaderProcessor.h"
@@ -21,12 +22,13 @@ class ClipPasses {
     // `quarterTurns` (any value but 0) fitted, filled, stretched or at native size by
     // `stretchMode`; the frame placed in its stretchRect when it is not turned.
     void draw(const std::shared_ptr<quenlark::lumatrope::Fbo>& target,
-              const std::shared_ptr<quenlark::lumatrope::Texture>& frame, int quarterTurns, int stretchMode);
+              const std::shared_ptr<quenlark::lumatrope::Texture>& frame, int quarterTurns,
+              StretchMode stretchMode);
 
   private:
     void drawTurned(const std::shared_ptr<quenlark::lumatrope::Fbo>& target,
                     const std::shared_ptr<quenlark::lumatrope::Texture>& frame, int quarterTurns,
-                    int stretchMode);
+                    StretchMode stretchMode);
 
     quenlark::lumatrope::BlendProcessor copyPass;
     quenlark::lumatrope::ShaderProcessor rotatePass;

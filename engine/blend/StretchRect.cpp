@@ -9,10 +9,10 @@ glm::vec4 centred(glm::vec2 size, glm::vec2 target) {
 
 } // namespace
 
-glm::vec4 stretchRect(glm::vec2 source, glm::vec2 target, int mode) {
+glm::vec4 stretchRect(glm::vec2 source, glm::vec2 target, StretchMode mode) {
     const float aspect = source.x / source.y;
     const bool targetWider = target.x / target.y > aspect;
-    switch (StretchMode(mode)) {
+    switch (mode) {
     case StretchMode::Fit:
         return centred(targetWider ? glm::vec2(target.y * aspect, target.y)
                                    : glm::vec2(target.x, target.x / aspect),
@@ -30,5 +30,5 @@ glm::vec4 stretchRect(glm::vec2 source, glm::vec2 target, int mode) {
 }
 
 glm::vec4 fitRect(glm::vec2 source, glm::vec2 target) {
-    return stretchRect(source, target, int(StretchMode::Fit));
+    return stretchRect(source, target, StretchMode::Fit);
 }

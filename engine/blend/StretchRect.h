@@ -12,9 +12,10 @@ enum class StretchMode : int {
 };
 
 // The rectangle (x0, y0, x1, y1) in target pixels that a frame of `source` size takes in
-// a target of `target` size. Any mode outside 0..3 places the frame as Native does, as
-// the rotating pass treats such a mode.
-glm::vec4 stretchRect(glm::vec2 source, glm::vec2 target, int mode);
+// a target of `target` size. A mode read from a peer or a setting is the stored number as
+// it stands (StretchMode(value)); one outside 0..3 places the frame as Native does, as the
+// rotating pass treats such a mode.
+glm::vec4 stretchRect(glm::vec2 source, glm::vec2 target, StretchMode mode);
 
 // stretchRect in Fit mode.
 glm::vec4 fitRect(glm::vec2 source, glm::vec2 target);

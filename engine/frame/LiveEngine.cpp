@@ -60,7 +60,7 @@ std::array<TrackOutputKey, 3> LiveEngine::getTapKeys(const Track& track) {
 
 void LiveEngine::blend(const FboPointer& source, const FboPointer& destination, float weight,
                        BlendMode mode) {
-    blendPasses.blend(source, destination, usableWeight(weight), mode);
+    blendPasses.blend(source, destination, weight, mode);
 }
 
 LiveEngine::TrackPointer LiveEngine::getMixDestination(const Track& track, const LiveState& state,
@@ -74,7 +74,7 @@ float LiveEngine::getMixWeight(const Track& source, const Track* destination, co
 
 void LiveEngine::render(glm::ivec2 size, LiveState& state, const TransportState& transport) {
     const auto master = state.getMasterTrack();
-    if (master == nullptr || size.x < 20 || size.y < 20)
+    if (master == nullptr || size.x < minimumRenderSide || size.y < minimumRenderSide)
         return;
     renderCache.beginFrame(size);
     mixRules.beginFrame();

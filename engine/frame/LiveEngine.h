@@ -2,10 +2,10 @@
 
 #include "engine/blend/BlendMode.h"
 #include "engine/blend/BlendPasses.h"
-#include "engine/frame/LiveTrackBase.h"
 #include "engine/frame/RenderCache.h"
 #include "engine/mixing/MixRules.h"
 #include "engine/plugins/DoubleBuffer.h"
+#include "engine/tracks/LiveTrackBase.h"
 #include "foundation/live/LiveEngineBase.h"
 #include "foundation/live/model/AbletonDeviceRepresentation.h"
 #include "foundation/live/model/Chain.h"
@@ -52,8 +52,11 @@ class LiveEngine : public quenlark::foundation::LiveEngineBase {
     // Drops every plug-in (the Live set was reset, or the program ends).
     void clearPlugins();
 
+    // The smallest side, in pixels, of a frame the engine renders.
+    static constexpr int minimumRenderSide = 20;
+
     // One frame at the render size. Renders nothing unless the set has a master track and
-    // both sides of the size are at least 20 pixels.
+    // both sides of the size are at least minimumRenderSide.
     void render(glm::ivec2 size, LiveState& state, const TransportState& transport);
 
     void transportStarted(const TransportState& transport);
@@ -68,7 +71,8 @@ class LiveEngine : public quenlark::foundation::LiveEngineBase {
     static std::array<quenlark::foundation::TrackOutputKey, 3> getTapKeys(const Track& track);
 
     // Track rendering. Each returns the track's picture, the current frame buffer of its
-    // buffer pair; a track renders at most once per frame however often it is asked for.
+    // buffer pair; a track renders at most once per frame however often it is asked for,
+    // except again within its own render when its monitored inputs lead back to it.
     FboPointer renderTrack(const TrackPointer& track, const TransportState& transport, LiveState& state,
                            int frame);
     FboPointer renderTrack(const TrackPointer& track, const TransportState& transport, LiveState& state);
@@ -140,6 +144,13 @@ class LiveEngine : public quenlark::foundation::LiveEngineBase {
                              LiveState& state, int frame);
     void mixSendsIntoReturn(const TrackPointer& returnTrack, DoubleBuffer& buffer,
                             const TransportState& transport, LiveState& state, int frame);
+    // An audio track's picture: its renderer's clip or, while it monitors, its inputs, each
+    // rendered and its tap handed to the renderer; cleared without a renderer.
+    void renderAudioTrack(const TrackPointer& track, const FboPointer& target,
+                          const TransportState& transport, LiveState& state, int frame);
+    // False when the track has no inputs to show, so that its clip is drawn instead.
+    bool drawMonitoredInputs(const Track& track, LiveTrackBase& renderer, const FboPointer& target,
+                             const TransportState& transport, LiveState& state, int frame);
     // The stages every track and the master end with: the taps around the chain, then
     // the frame memo.
     FboPointer finishTrack(const Track& track, DoubleBuffer& buffer, const TransportState& transport,

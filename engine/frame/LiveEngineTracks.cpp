@@ -2,11 +2,7 @@
 // every track ends with.
 #include "engine/frame/LiveEngine.h"
 
-#include "engine/frame/AudioTrack.h"
 #include "engine/settings/TrackSettings.h"
-#include "foundation/diagnostics/Console.h"
-
-#include <stdexcept>
 
 using namespace quenlark::foundation::live;
 
@@ -23,11 +19,7 @@ LiveEngine::FboPointer LiveEngine::renderTrack(const TrackPointer& track, const 
         return buffer->getCurrent();
     switch (kind) {
     case TrackTypeAudio:
-        if (auto* renderer = getOrCreateAudioTrack(track))
-            renderer->render(*this, transport, state);
-        else
-            buffer->getCurrent()->clear();
-        frameMemo[track->getId()] = frame;
+        renderAudioTrack(track, buffer->getCurrent(), transport, state, frame);
         break;
     case TrackTypeMidi:
         buffer->getCurrent()->clear();
@@ -121,33 +113,4 @@ LiveEngine::FboPointer LiveEngine::finishTrack(const Track& track, DoubleBuffer&
 bool LiveEngine::needsRender(std::uint64_t trackId, int frame) const {
     const auto found = frameMemo.find(trackId);
     return found == frameMemo.end() || found->second != frame;
-}
-
-LiveTrackBase* LiveEngine::getOrCreateAudioTrack(const TrackPointer& track) {
-    const auto found = audioTracks.find(track->getId());
-    if (found != audioTracks.end()) {
-        if (found->second->getTrack() == track && track->getType() == TrackTypeAudio)
-            return found->second.get();
-        // The Live set replaced the track object under this id (its clips are new too), or
-        // the track became another kind.
-        audioTracks.erase(found);
-    }
-    if (track->getType() != TrackTypeAudio)
-        return nullptr;
-    auto renderer = makeAudioTrack(track);
-    if (!renderer)
-        return nullptr;
-    return audioTracks.emplace(track->getId(), std::move(renderer)).first->second.get();
-}
-
-std::unique_ptr<LiveTrackBase> LiveEngine::makeAudioTrack(const TrackPointer& track) {
-    try {
-        return std::make_unique<AudioTrack>(track);
-    } catch (const std::logic_error& error) {
-        if (!reportedMissingRenderer)
-            quenlark::foundation::Console::write(quenlark::foundation::ConsoleMessage(
-                2, std::string("Audio tracks show no clips: ") + error.what()));
-        reportedMissingRenderer = true;
-        return nullptr;
-    }
 }

@@ -1,5 +1,6 @@
 #include "engine/mixing/MixRules.h"
 
+#include "engine/blend/BlendWeight.h"
 #include "engine/mixing/Opacity.h"
 #include "engine/settings/EngineDefaults.h"
 #include "engine/settings/TrackSettings.h"
@@ -107,7 +108,7 @@ float MixRules::getMixWeight(const Track& source, const Track* destination, cons
                                                 master != nullptr ? master->getCrossfader() : 0.0f);
         weight = TrackSettings(source).linkVolume() ? gain * volumeOpacity(source.getVolume()) : gain;
     }
-    return TrackSettings(source).muteVideo() ? 0.0f : usableWeight(weight);
+    return TrackSettings(source).muteVideo() ? 0.0f : quenlark::lumatrope::usableWeight(weight);
 }
 
 float MixRules::returnWeight(const Track& source, const Track& destination, const LiveState& state) const {

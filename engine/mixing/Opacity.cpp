@@ -1,20 +1,11 @@
 #include "engine/mixing/Opacity.h"
 
+#include "engine/blend/BlendWeight.h"
 #include "engine/settings/TrackSettings.h"
-
-#include <algorithm>
-#include <cmath>
-
-namespace {
-constexpr float unityVolume = 0.85f;
-}
-
-float usableWeight(float weight) {
-    return std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 0.0f;
-}
+#include "foundation/live/model/Volume.h"
 
 float volumeOpacity(float volume) {
-    return usableWeight(volume / unityVolume);
+    return quenlark::lumatrope::usableWeight(volume / quenlark::foundation::live::unityVolume);
 }
 
 float getTrackOpacity(const quenlark::foundation::live::Track& track) {

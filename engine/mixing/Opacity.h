@@ -3,12 +3,10 @@
 #include "foundation/live/model/Chain.h"
 #include "foundation/live/model/Track.h"
 
-// The weights mixing uses, each in [0, 1] (a value that is not finite counts as 0).
+// The weights mixing uses, each in [0, 1] (a value that is not finite counts as 0, as
+// usableWeight in engine/blend makes it).
 
-// A weight as a blend takes it: clamped to [0, 1], 0 when not finite.
-float usableWeight(float weight);
-
-// Volume as opacity: 0.85 is unity, so any volume from 0.85 up gives 1.
+// Volume as opacity: unityVolume (0.85) gives 1, and so does any volume above it.
 float volumeOpacity(float volume);
 
 // The opacity of a track's picture: volumeOpacity of its volume when its "linkvolume" is

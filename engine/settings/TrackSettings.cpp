@@ -55,9 +55,10 @@ BlendMode TrackSettings::blendMode() const {
     return quenlark::lumatrope::getTrackBlendMode(chain, BlendMode(gDefaultBlendMode));
 }
 
-int TrackSettings::stretchMode() const {
+StretchMode TrackSettings::stretchMode() const {
     const auto* parameter = find("stretchmode");
-    return parameter != nullptr ? parameter->getInt(0, gDefaultStretchMode) : gDefaultStretchMode;
+    return StretchMode(parameter != nullptr ? parameter->getInt(0, gDefaultStretchMode)
+                                            : gDefaultStretchMode);
 }
 
 int TrackSettings::quarterTurns() const {

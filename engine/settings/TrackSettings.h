@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/blend/BlendMode.h"
+#include "engine/blend/StretchRect.h"
 #include "foundation/live/model/AbletonDeviceRepresentation.h"
 #include "foundation/live/model/Chain.h"
 #include "foundation/live/model/DeviceParam.h"
@@ -35,7 +36,7 @@ class TrackSettings {
     // gDefaultBlendMode).
     quenlark::lumatrope::BlendMode blendMode() const;
     // How clips are fitted ("stretchmode", default gDefaultStretchMode).
-    int stretchMode() const;
+    StretchMode stretchMode() const;
     // Clip rotation in quarter turns ("quarterTurns", default 0); properties devices from
     // version 3 on store it 2 higher.
     int quarterTurns() const;

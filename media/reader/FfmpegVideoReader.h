@@ -2,6 +2,7 @@
 
 #include "media/assets/MovieAsset.h"
 #include "media/convert/Nv12Converter.h"
+#include "platform/media/MediaFile.h"
 #include "platform/media/SampleReader.h"
 #include "render/Texture.h"
 
@@ -35,9 +36,8 @@ class FfmpegVideoReader : private platform::media::SampleReaderCallback {
     using SourceOpener = std::function<platform::media::OpenedSampleReader(
         const std::string& path, platform::media::SampleReaderCallback& callback)>;
 
-    // Media times per second, and how far past the last sample R may run before a seek.
-    static constexpr std::int64_t unitsPerSecond = 10'000'000;
-    static constexpr std::int64_t readForwardWindow = unitsPerSecond;
+    // How far past the last sample R may run before a seek: one second of media time.
+    static constexpr std::int64_t readForwardWindow = platform::media::mediaTimeUnitsPerSecond;
 
     // Reads files with a worker thread per open file.
     FfmpegVideoReader();

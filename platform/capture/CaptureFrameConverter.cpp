@@ -8,10 +8,9 @@ namespace quenlark::platform::capture {
 
 namespace {
 
-constexpr int maxDimension = 16384;
-
 bool validSize(int width, int height) {
-    return width > 0 && height > 0 && width <= maxDimension && height <= maxDimension;
+    const int largest = media::Nv12Frame::largestSide;
+    return width > 0 && height > 0 && width <= largest && height <= largest;
 }
 
 } // namespace

@@ -18,6 +18,8 @@ namespace quenlark::platform::media {
 class Nv12Frame {
   public:
     static constexpr int pitchAlignment = 64;
+    // The longest side of a picture taken in (decoded or captured); larger ones are refused.
+    static constexpr int largestSide = 16384;
     static int pitchFor(int width);
     static std::uint64_t lengthFor(glm::ivec2 size);
 

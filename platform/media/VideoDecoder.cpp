@@ -17,8 +17,7 @@ constexpr AVRational mediaTimeBase{1, int(mediaTimeUnitsPerSecond)};
 constexpr std::int64_t fallbackDuration = mediaTimeUnitsPerSecond / 30;
 
 bool isDecodableSize(int width, int height) {
-    return width > 0 && height > 0 && width <= VideoDecoder::largestSide &&
-           height <= VideoDecoder::largestSide &&
+    return width > 0 && height > 0 && width <= Nv12Frame::largestSide && height <= Nv12Frame::largestSide &&
            av_image_check_size(unsigned(width), unsigned(height), 0, nullptr) >= 0 &&
            Nv12Frame::lengthFor({width, height}) <= std::numeric_limits<std::uint32_t>::max();
 }

@@ -34,9 +34,6 @@ class VideoDecoder : public SampleSource {
         std::unique_ptr<VideoDecoder> decoder;
     };
 
-    // The largest picture side decoded; larger pictures are refused at open.
-    static constexpr int largestSide = 16384;
-
     static Opened open(const std::string& path);
     ~VideoDecoder() override;
 

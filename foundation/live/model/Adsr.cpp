@@ -233,7 +233,7 @@ double Adsr::process(const live::TransportState& now) {
 void Adsr::noteOn(int noteVelocity, std::shared_ptr<live::Note> startingNote) {
     note = std::move(startingNote);
     lastElapsed = 0.0;
-    velocity = noteVelocity / 127.0;
+    velocity = noteVelocity / double(live::Note::fullVelocity);
     if (!enabled) {
         output = 1.0;
         return;

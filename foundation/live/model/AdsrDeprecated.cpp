@@ -54,7 +54,7 @@ float AdsrDeprecated::valueAt(const live::TransportState& state) const {
         return 0.0f;
     if (note->isNoteOff()) // falls from the level it had, not limited by the note-off's velocity
         return std::clamp(noteOffValue(state), 0.0f, 1.0f);
-    const float level = static_cast<float>(note->getVelocity()) / 127.0f;
+    const float level = static_cast<float>(note->getVelocity()) / float(live::Note::fullVelocity);
     return std::clamp(noteOnValue(level), 0.0f, level);
 }
 

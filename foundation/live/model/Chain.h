@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/live/model/Volume.h"
 #include "foundation/util/OverflowProtector.h"
 
 #include <cstdint>
@@ -40,9 +41,9 @@ class Chain {
     bool getMutedViaSolo() const { return mutedViaSolo; }
     void setMutedViaSolo(bool on) { mutedViaSolo = on; }
 
-    // 0.85 is unity gain.
+    // The fader value; unityVolume is unity gain.
     float getVolume() const { return volume; }
-    float getNormalizedVolume() const { return volume / 0.85f; }
+    float getNormalizedVolume() const { return volume / unityVolume; }
     void setVolume(float value) { volume = value; }
 
     // The first active properties device in chain order, or null.

@@ -7,6 +7,9 @@ namespace quenlark::foundation::live {
 // A MIDI note event; a velocity of 0 is a note-off.
 class Note : public TransportEvent {
   public:
+    // The velocity of a note struck as hard as MIDI tells.
+    static constexpr int fullVelocity = 127;
+
     Note(int note, int velocity, const TransportState& state)
         : TransportEvent(state), noteNumber(note), noteVelocity(velocity) {}
 

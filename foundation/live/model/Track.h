@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/live/model/Volume.h"
 #include "foundation/util/Symbol.h"
 
 #include <juce_core/juce_core.h>
@@ -29,6 +30,7 @@ enum TrackType {
 // A Live track (groups, returns and the master included) with its mixer, routing and clips.
 class Track {
   public:
+    // Sends, one per return track a set can have ("A" to "L").
     static constexpr std::size_t sendCount = 12;
     // The output routing kind of a track that feeds its enclosing group.
     static constexpr int32_t feedsGroupRoutingType = 5;
@@ -91,9 +93,9 @@ class Track {
     // A send level to return track A (0) to L (11); another index is ignored.
     void setSend(int index, float level);
 
-    // 0.85 is unity gain.
+    // The fader value; unityVolume is unity gain.
     float getVolume() const { return volume; }
-    float getNormalizedVolume() const { return volume / 0.85f; }
+    float getNormalizedVolume() const { return volume / unityVolume; }
     void setVolume(float value) { volume = value; }
 
     // The child tracks of a group track (empty for another type).

@@ -1,5 +1,7 @@
 #include "foundation/live/model/WarpMarkers.h"
 
+#include "foundation/live/model/TransportState.h"
+
 #include <cmath>
 #include <cstddef>
 
@@ -7,7 +9,7 @@ namespace quenlark::foundation::live {
 
 namespace {
 
-constexpr float degenerateSegmentTempo = 120.0f;
+constexpr auto degenerateSegmentTempo = float(TransportState::defaultTempo);
 
 } // namespace
 

@@ -88,8 +88,10 @@ const std::vector<std::pair<Symbol, ExternalIn::Handler>>& ExternalIn::handlers(
              if (e.inputKind == SharedFrames)
                  e.chooseSender(p);
          }},
-        {Symbol("syphonStretchMode"), [](E& e, DeviceParam& p) { e.syphonStretchMode = p.getInt(0, 0); }},
-        {Symbol("captureStretchMode"), [](E& e, DeviceParam& p) { e.captureStretchMode = p.getInt(0, 0); }},
+        {Symbol("syphonStretchMode"),
+         [](E& e, DeviceParam& p) { e.syphonStretchMode = StretchMode(p.getInt(0, 0)); }},
+        {Symbol("captureStretchMode"),
+         [](E& e, DeviceParam& p) { e.captureStretchMode = StretchMode(p.getInt(0, 0)); }},
         {Symbol("quarterTurns"),
          [](E& e, DeviceParam& p) { e.quarterTurns = p.getInt(0, 0) - (e.deviceVersion >= 4 ? 2 : 0); }},
         {Symbol("captureDevice"),

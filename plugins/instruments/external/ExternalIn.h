@@ -67,9 +67,9 @@ class ExternalIn : public Instrument, private juce::ChangeListener {
     ClipPasses framePasses;
     quenlark::foundation::Symbol syphonServerName;
     quenlark::foundation::Symbol syphonAppName;
-    int syphonStretchMode = 0;
+    StretchMode syphonStretchMode = StretchMode::Fit;
     int inputKind = NoInput;
-    int captureStretchMode = 0;
+    StretchMode captureStretchMode = StretchMode::Fit;
     int quarterTurns = 0;
     quenlark::foundation::Symbol captureDeviceValue;
     std::string legacyCaptureName;

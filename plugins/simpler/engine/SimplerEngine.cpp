@@ -15,9 +15,6 @@ namespace quenlark::lumatrope {
 
 namespace {
 
-constexpr int fullVelocity = 127;
-constexpr int alphaBlending = 2;
-
 bool isSounding(const SimplerVoice& voice) {
     return voice.getNote() && voice.getEnvelope() && !voice.getEnvelope()->isFinished();
 }
@@ -122,7 +119,7 @@ std::shared_ptr<Note> SimplerEngine::applyVelocityOpacity(const std::shared_ptr<
         return note;
     const float amount = properties->opacityByVelocity;
     const int velocity = foundation::saturatingInt(static_cast<float>(note->getVelocity()) * amount +
-                                                   (1.0f - amount) * static_cast<float>(fullVelocity));
+                                                   (1.0f - amount) * static_cast<float>(Note::fullVelocity));
     return std::make_shared<Note>(note->getNote(), velocity, note->getTime());
 }
 
@@ -177,7 +174,8 @@ void SimplerEngine::drawVoice(SimplerVoice& voice, const TransportState& transpo
     }
     const glm::vec4 rect = stretchRect(glm::vec2(output.texture->getSize()), glm::vec2(target->getSize()),
                                        properties->stretchMode);
-    auto& blend = properties->blending == alphaBlending ? alphaResizeBlend : addPlusResizeBlend;
+    auto& blend = properties->blending == SimplerEngineProperties::alphaBlending ? alphaResizeBlend
+                                                                                 : addPlusResizeBlend;
     blend.draw(target, output.texture, opacity, glm::vec2(rect.z - rect.x, rect.w - rect.y));
 }
 
@@ -189,13 +187,14 @@ void SimplerEngine::drawRotated(const std::shared_ptr<Texture>& texture, float o
             return;
         scratch = renderer->createFbo(target->getSize(), target->getColorTexture()->getFormat());
     }
-    auto& pass = properties->blending == alphaBlending ? alphaRotatePass : addPlusRotatePass;
+    auto& pass =
+        properties->blending == SimplerEngineProperties::alphaBlending ? alphaRotatePass : addPlusRotatePass;
     pass.setUniform("uOriginalDim"_sym, texture->getSize());
     pass.setUniform("vuTexDim0"_sym, target->getSize());
     pass.setUniform("uFlip"_sym, texture->getFormat().flipped);
     pass.setUniform("uAmount"_sym, opacity);
     pass.setUniform("uQuarterTurns"_sym, properties->quarterTurns);
-    pass.setUniform("uStretchMode"_sym, properties->stretchMode);
+    pass.setUniform("uStretchMode"_sym, int(properties->stretchMode));
     pass.setTexture("baseTex"_sym, target->getColorTexture());
     pass.setTexture("blendTex"_sym, texture);
     pass.draw(scratch);

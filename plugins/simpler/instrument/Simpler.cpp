@@ -33,8 +33,6 @@ constexpr int percentageMessageVersion = 3;
 
 constexpr float percentDivisor = 100.0f;
 constexpr float secondsPerMillisecond = 0.001f;
-constexpr int alphaBlending = 2;
-constexpr int additiveBlending = 0;
 
 Simpler::AssetMaker& assetMaker() {
     static Simpler::AssetMaker maker = quenlark::lumatrope::createSimplerAsset;
@@ -295,9 +293,9 @@ void Simpler::setBlending(const DeviceParam& parameter) {
     static const Symbol additive("Additive"), normal("Normal"), alpha("Alpha");
     const Symbol value = parameter.getSymbol(0, Symbol());
     if (value == additive)
-        properties->blending = additiveBlending;
+        properties->blending = SimplerEngineProperties::additiveBlending;
     else if (value == normal || value == alpha)
-        properties->blending = alphaBlending;
+        properties->blending = SimplerEngineProperties::alphaBlending;
 }
 
 void Simpler::setRetrigger(const DeviceParam& parameter) {
@@ -371,7 +369,7 @@ void Simpler::setOpacityByVelocity(const DeviceParam& parameter) {
 }
 
 void Simpler::setStretchMode(const DeviceParam& parameter) {
-    properties->stretchMode = parameter.getInt(0, 0);
+    properties->stretchMode = StretchMode(parameter.getInt(0, 0));
 }
 
 void Simpler::setQuarterTurns(const DeviceParam& parameter) {
@@ -394,7 +392,7 @@ void Simpler::setWarp(const DeviceParam& parameter) {
 
 void Simpler::setBpm(const DeviceParam& parameter) {
     // A tempo of 0, below 0 or not finite means nothing: the last good one stays.
-    const float bpm = parameter.getFloat(0, 120.0f);
+    const float bpm = parameter.getFloat(0, float(TransportState::defaultTempo));
     if (std::isfinite(bpm) && bpm > 0.0f)
         storeSliceSetting(properties->timing.bpm, bpm);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/blend/StretchRect.h"
 #include "foundation/live/model/Adsr.h"
+#include "foundation/live/model/TransportState.h"
 
 #include <cstdint>
 #include <vector>
@@ -10,7 +12,7 @@ namespace quenlark::lumatrope {
 // Where and how fast a sampler plays its file.
 struct SimplerTiming {
     bool warp = false;
-    float bpm = 120.0f;
+    float bpm = float(foundation::live::TransportState::defaultTempo);
     // Frame indices of the played region, the end exclusive; -1 when not set.
     int regionStart = -1;
     int regionEnd = -1;
@@ -37,6 +39,10 @@ struct SimplerFadeTimes {
 // The playback settings a sampler fills from its device's parameters, read by its engine
 // and voices.
 struct SimplerEngineProperties {
+    // The values of `blending`.
+    static constexpr int additiveBlending = 0;
+    static constexpr int alphaBlending = 2;
+
     // Number of classic voices.
     std::int64_t voices = 0;
     bool retrigger = false;
@@ -44,9 +50,9 @@ struct SimplerEngineProperties {
     int playbackMode = 0;
     // 0 to 1.
     float opacityByVelocity = 0.0f;
-    // 0 additive, 2 alpha.
-    int blending = 0;
-    int stretchMode = 0;
+    // additiveBlending or alphaBlending.
+    int blending = additiveBlending;
+    StretchMode stretchMode = StretchMode::Fit;
     int quarterTurns = 0;
     SimplerTiming timing;
     SimplerLoopSettings loop;

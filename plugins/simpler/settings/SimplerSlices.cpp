@@ -8,7 +8,7 @@ namespace quenlark::lumatrope {
 namespace {
 
 constexpr float smallestSliceBeats = 0.0001f;
-constexpr float unwarpedTempo = 120.0f;
+constexpr auto unwarpedTempo = float(foundation::live::TransportState::defaultTempo);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "plugins/simpler/textures/SimplerTextureBuffer.h"
 
 #include "foundation/util/TimeSource.h"
+#include "platform/media/MediaFile.h"
 
 #include <stdexcept>
 
@@ -11,10 +12,9 @@ namespace quenlark::lumatrope {
 namespace {
 
 constexpr double decodeBudgetSeconds = 0.008;
-constexpr double unitsPerSecond = 10'000'000.0;
-
 std::int64_t runTime(int frame, float fps) {
-    return static_cast<std::int64_t>(static_cast<double>(static_cast<float>(frame) / fps) * unitsPerSecond);
+    return static_cast<std::int64_t>(static_cast<double>(static_cast<float>(frame) / fps) *
+                                     static_cast<double>(platform::media::mediaTimeUnitsPerSecond));
 }
 
 } // namespace

@@ -37,7 +37,7 @@ TEST(TrackSettings, DefaultsWithoutAPropertiesDeviceOrAChain) {
         EXPECT_TRUE(settings.followRoutings());
         EXPECT_EQ(settings.returnSendType(), 1);
         EXPECT_EQ(settings.blendMode(), BlendMode::Crossfade);
-        EXPECT_EQ(settings.stretchMode(), 2);
+        EXPECT_EQ(settings.stretchMode(), StretchMode::Stretch);
         EXPECT_EQ(settings.quarterTurns(), 0);
         EXPECT_EQ(settings.timeOffsetSeconds(), 0.0f);
     }
@@ -67,7 +67,7 @@ TEST(TrackSettings, ReadTheFirstActivePropertiesDevicesFirstParameterOfEachName)
     EXPECT_FALSE(settings.followRoutings());
     EXPECT_EQ(settings.returnSendType(), 0);
     EXPECT_EQ(settings.blendMode(), BlendMode::Alpha);
-    EXPECT_EQ(settings.stretchMode(), 3);
+    EXPECT_EQ(settings.stretchMode(), StretchMode::Native);
     EXPECT_FLOAT_EQ(settings.timeOffsetSeconds(), 0.25f);
 }
 

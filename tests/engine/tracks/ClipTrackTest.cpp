@@ -285,6 +285,141 @@ TEST_F(ClipTrack, MonitoringThatLoopsBackEndsWithinTheFrame) {
     EXPECT_TRUE(picture(1) && picture(2) && picture(3)) << "each rendered, none without end";
 }
 
+// Monitoring that loops back, senders routed to their own track and long chains of
+// monitoring render the same pictures frame by frame: the middle of each named track (the
+// master as 0) after each of three frames, pinned from a run of the engine.
+TEST_F(ClipTrack, LoopedAndDeepMonitoringShowsTheSamePicturesEveryFrame) {
+    const auto monitoring = [](int id, json more) {
+        json track = {{"id", id}, {"type", "audio"}, {"monitoring", "in"}};
+        track.update(more);
+        return track;
+    };
+    const auto add = [](int id, std::vector<float> offset) {
+        return json{{"id", id}, {"class", "addConstant"}, {"params", {{"add", offset}}}};
+    };
+    const json redSender = {{"id", 9}, {"output", 1}, {"devices", {solid(19, {0.5f, 0, 0, 1})}}};
+    const json greenInput = {{"id", 8}, {"output", "none"}, {"devices", {solid(18, {0, 0.5f, 0, 1})}}};
+    json chain = json::array();
+    for (int id = 1; id <= 40; ++id)
+        chain.push_back(
+            monitoring(id, {{"input", id + 1}, {"output", id == 1 ? json("master") : json("none")}}));
+    chain.push_back({{"id", 41}, {"output", "none"}, {"devices", {solid(51, {0, 0, 0.5f, 1})}}});
+    const struct {
+        const char* name;
+        json tracks;
+        std::vector<int> shown;
+        std::vector<Rgba8> expected; // frame by frame, track by track
+    } cases[] = {
+        {"two tracks monitoring each other, one with a sender",
+         {monitoring(1, {{"input", 2}}), monitoring(2, {{"input", 1}}), redSender},
+         {1, 2, 0},
+         {{0, 0, 0, 255},
+          {0, 0, 0, 255},
+          {0, 0, 0, 255},
+          {255, 0, 0, 255},
+          {128, 0, 0, 255},
+          {255, 0, 0, 255},
+          {255, 0, 0, 255},
+          {128, 0, 0, 255},
+          {255, 0, 0, 255}}},
+        {"two tracks monitoring each other, one with an effect",
+         {monitoring(1, {{"input", 2}}),
+          monitoring(2, {{"input", 1}, {"devices", {add(12, {0.1f, 0, 0.05f, 0})}}})},
+         {1, 2, 0},
+         {{255, 0, 26, 255},
+          {255, 0, 26, 255},
+          {255, 0, 52, 255},
+          {255, 0, 52, 255},
+          {255, 0, 52, 255},
+          {255, 0, 104, 255},
+          {255, 0, 78, 255},
+          {255, 0, 78, 255},
+          {255, 0, 156, 255}}},
+        {"a track monitoring itself, with a sender",
+         {monitoring(1, {{"input", 1}}), redSender},
+         {1, 0},
+         {{0, 0, 0, 255},
+          {0, 0, 0, 255},
+          {255, 0, 0, 255},
+          {255, 0, 0, 255},
+          {255, 0, 0, 255},
+          {255, 0, 0, 255}}},
+        {"a sender routed to its own track beside an input",
+         {monitoring(1, {{"input", 8}, {"output", 1}}), greenInput, monitoring(2, {{"input", 1}})},
+         {1, 2, 0},
+         {{0, 0, 0, 0},
+          {0, 0, 0, 0},
+          {0, 0, 0, 0},
+          {0, 0, 0, 0},
+          {0, 0, 0, 0},
+          {0, 0, 0, 0},
+          {0, 0, 0, 0},
+          {0, 0, 0, 0},
+          {0, 0, 0, 0}}},
+        {"a sender routed to its own track, with an effect, at half volume",
+         {monitoring(1, {{"output", 1}, {"volume", 0.5f}, {"devices", {add(11, {0.1f, 0.1f, 0, 0.1f})}}}),
+          monitoring(2, {{"input", 1}})},
+         {1, 2, 0},
+         {{78, 78, 0, 57},
+          {78, 78, 0, 34},
+          {78, 78, 0, 34},
+          {156, 156, 0, 90},
+          {156, 156, 0, 53},
+          {156, 156, 0, 53},
+          {234, 234, 0, 110},
+          {234, 234, 0, 65},
+          {234, 234, 0, 65}}},
+        {"three tracks looping through inputs and an output",
+         {monitoring(1, {{"input", 1}}), monitoring(2, {{"input", 3}}),
+          monitoring(3, {{"input", 2}, {"output", 2}, {"devices", {add(13, {0, 0.2f, 0, 0})}}}), redSender},
+         {1, 2, 3, 0},
+         {{0, 0, 0, 255},
+          {0, 204, 0, 255},
+          {0, 102, 0, 255},
+          {0, 204, 0, 255},
+          {255, 0, 0, 255},
+          {0, 44, 0, 0},
+          {0, 102, 0, 0},
+          {255, 0, 0, 255},
+          {255, 0, 0, 255},
+          {0, 44, 0, 0},
+          {0, 102, 0, 0},
+          {255, 0, 0, 255}}},
+        {"forty tracks each monitoring the next",
+         chain,
+         {1, 20, 40, 0},
+         {{0, 0, 0, 255},
+          {0, 0, 0, 255},
+          {0, 0, 0, 255},
+          {0, 0, 0, 255},
+          {0, 0, 128, 255},
+          {0, 0, 128, 255},
+          {0, 0, 128, 255},
+          {0, 0, 128, 255},
+          {0, 0, 128, 255},
+          {0, 0, 128, 255},
+          {0, 0, 128, 255},
+          {0, 0, 128, 255}}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        load({{"tracks", each.tracks}});
+        std::vector<Rgba8> shown;
+        for (int frame = 0; frame < 3; ++frame) {
+            render();
+            for (const int id : each.shown)
+                shown.push_back(
+                    id == 0 ? pixelAt(masterPicture(*engine, scene), scene.size.x / 2, scene.size.y / 2)
+                            : middleOf(static_cast<std::uint64_t>(id)));
+        }
+        ASSERT_EQ(shown.size(), each.expected.size());
+        for (std::size_t index = 0; index < shown.size(); ++index)
+            EXPECT_TRUE(nearColor(shown[index], each.expected[index], 1))
+                << "frame " << index / each.shown.size() + 1 << ", track "
+                << each.shown[index % each.shown.size()];
+    }
+}
+
 TEST_F(ClipTrack, ClearsItsPictureWhileTheClipHasNoFrame) {
     for (const auto& file : {MediaFixtures::get().textAsMp4(), std::filesystem::path("/no/such/clip.mp4")}) {
         SCOPED_TRACE(file.string());

@@ -1,6 +1,7 @@
 // The reader's requests racing the answers of a source that answers on a thread of its own
 // as fast as it can, jumping back and forth between two distant times.
 #include "media/reader/FfmpegVideoReader.h"
+#include "platform/media/MediaFile.h"
 #include "tests/foundation/support/TemporaryFolder.h"
 #include "tests/media/support/MediaTestSupport.h"
 
@@ -23,7 +24,7 @@ using platform::media::OpenStatus;
 using platform::media::SampleReaderCallback;
 using platform::media::VideoSample;
 
-constexpr std::int64_t period = FfmpegVideoReader::unitsPerSecond / 25;
+constexpr std::int64_t period = quenlark::platform::media::mediaTimeUnitsPerSecond / 25;
 
 // Sample n starts at n periods and lasts half of one: a seek to a time between two samples
 // lands on the later one. Answers come from the source's own thread the moment a command

@@ -2,6 +2,7 @@
 
 #include "media/assets/MovieAsset.h"
 #include "media/reader/FfmpegVideoReader.h"
+#include "platform/media/MediaFile.h"
 #include "render/Texture.h"
 #include "tests/render/RenderTestSupport.h"
 
@@ -14,7 +15,7 @@
 namespace quenlark::lumatrope::testing {
 
 // A second of media time, and one frame of a 25 frames a second clip.
-inline constexpr std::int64_t second = FfmpegVideoReader::unitsPerSecond;
+inline constexpr std::int64_t second = platform::media::mediaTimeUnitsPerSecond;
 inline constexpr std::int64_t frame = second / 25;
 
 // An asset that only locates its file: one second long, every time inside it.

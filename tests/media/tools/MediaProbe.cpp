@@ -12,6 +12,7 @@
 #include "foundation/diagnostics/Console.h"
 #include "media/backend/VideoBackend.h"
 #include "media/reader/FfmpegVideoReader.h"
+#include "platform/media/MediaFile.h"
 #include "tests/foundation/support/MessageLoop.h"
 #include "tests/media/support/MediaTestSupport.h"
 
@@ -136,7 +137,8 @@ class Probe {
   private:
     bool requestOnce(double seconds) {
         const auto started = std::chrono::steady_clock::now();
-        reader.request(static_cast<std::int64_t>(float(seconds) * float(FfmpegVideoReader::unitsPerSecond)));
+        reader.request(static_cast<std::int64_t>(float(seconds) *
+                                                 float(quenlark::platform::media::mediaTimeUnitsPerSecond)));
         auto frame = reader.takeFrame();
         loop.runPending();
         if (frame) {
@@ -149,7 +151,7 @@ class Probe {
 
     void print(double seconds) const {
         const auto mean = lumatrope::testing::meanColour(texture);
-        const double unit = double(FfmpegVideoReader::unitsPerSecond);
+        const double unit = double(quenlark::platform::media::mediaTimeUnitsPerSecond);
         std::printf("requested %.6f s: sample %.6f s + %.6f s, %d x %d, mean RGB %.2f %.2f %.2f\n", seconds,
                     reader.getFrameTime() / unit, reader.getFrameDuration() / unit, texture->getWidth(),
                     texture->getHeight(), mean.r, mean.g, mean.b);

@@ -325,7 +325,7 @@ TEST_F(SimplerInstrumentTest, ParametersFillTheEngineSettingsByTheDeviceVersion)
          "opavel",
          {{40.0f}, {nan}},
          [](auto& p) { EXPECT_FLOAT_EQ(p.opacityByVelocity, 0.4f) << "kept"; }},
-        {3, "stretchmode", {{2}}, [](auto& p) { EXPECT_EQ(p.stretchMode, 2); }},
+        {3, "stretchmode", {{2}}, [](auto& p) { EXPECT_EQ(p.stretchMode, StretchMode::Stretch); }},
         {4, "quarterTurns", {{3}}, [](auto& p) { EXPECT_EQ(p.quarterTurns, 1); }},
         {3, "quarterTurns", {{3}}, [](auto& p) { EXPECT_EQ(p.quarterTurns, 3); }},
         {3,

@@ -22,11 +22,11 @@ TEST(StretchRect, PlacesTheFrameByMode) {
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.mode);
-        const auto rect = stretchRect(each.source, each.target, each.mode);
+        const auto rect = stretchRect(each.source, each.target, StretchMode(each.mode));
         for (int i = 0; i < 4; ++i)
             EXPECT_NEAR(rect[i], each.rect[i], 0.01f) << i;
     }
-    EXPECT_EQ(fitRect({1920, 1080}, {1000, 1000}), stretchRect({1920, 1080}, {1000, 1000}, 0));
+    EXPECT_EQ(fitRect({1920, 1080}, {1000, 1000}), stretchRect({1920, 1080}, {1000, 1000}, StretchMode::Fit));
 }
 
 } // namespace
