@@ -41,7 +41,6 @@ const std::filesystem::path& asymmetricStill() {
     return path;
 }
 
-
 json properties(json params, int version = 3) {
     return {
         {"role", "properties"}, {"class", "properties"}, {"version", version}, {"params", std::move(params)}};
@@ -218,7 +217,8 @@ TEST_F(ClipTrack, MonitorsItsInputAsItsStateArmAndRoutingSay) {
         // A clip that never plays keeps the track rendered when it does not monitor.
         json track = {{"id", 1}, {"type", "audio"}, {"input", 2}, {"clips", {"/no/such/clip.mp4"}}};
         track.update(each.track);
-        load({{"tracks", {track, {{"id", 2}, {"output", "none"}, {"devices", {solidInstrument(11, {0, 1, 0, 1})}}}}}});
+        load({{"tracks",
+               {track, {{"id", 2}, {"output", "none"}, {"devices", {solidInstrument(11, {0, 1, 0, 1})}}}}}});
         render(2);
         EXPECT_EQ(middleOf(1), each.expected);
     }
@@ -297,13 +297,14 @@ TEST_F(ClipTrack, LoopedAndDeepMonitoringShowsTheSamePicturesEveryFrame) {
     const auto add = [](int id, std::vector<float> offset) {
         return json{{"id", id}, {"class", "addConstant"}, {"params", {{"add", offset}}}};
     };
-    const json redSender = {{"id", 9}, {"output", 1}, {"devices", {solid(19, {0.5f, 0, 0, 1})}}};
-    const json greenInput = {{"id", 8}, {"output", "none"}, {"devices", {solid(18, {0, 0.5f, 0, 1})}}};
+    const json redSender = {{"id", 9}, {"output", 1}, {"devices", {solidInstrument(19, {0.5f, 0, 0, 1})}}};
+    const json greenInput = {
+        {"id", 8}, {"output", "none"}, {"devices", {solidInstrument(18, {0, 0.5f, 0, 1})}}};
     json chain = json::array();
     for (int id = 1; id <= 40; ++id)
         chain.push_back(
             monitoring(id, {{"input", id + 1}, {"output", id == 1 ? json("master") : json("none")}}));
-    chain.push_back({{"id", 41}, {"output", "none"}, {"devices", {solid(51, {0, 0, 0.5f, 1})}}});
+    chain.push_back({{"id", 41}, {"output", "none"}, {"devices", {solidInstrument(51, {0, 0, 0.5f, 1})}}});
     const struct {
         const char* name;
         json tracks;
