@@ -154,8 +154,7 @@ void describeWhiteDevice(FakeLivePeer& peer, int port, int track, int device) {
 // "Link Main Volume to Opacity" of the first window: the master's volume of 0.425 (an
 // opacity of 0.5, its volume linked as by default) dims the window's picture and "Main".
 // A return track's sender keeps its own track's opacity (0.75 at a volume of 0.6375)
-// whatever the setting says. A white track plays into the master and, by a full send,
-// into the return track.
+// whatever the setting says.
 TEST_F(FrameRenderTest, TheFirstWindowLinksTheMasterVolumeToTheOutputsOpacity) {
     engine_testing::registerTestPlugins(application->getEngine().getPluginManager());
     ASSERT_TRUE(testing::linkWithSet(*application, peer, [&](int port) {
@@ -165,13 +164,15 @@ TEST_F(FrameRenderTest, TheFirstWindowLinksTheMasterVolumeToTheOutputsOpacity) {
         for (const auto& [track, volume] :
              {std::pair{100, 0.425f}, std::pair{1, 0.85f}, std::pair{200, 0.6375f}})
             peer.send(port, PeerOutMessage("/quenlark/track").f(0).f(0).i(track).s("volume").f(volume));
-        peer.send(port, PeerOutMessage("/quenlark/track").f(0).f(0).i(1).s("type").i(2)); // MIDI
-        for (const int track : {1, 200})                                                  // to the master
+        // Track 1 is a MIDI track with the white instrument, playing into the master and,
+        // by a full send, into return A, which plays into the master too.
+        peer.send(port, PeerOutMessage("/quenlark/track").f(0).f(0).i(1).s("type").i(2));
+        for (const int track : {1, 200})
             peer.send(
                 port,
                 PeerOutMessage("/quenlark/track").f(0).f(0).i(track).s("output_routing_type").i(0).i(0));
         describeWhiteDevice(peer, port, 1, 11);
-        peer.send(port, PeerOutMessage("/quenlark/track").f(0).f(0).i(1).s("send").i(0).f(1)); // to return A
+        peer.send(port, PeerOutMessage("/quenlark/track").f(0).f(0).i(1).s("send").i(0).f(1));
     }));
     application->getResolutionOption().value = ResolutionOption::Custom;
     application->getManualRenderWidth().value = 64;
