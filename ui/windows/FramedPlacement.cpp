@@ -8,8 +8,9 @@ using namespace std::chrono_literals;
 
 constexpr int checkIntervalMs = 20;
 // A window manager that has not framed the window by then will not; the window stays
-// where it is.
-constexpr auto settleTime = 3s;
+// where it is. A busy desktop may take seconds to frame a window: the bound is generous, as
+// only a window manager that never does reaches it.
+constexpr auto settleTime = 20s;
 // A move the window manager has not carried out yet is not asked for again at once.
 constexpr auto moveAnswerTime = 250ms;
 constexpr int maximumMoves = 3;

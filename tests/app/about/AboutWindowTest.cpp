@@ -3,6 +3,7 @@
 #include "ui/windows/DesktopAtoms.h"
 
 #include "tests/foundation/support/MessageLoop.h"
+#include "tests/ui/kit/support/Pixels.h"
 #include "tests/ui/kit/support/Snapshot.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,23 @@ TEST_F(AboutWindowTest, CloseHidesTheWindow) {
 // The About window's content as a user sees it, for looking at.
 TEST_F(AboutWindowTest, AboutSnapshot) {
     AboutWindow window(info);
-    EXPECT_TRUE(testing::writeSnapshot(window.getAboutComponent(), "about").existsAsFile());
+    auto& about = window.getAboutComponent();
+    const auto picture = about.createComponentSnapshot(about.getLocalBounds());
+    EXPECT_TRUE(testing::writeSnapshot(picture, "about").existsAsFile());
+
+    EXPECT_EQ(picture.getBounds(), juce::Rectangle<int>(426, 320));
+    const auto background = lookAndFeel.findColour(juce::ResizableWindow::backgroundColourId);
+    EXPECT_EQ(picture.getPixelAt(2, 2), background);
+    EXPECT_EQ(picture.getPixelAt(423, 317), background);
+    EXPECT_NE(picture.getPixelAt(about.logo.getBounds().getCentreX(), 69), background) << "the logo's middle";
+    EXPECT_TRUE(testing::anyPixelIs(picture, about.name.getBounds(),
+                                    lookAndFeel.findColour(BaseLookAndFeel::accentColourId)))
+        << "the name in the accent colour";
+    // "Version 2.1.9 (293)": three words in one line, centred.
+    const auto version = about.version.getBounds();
+    EXPECT_EQ(testing::textRunsIn(picture, version, background, 5), 3);
+    EXPECT_EQ(picture.getPixelAt(version.getX() + 3, version.getCentreY()), background);
+    EXPECT_EQ(picture.getPixelAt(version.getRight() - 3, version.getCentreY()), background);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "engine/settings/EngineDefaults.h"
 #include "foundation/diagnostics/Logging.h"
 #include "foundation/settings/SettingsFolder.h"
+#include "foundation/util/TimeSource.h"
+#include "tests/app/support/LinkedApplication.h"
 #include "tests/app/windows/FakeWindow.h"
 #include "tests/foundation/live/support/ConnectionHarness.h"
 #include "tests/foundation/live/support/FakeLivePeer.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -21,6 +24,7 @@ namespace quenlark::lumatrope {
 namespace {
 
 using foundation::testing::FakeLivePeer;
+using foundation::testing::PeerOutMessage;
 
 // The settings file's entries by key.
 std::map<std::string, std::string> storedSettings(const std::filesystem::path& folder) {
@@ -262,6 +266,87 @@ TEST_F(LumatropeTest, QuitWhileLiveStandsStillStopsTheLoopWithoutAsking) {
     EXPECT_TRUE(application.getCommandManager().invokeDirectly(quitCommand, false));
     EXPECT_EQ(loopStops, 1);
     EXPECT_TRUE(questions.empty());
+}
+
+// While Live plays, a quit asks first. Cancel keeps the program running: the loop goes on,
+// the window stays, the link still follows Live and Live is not told goodbye. Asked again,
+// OK quits.
+TEST_F(LumatropeTest, QuitWhileLivePlaysAsksAndCancelKeepsTheProgramRunning) {
+    Lumatrope application(options);
+    application.start();
+    ASSERT_TRUE(testing::linkWithSet(application, peer, [this](int port) {
+        peer.send(port, PeerOutMessage("/quenlark/song").f(0).f(0).s("master_track").i(100));
+        peer.send(port, PeerOutMessage("/quenlark/song").f(0).f(0).s("tempo").f(120.0f).f(0.0f));
+        peer.send(port, PeerOutMessage("/quenlark/song").f(0).f(0).s("is_playing").i(1).f(10.0f));
+    }));
+    ASSERT_TRUE(application.getConnection().getLiveState()->getTransport().isPlaying());
+    peer.collect();
+    peer.clearReceived();
+
+    EXPECT_TRUE(application.getCommandManager().invokeDirectly(quitCommand, false));
+    ASSERT_EQ(questions.size(), 1u);
+    questions.back()(false);
+    EXPECT_EQ(loopStops, 0);
+    EXPECT_EQ(application.getWindowManager().getWindows().size(), 1u);
+    const int port = application.getConnection().getReceivePort();
+    peer.send(port, PeerOutMessage("/quenlark/song").f(0).f(0).s("tempo").f(90.0f).f(0.0f));
+    EXPECT_TRUE(testing::updateUntil(application, [&] {
+        return application.getConnection().getLiveState()->getTransport().getTempo() == 90.0;
+    })) << "the link no longer follows Live";
+    peer.collect();
+    EXPECT_TRUE(peer.receivedWithAddress("/quenlark/shutdown").empty());
+
+    EXPECT_TRUE(application.getCommandManager().invokeDirectly(quitCommand, false));
+    ASSERT_EQ(questions.size(), 2u);
+    questions.back()(true);
+    EXPECT_EQ(loopStops, 1);
+}
+
+// The frame figures go to the console window and to Live's status devices at the first tick
+// more than half a second after they last went: exactly half a second later they do not.
+TEST_F(LumatropeTest, TheFrameStatisticsGoOutAtMostEveryHalfSecond) {
+    // The clock runs on by 10 ms a reading while the link comes up, then is moved by hand.
+    double now = 1000.0;
+    bool clockRuns = true;
+    const foundation::ScopedTimeSource clock([&] { return clockRuns ? (now += 0.01) : now; });
+    int published = 0;
+    Lumatrope application(options);
+    application.start();
+    application.getSettings().averageFps.addObserver(
+        [&published](foundation::Observable*, foundation::ObservableEvent event) {
+            if (event == foundation::ObservableEvent::Changed)
+                ++published;
+        });
+    ASSERT_TRUE(testing::linkWithSet(application, peer, [this](int port) {
+        peer.send(port, PeerOutMessage("/quenlark/song").f(0).f(0).s("master_track").i(100));
+        peer.send(port, PeerOutMessage("/quenlark/device").f(0).f(0).i(50).s("role").s("status"));
+    }));
+    clockRuns = false;
+    // A whole second on, and from there by steps a double holds exactly (the last two aside).
+    now = std::ceil(now) + 1.0;
+    application.update();
+    peer.collect();
+    peer.clearReceived();
+    const int before = published;
+
+    const struct {
+        double step;
+        int publications;
+    } ticks[] = {{0.5, 0}, {0.25, 1}, {0.5, 1}, {0.001, 2}, {0.1, 2}};
+    for (const auto& tick : ticks) {
+        now += tick.step;
+        application.update();
+        EXPECT_EQ(published - before, tick.publications) << "at " << now;
+    }
+    // Each publication also went to the status device (on each of Live's device ports):
+    // loopback delivers a datagram before its send returns.
+    peer.collect();
+    std::vector<std::string> reports;
+    for (const auto& message : peer.receivedWithAddress("/quenlark/response"))
+        if (message.receivedOnPort == peer.ports().deviceA && message.intAt(0) == 50)
+            reports.push_back(message.stringAt(1));
+    EXPECT_EQ(reports,
+              (std::vector<std::string>{"fps", "mft", "connectionstatus", "fps", "mft", "connectionstatus"}));
 }
 
 TEST_F(LumatropeTest, WindowCommandsActOnTheFirstWindow) {

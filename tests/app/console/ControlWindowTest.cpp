@@ -3,6 +3,7 @@
 #include "ui/windows/DesktopAtoms.h"
 
 #include "tests/foundation/support/MessageLoop.h"
+#include "tests/ui/kit/support/Pixels.h"
 #include "tests/ui/kit/support/Snapshot.h"
 
 #include <gtest/gtest.h>
@@ -85,8 +86,29 @@ TEST_F(ControlWindowTest, ConsoleWindowSnapshot) {
     write(
         2,
         "Could not open the clip file\n/home/user/Videos/a very long folder name/clip.mov\nno video stream");
-    window.getMainComponent().getConsole().getList().selectRow(1);
-    EXPECT_TRUE(foundation::testing::writeSnapshot(window.getMainComponent(), "console").existsAsFile());
+    auto& main = window.getMainComponent();
+    auto& console = main.getConsole();
+    auto& list = console.getList();
+    list.selectRow(1);
+    const auto picture = main.createComponentSnapshot(main.getLocalBounds());
+    EXPECT_TRUE(foundation::testing::writeSnapshot(picture, "console").existsAsFile());
+
+    EXPECT_EQ(picture.getBounds(), juce::Rectangle<int>(320, 448));
+    const auto accent = lookAndFeel.findColour(foundation::BaseLookAndFeel::accentColourId);
+    const auto header = foundation::testing::areaInPicture(main, console.getHeader());
+    EXPECT_EQ(picture.getPixelAt(header.getCentreX(), header.getCentreY()), accent) << "the header bar";
+    const auto listArea = foundation::testing::areaInPicture(main, list);
+    const auto row = [&](int index) { return list.getRowPosition(index, false) + listArea.getPosition(); };
+    const auto plainRow = picture.getPixelAt(row(0).getRight() - 3, row(0).getCentreY());
+    EXPECT_EQ(plainRow, picture.getPixelAt(listArea.getCentreX(), listArea.getBottom() - 5))
+        << "an unselected row shows the list's background";
+    EXPECT_EQ(picture.getPixelAt(row(1).getRight() - 3, row(1).getCentreY()), juce::Colour(45, 62, 85))
+        << "the selected row";
+    EXPECT_NE(plainRow, juce::Colour(45, 62, 85));
+    ASSERT_EQ(console.getRows().size(), 5u);
+    for (int index : {0, 1, 2})
+        EXPECT_TRUE(foundation::testing::anyPixelIs(picture, row(index), console.getRows()[index].colour))
+            << "row " << index << " drawn in its level's colour";
 }
 
 } // namespace

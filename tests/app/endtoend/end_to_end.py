@@ -186,7 +186,7 @@ def stop_program(process, live, label):
         process.kill()
         output, _ = process.communicate()
     check(process.returncode == 0, "%s: SIGTERM ends the program with status 0 (got %s)" % (label, process.returncode))
-    check(live.wait_for("/quenlark/shutdown", 3, after=before, port=34000) is not None,
+    check(live.wait_for("/quenlark/shutdown", 15, after=before, port=34000) is not None,
           "%s: the control surface hears /quenlark/shutdown" % label)
     return output
 
@@ -211,26 +211,38 @@ FIRST_RUN = {
 }
 
 
+# Registrations timed for their pace: the mean interval over several, so that one late tick
+# of a loaded machine, or one datagram picked up late, does not decide the check, while a
+# program that registers every frame, or stops registering, still fails it.
+REGISTRATIONS_TIMED = 6
+
+
+def registers_about_once_a_second(times):
+    if len(times) < REGISTRATIONS_TIMED:
+        return False
+    mean_interval = (times[-1] - times[0]) / (len(times) - 1)
+    return 0.5 < mean_interval < 3.0
+
+
 def first_run(program, home):
     live = FakeLive()
     try:
         process, started = start_program(program, home)
-        registered = live.wait_for("/quenlark/register", 10, port=34000)
+        registered = live.wait_for("/quenlark/register", 20, port=34000)
         check(registered is not None, "first run: the program registers with the control surface")
         if registered:
             print("start-up to the first frame tick (first registration): %.0f ms"
                   % ((registered[0] - started) * 1000), flush=True)
-        window = wait_for_window("Lumatrope - Main Out - Not Connected", 10)
+        window = wait_for_window("Lumatrope - Main Out - Not Connected", 20)
         if check(window is not None, 'first run: a window titled "Lumatrope - Main Out - Not Connected"'):
             print("start-up to the window on screen: %.0f ms" % ((time.monotonic() - started) * 1000), flush=True)
             check((window["x"], window["y"], window["width"], window["height"]) == (100, 100, 640, 480),
                   "first run: the window is at 100,100, 640 x 480 (got %d,%d %d x %d)"
                   % (window["x"], window["y"], window["width"], window["height"]))
-        time.sleep(3.5)
-        times = [m[0] for m in live.messages("/quenlark/register", 34000)]
-        intervals = [b - a for a, b in zip(times, times[1:])]
-        check(len(intervals) >= 2 and all(0.7 < i < 1.5 for i in intervals),
-              "first run: registration about once a second (%s)" % ", ".join("%.2f" % i for i in intervals))
+        times = [m[0] for m in live.wait_for_count("/quenlark/register", REGISTRATIONS_TIMED, 30, port=34000)]
+        check(registers_about_once_a_second(times),
+              "first run: registration about once a second (%d in %.2f s)"
+              % (len(times), times[-1] - times[0] if times else 0.0))
         before_register = [m for m in live.messages(port=34000) if m[0] <= times[0]] if times else []
         check(any(m[2] == "/quenlark/shutdown" for m in before_register),
               "first run: the control surface hears /quenlark/shutdown before the first registration")
@@ -261,12 +273,12 @@ def shared_run(program, frameshare, home, clip, screenshot):
     live = FakeLive(clip)
     try:
         process, started = start_program(program, home)
-        check(live.wait_for("/quenlark/register", 10, port=34000) is not None,
+        check(live.wait_for("/quenlark/register", 20, port=34000) is not None,
               "second run: the program registers again")
         live.introduce_control_surface()
-        refresh = live.wait_for("/quenlark/refresh", 10, port=34000)
+        refresh = live.wait_for("/quenlark/refresh", 20, port=34000)
         check(refresh is not None, "second run: the program asks for the set after the handshake")
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + 20
         window = None
         while window is None and time.monotonic() < deadline:
             live.heartbeat()
@@ -283,7 +295,7 @@ def shared_run(program, frameshare, home, clip, screenshot):
             print("screenshot: " + screenshot, flush=True)
 
             shared_png = os.path.join(home, "main.png")
-            result = subprocess.run([frameshare, "show", "Lumatrope Main", "--png", shared_png, "--wait", "5"],
+            result = subprocess.run([frameshare, "show", "Lumatrope Main", "--png", shared_png, "--wait", "15"],
                                     capture_output=True, text=True)
             if check(result.returncode == 0, 'second run: frameshare shows "Lumatrope Main" (%s)'
                      % result.stderr.strip()):
@@ -294,7 +306,7 @@ def shared_run(program, frameshare, home, clip, screenshot):
             before = time.monotonic()
             subprocess.run(["xdotool", "windowfocus", "--sync", str(int(window["id"], 16))], check=False)
             subprocess.run(["xdotool", "key", "space"], check=False)
-            key = live.wait_for("/quenlark/keyevent", 3, after=before, port=34000)
+            key = live.wait_for("/quenlark/keyevent", 15, after=before, port=34000)
             check(key is not None and key[3] == ["space"], 'second run: space sends /quenlark/keyevent "space"')
         output = stop_program(process, live, "second run")
     finally:

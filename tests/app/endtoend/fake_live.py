@@ -74,6 +74,15 @@ class FakeLive:
             time.sleep(0.02)
         return None
 
+    def wait_for_count(self, address, count, timeout, port=None):
+        """The first `count` messages to the address, or as many as came within the timeout."""
+        deadline = time.monotonic() + timeout
+        found = self.messages(address, port)
+        while len(found) < count and time.monotonic() < deadline:
+            time.sleep(0.02)
+            found = self.messages(address, port)
+        return found[:count]
+
     # What the Live side says.
     def send(self, address, *arguments):
         if self.app_port is None:

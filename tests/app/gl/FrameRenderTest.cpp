@@ -1,8 +1,11 @@
 #include "app/application/Lumatrope.h"
 
 #include "foundation/diagnostics/Logging.h"
+#include "platform/framesharing/FrameReader.h"
 #include "render/OpenGLFbo.h"
+#include "tests/app/support/LinkedApplication.h"
 #include "tests/app/windows/FakeWindow.h"
+#include "tests/engine/support/EngineTestPlugins.h"
 #include "tests/foundation/live/support/ConnectionHarness.h"
 #include "tests/foundation/live/support/ConsoleRecorder.h"
 #include "tests/foundation/live/support/FakeLivePeer.h"
@@ -15,8 +18,8 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
-#include <thread>
+#include <cstring>
+#include <optional>
 
 namespace quenlark::lumatrope {
 namespace {
@@ -44,40 +47,14 @@ class FrameRenderTest : public testing::GlTest {
         logging::shutdown();
     }
 
-    // Ticks until the condition holds; false after five seconds.
-    bool tickUntil(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline) {
-            application->update();
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
-
     void connectWithReturns(int returns) {
-        const int port = application->getConnection().getReceivePort();
-        ASSERT_TRUE(tickUntil([&] {
-            peer.collect();
-            return !peer.receivedWithAddress("/quenlark/register").empty();
-        }));
-        peer.send(port, PeerOutMessage("/quenlark/controlsurface").s("version").s("2.3.2"));
-        peer.send(port, PeerOutMessage("/quenlark/controlsurface").s("time").f(1.0f));
-        ASSERT_TRUE(tickUntil([&] {
-            peer.collect();
-            return !peer.receivedWithAddress("/quenlark/refresh").empty();
-        }));
-        PeerOutMessage list("/quenlark/song");
-        list.f(0).f(0).s("return_tracks");
-        for (int index = 0; index < returns; ++index)
-            list.i(200 + index);
-        peer.send(port, list.i(0));
-        peer.send(port, PeerOutMessage("/quenlark/song").f(0).f(0).s("master_track").i(100));
-        peer.send(port, PeerOutMessage("/quenlark/controlsurface").s("refreshdone"));
-        ASSERT_TRUE(tickUntil([&] {
-            const auto state = application->getConnection().getLiveState();
-            return state != nullptr && state->getMasterTrack() != nullptr;
+        ASSERT_TRUE(testing::linkWithSet(*application, peer, [&](int port) {
+            PeerOutMessage list("/quenlark/song");
+            list.f(0).f(0).s("return_tracks");
+            for (int index = 0; index < returns; ++index)
+                list.i(200 + index);
+            peer.send(port, list.i(0));
+            peer.send(port, PeerOutMessage("/quenlark/song").f(0).f(0).s("master_track").i(100));
         }));
     }
 
@@ -144,6 +121,85 @@ TEST_F(FrameRenderTest, ARenderSizeBeyondTheGraphicsIsFittedAndSaidOnce) {
                         "at {} x {}",
                         4 * largest, largest / 16, largest, largest, largest / 64)),
         1);
+}
+
+// The picture in the middle of the newest frame a sender published, or nothing.
+std::optional<testing::Rgba8> middleOfSentFrame(const std::string& sender) {
+    platform::framesharing::FrameReader reader(sender);
+    std::optional<testing::Rgba8> middle;
+    reader.read([&](const std::byte* rows, const platform::framesharing::FrameLayout& layout) {
+        testing::Rgba8 pixel;
+        std::memcpy(&pixel,
+                    rows + layout.stride * static_cast<std::size_t>(layout.height / 2) +
+                        std::size_t{4} * static_cast<std::size_t>(layout.width / 2),
+                    sizeof pixel);
+        middle = pixel;
+    });
+    return middle;
+}
+
+// A device that paints its track opaque white, as the Live side describes one.
+void describeWhiteDevice(FakeLivePeer& peer, int port, int track, int device) {
+    peer.send(port, PeerOutMessage("/quenlark/chain").f(0).f(0).i(track).s("devices").i(device).i(0));
+    peer.send(port, PeerOutMessage("/quenlark/device").f(0).f(0).i(device).s("class").s("solid"));
+    peer.send(port, PeerOutMessage("/quenlark/device").f(0).f(0).i(device).s("role").s("instrument"));
+    peer.send(port, PeerOutMessage("/quenlark/device").f(0).f(0).i(device).s("version").i(1));
+    peer.send(port, PeerOutMessage("/quenlark/device").f(0).f(0).i(device).s("app").i(0));
+    peer.send(port, PeerOutMessage("/quenlark/native_device").f(0).f(0).i(device).s("is_active").i(1));
+    peer.send(
+        port,
+        PeerOutMessage("/quenlark/device").f(0).f(0).i(device).s("params").s("colour").f(1).f(1).f(1).f(1));
+}
+
+// "Link Main Volume to Opacity" of the first window: the master's volume of 0.425 (an
+// opacity of 0.5, its volume linked as by default) dims the window's picture and "Main".
+// A return track's sender keeps its own track's opacity (0.75 at a volume of 0.6375)
+// whatever the setting says.
+TEST_F(FrameRenderTest, TheFirstWindowLinksTheMasterVolumeToTheOutputsOpacity) {
+    engine_testing::registerTestPlugins(application->getEngine().getPluginManager());
+    ASSERT_TRUE(testing::linkWithSet(*application, peer, [&](int port) {
+        peer.send(port, PeerOutMessage("/quenlark/song").f(0).f(0).s("tracks").i(1).i(0));
+        peer.send(port, PeerOutMessage("/quenlark/song").f(0).f(0).s("return_tracks").i(200).i(0));
+        peer.send(port, PeerOutMessage("/quenlark/song").f(0).f(0).s("master_track").i(100));
+        for (const auto& [track, volume] :
+             {std::pair{100, 0.425f}, std::pair{1, 0.85f}, std::pair{200, 0.6375f}})
+            peer.send(port, PeerOutMessage("/quenlark/track").f(0).f(0).i(track).s("volume").f(volume));
+        // Track 1 is a MIDI track with the white instrument, playing into the master and,
+        // by a full send, into return A, which plays into the master too.
+        peer.send(port, PeerOutMessage("/quenlark/track").f(0).f(0).i(1).s("type").i(2));
+        for (const int track : {1, 200})
+            peer.send(
+                port,
+                PeerOutMessage("/quenlark/track").f(0).f(0).i(track).s("output_routing_type").i(0).i(0));
+        describeWhiteDevice(peer, port, 1, 11);
+        peer.send(port, PeerOutMessage("/quenlark/track").f(0).f(0).i(1).s("send").i(0).f(1));
+    }));
+    application->getResolutionOption().value = ResolutionOption::Custom;
+    application->getManualRenderWidth().value = 64;
+    application->getManualRenderHeight().value = 48;
+    application->getMasterSyphonOut().value = true;
+    application->getReturnTracksSyphonOut().value = true;
+    auto* first = application->getWindowManager().getFirstWindow();
+    ASSERT_NE(first, nullptr);
+
+    const struct {
+        bool linked;
+        testing::Rgba8 main;
+    } cases[] = {{true, {128, 128, 128, 255}}, {false, {255, 255, 255, 255}}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.linked ? "linked" : "not linked");
+        first->linkFader.value = each.linked;
+        application->render({64, 48});
+        const auto window = testing::makeFbo({64, 48}, {9, 9, 9, 9});
+        application->draw(window);
+        EXPECT_TRUE(testing::nearColor(testing::pixelAt(window, 32, 24), each.main, 2));
+        const auto main = middleOfSentFrame("Lumatrope Main");
+        ASSERT_TRUE(main.has_value());
+        EXPECT_TRUE(testing::nearColor(*main, each.main, 2));
+        const auto returnA = middleOfSentFrame("Lumatrope Return A");
+        ASSERT_TRUE(returnA.has_value());
+        EXPECT_TRUE(testing::nearColor(*returnA, {191, 191, 191, 255}, 2));
+    }
 }
 
 TEST_F(FrameRenderTest, WithoutASetTheWindowIsCleared) {

@@ -10,6 +10,7 @@
 #include "tests/foundation/support/MessageLoop.h"
 #include "tests/foundation/support/TemporaryFolder.h"
 #include "tests/platform/gl/WindowTestSupport.h"
+#include "tests/ui/kit/support/Pixels.h"
 #include "tests/ui/kit/support/Snapshot.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,11 @@ class FakeController : public ApplicationController {
     testing::FakeWindowFactory windows;
     WindowManager windowManager;
 };
+
+// The colour in the middle of the box that a toggle with text draws at its left end.
+juce::Colour toggleBoxColour(const juce::Image& picture, juce::Rectangle<int> toggle) {
+    return picture.getPixelAt(toggle.getX() + toggle.getHeight() / 2, toggle.getCentreY());
+}
 
 class PreferencesTest : public ::testing::Test {
   protected:
@@ -346,10 +352,39 @@ TEST_F(PreferencesTest, SettingsSnapshots) {
     settle();
     auto& content = *preferences.getContentComponent();
     EXPECT_EQ(content.getBounds().getWidth(), 450);
+    const auto pageColour = lookAndFeel.findColour(juce::ResizableWindow::backgroundColourId);
+    const auto accent = lookAndFeel.findColour(foundation::BaseLookAndFeel::accentColourId);
+    const auto picture = [&] { return content.createComponentSnapshot(content.getLocalBounds()); };
+    const auto at = [&](const juce::Component& part) {
+        return foundation::testing::areaInPicture(content, part);
+    };
+
     preferences.getTabs().setCurrentTabIndex(0);
-    EXPECT_TRUE(foundation::testing::writeSnapshot(content, "settings-video").existsAsFile());
+    const auto video = picture();
+    EXPECT_TRUE(foundation::testing::writeSnapshot(video, "settings-video").existsAsFile());
+    EXPECT_EQ(video.getBounds(), juce::Rectangle<int>(450, 520));
+    auto& videoPage = preferences.getVideoPage();
+    const auto frameRate = at(videoPage.renderGroup.frameRateField);
+    EXPECT_EQ(video.getPixelAt(frameRate.getRight() - 5, frameRate.getCentreY()),
+              lookAndFeel.findColour(juce::TextEditor::backgroundColourId))
+        << "the frame rate field's background, right of its text";
+    EXPECT_EQ(video.getPixelAt(frameRate.getX() - 2, frameRate.getCentreY()), pageColour);
+    EXPECT_EQ(toggleBoxColour(video, at(videoPage.syphonGroup.mainToggle)), accent) << "on";
+    EXPECT_EQ(toggleBoxColour(video, at(videoPage.syphonGroup.returnsToggle)), pageColour) << "off";
+
     preferences.getTabs().setCurrentTabIndex(1);
-    EXPECT_TRUE(foundation::testing::writeSnapshot(content, "settings-general").existsAsFile());
+    const auto general = picture();
+    EXPECT_TRUE(foundation::testing::writeSnapshot(general, "settings-general").existsAsFile());
+    EXPECT_EQ(general.getBounds(), juce::Rectangle<int>(450, 520));
+    auto& generalPage = preferences.getGeneralPage();
+    EXPECT_EQ(toggleBoxColour(general, at(generalPage.updatesGroup.toggle)), accent) << "on";
+    EXPECT_EQ(toggleBoxColour(general, at(generalPage.statusGroup.frameRateToggle)), pageColour) << "off";
+    // "Check now...": an outlined button, its face the page's colour, its text in the accent.
+    const auto button = at(generalPage.updatesGroup.button);
+    EXPECT_EQ(general.getPixelAt(button.getX() + 5, button.getCentreY()), pageColour);
+    EXPECT_TRUE(foundation::testing::anyPixelIs(general, button.reduced(6), accent));
+    EXPECT_EQ(foundation::testing::textRunsIn(general, button.reduced(6), pageColour, 4), 2)
+        << "\"Check\" and \"now...\"";
 }
 
 } // namespace

@@ -42,6 +42,7 @@ void stop(pid_t& pid) {
     if (pid <= 0)
         return;
     kill(pid, SIGTERM);
+    kill(pid, SIGCONT); // a paused program ends only once it runs again
     waitpid(pid, nullptr, 0);
     pid = -1;
 }
@@ -122,6 +123,14 @@ void DesktopWithWindowManager::waitForWindowManager() {
         answersFrameExtentsRequest();
         platform::gl::pumpMessages(10);
     }
+}
+
+void DesktopWithWindowManager::pauseWindowManager() {
+    kill(windowManagerPid, SIGSTOP);
+}
+
+void DesktopWithWindowManager::resumeWindowManager() {
+    kill(windowManagerPid, SIGCONT);
 }
 
 bool DesktopWithWindowManager::answersFrameExtentsRequest() {

@@ -28,6 +28,10 @@ class DesktopWithWindowManager {
     // manager answers requests in turn, so its answer to a request of ours comes after it.
     void waitForWindowManager();
 
+    // Stops the window manager, as a loaded machine may hold it up, and lets it go on.
+    void pauseWindowManager();
+    void resumeWindowManager();
+
     // Where the X server shows the top left of a window, in root coordinates.
     void screenPositionOf(unsigned long window, int& x, int& y) const;
 

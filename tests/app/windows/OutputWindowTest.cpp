@@ -22,6 +22,7 @@ namespace {
 
 using Rgb = std::array<int, 3>;
 using platform::gl::pumpMessages;
+using platform::gl::pumpMessagesUntil;
 
 // The application's side of a window: a frame that is one colour, and counted steps.
 class ColourHost : public OutputWindowHost {
@@ -131,21 +132,16 @@ class OutputWindowTest : public ::testing::Test {
         return dynamic_cast<MainWindowX11&>(*manager.getWindows().at(index));
     }
 
-    // The colour at a point of the window's content, once it is the expected one or after
-    // about five seconds.
+    // The colour at a point of the window's content, once it is the expected one or when
+    // the wait gives up.
     static Rgb waitForColour(const MainWindowX11& window, Rgb expected, juce::Point<int> point = {20, 20}) {
         Rgb seen{};
-        for (int attempt = 0; attempt < 500 && seen != expected; ++attempt) {
-            pumpMessages(10);
+        pumpMessagesUntil([&] {
             const auto onScreen = window.getContentComponent()->localPointToGlobal(point);
             seen = platform::gl::screenColourAt(*x11, onScreen.x, onScreen.y);
-        }
+            return seen == expected;
+        });
         return seen;
-    }
-
-    static void waitUntil(const std::function<bool()>& condition) {
-        for (int attempt = 0; attempt < 500 && !condition(); ++attempt)
-            pumpMessages(10);
     }
 
     // Writes what the screen shows in that area to a PNG in the test's working folder.
@@ -311,7 +307,8 @@ TEST_F(OutputWindowTest, APlaceWithoutPictureAreaIsRefusedForTheLastGoodOne) {
     auto manager = openWindowSavedAt(host, "200 150 640 10");
     auto& window = windowOf(*manager);
     EXPECT_NE(window.rect.value, "200 150 640 10");
-    waitUntil([&window] { return window.getScreenBounds() == juce::Rectangle<int>(100, 100, 640, 480); });
+    pumpMessagesUntil(
+        [&window] { return window.getScreenBounds() == juce::Rectangle<int>(100, 100, 640, 480); });
     EXPECT_EQ(window.getScreenBounds(), juce::Rectangle<int>(100, 100, 640, 480));
 
     window.rect.value = "300 200 400 300";
@@ -324,7 +321,8 @@ TEST_F(OutputWindowTest, APlaceWithoutPictureAreaIsRefusedForTheLastGoodOne) {
         EXPECT_EQ(window.rect.value, "300 200 400 300") << refused;
         EXPECT_EQ(manager->toJson()[0]["rect"], "300 200 400 300") << refused;
     }
-    waitUntil([&window] { return window.getScreenBounds() == juce::Rectangle<int>(300, 200, 400, 300); });
+    pumpMessagesUntil(
+        [&window] { return window.getScreenBounds() == juce::Rectangle<int>(300, 200, 400, 300); });
     EXPECT_EQ(window.getScreenBounds(), juce::Rectangle<int>(300, 200, 400, 300));
 }
 
@@ -357,7 +355,7 @@ TEST_F(OutputWindowTest, ClosingByTheWindowManagerQuitsAndTheOwnCloseButtonHides
     auto* closeButton = window.getCloseButton();
     ASSERT_NE(closeButton, nullptr);
     closeButton->triggerClick();
-    waitUntil([&window] { return !window.isVisible(); });
+    pumpMessagesUntil([&window] { return !window.isVisible(); });
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(window.isTimerRunning());
     EXPECT_EQ(application->performed.size(), 1u);
@@ -367,8 +365,7 @@ TEST_F(OutputWindowTest, SavedTextInTheToolkitsFullScreenFormIsRestoredAsSuch) {
     ColourHost host(*connection, {0, 0, 0});
     auto manager = openWindowSavedAt(host, "fs 100 100 640 480");
     auto& window = windowOf(*manager);
-    pumpMessages(50);
-    EXPECT_TRUE(window.isFullScreen());
+    EXPECT_TRUE(pumpMessagesUntil([&window] { return window.isFullScreen(); }));
     EXPECT_FALSE(window.MainWindow::fullscreen.value);
     EXPECT_EQ(manager->toJson()[0]["rect"], "fs 100 100 640 480");
 }
@@ -385,7 +382,8 @@ TEST_F(OutputWindowTest, WindowOfAFailedContextKeepsTickingWithoutDrawing) {
     WindowManager manager(makeOutputWindowFactory(host, failed));
     manager.setNumberOfWindows(1);
     auto& window = windowOf(manager);
-    pumpMessages(50);
+    ASSERT_TRUE(pumpMessagesUntil([&window] { return window.isShowing() && window.getFrameSize().x > 0; }))
+        << "the window never came on screen with a picture area";
     window.timerCallback();
     window.timerCallback();
     EXPECT_EQ(host.updates, 2);

@@ -80,15 +80,13 @@ class WindowPlacementTest : public ::testing::Test {
     // The window's place once it has settled there: the window manager may move it a few
     // times after it is framed. The place it is at when that takes too long.
     static std::string settledPicturePosition(MainWindowX11& window, const std::string& expected) {
-        for (int waited = 0; waited < 5000 && picturePosition(window) != expected; waited += 10)
-            platform::gl::pumpMessages(10);
+        platform::gl::pumpMessagesUntil([&] { return picturePosition(window) == expected; });
         return picturePosition(window);
     }
 
     // The saved rect once the window has saved where it settled.
     static std::string settledRect(MainWindowX11& window, const std::string& expected) {
-        for (int waited = 0; waited < 5000 && window.rect.value != expected; waited += 10)
-            platform::gl::pumpMessages(10);
+        platform::gl::pumpMessagesUntil([&] { return window.rect.value == expected; });
         return window.rect.value;
     }
 
@@ -121,6 +119,23 @@ TEST_F(WindowPlacementTest, WindowOpensWhereItWasClosedRunAfterRun) {
             saved = manager->toJson();
         }
     }
+}
+
+// On a busy desktop the window manager may frame the window seconds after it was asked to
+// show: it still lands where it was closed, and that place is what is saved.
+TEST_F(WindowPlacementTest, AWindowFramedLateStillOpensWhereItWasClosed) {
+    desktop->pauseWindowManager();
+    auto manager = std::make_unique<WindowManager>(makeOutputWindowFactory(*host, *graphics));
+    manager->setJson(savedState("200 150 640 480", false));
+    manager->numberOfWindows.value = 1;
+    manager->numberOfWindows.notify();
+    platform::gl::pumpMessages(4000); // the window manager held up for four seconds
+    desktop->resumeWindowManager();
+    desktop->waitForWindowManager();
+    auto& window = dynamic_cast<MainWindowX11&>(*manager->getWindows().at(0));
+    ASSERT_GT(titleBarHeight(window), 0) << "the window manager gave the window no title bar";
+    EXPECT_EQ(settledPicturePosition(window, "200 150"), "200 150");
+    EXPECT_EQ(settledRect(window, "200 150 640 480"), "200 150 640 480");
 }
 
 // Each switch makes the toolkit put the window into a new X window, which the window

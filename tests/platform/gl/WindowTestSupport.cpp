@@ -27,6 +27,16 @@ void pumpMessages(int milliseconds) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+bool pumpMessagesUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        pumpMessages(10);
+    }
+    return true;
+}
+
 namespace {
 
 int ignoreError(Display*, XErrorEvent*) {

@@ -3,6 +3,8 @@
 #include "platform/gl/X11Display.h"
 
 #include <array>
+#include <chrono>
+#include <functional>
 
 namespace quenlark::platform::gl {
 
@@ -13,6 +15,11 @@ bool windowTestsMustRun();
 // Runs the toolkit's message loop for about `milliseconds`, for tests that drive windows
 // and timers on the test's own thread.
 void pumpMessages(int milliseconds);
+
+// Runs the message loop until the condition holds, or for at most `timeout` (a bound that
+// only a failing test reaches); returns whether it held.
+bool pumpMessagesUntil(const std::function<bool()>& condition,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // Makes X errors non-fatal for the test process, as the toolkit does for the program
 // (it installs its handler only in an application). Call before the toolkit starts.

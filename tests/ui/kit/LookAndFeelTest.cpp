@@ -8,6 +8,7 @@
 
 #include "tests/foundation/support/MessageLoop.h"
 #include "tests/foundation/support/TemporaryFolder.h"
+#include "tests/ui/kit/support/Pixels.h"
 #include "tests/ui/kit/support/Snapshot.h"
 
 #include <gtest/gtest.h>
@@ -134,41 +135,18 @@ juce::Image drawMenuItem(LumatropeLookAndFeel& lookAndFeel, bool ticked, bool hi
     return image;
 }
 
-bool anyPixelDiffers(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour) {
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (image.getPixelAt(x, y) != colour)
-                return true;
-    return false;
-}
-
 TEST_F(LookAndFeelTest, MenuItemsDrawTheTickAndTheShortcutText) {
     const auto plain = drawMenuItem(lookAndFeel, false, false, "");
     const auto ticked = drawMenuItem(lookAndFeel, true, false, "Ctrl+F");
     const juce::Rectangle<int> tickArea(4, 0, 10, 24), shortcutArea(150, 0, 55, 24);
-    EXPECT_FALSE(anyPixelDiffers(plain, tickArea, background));
-    EXPECT_TRUE(anyPixelDiffers(ticked, tickArea, background));
-    EXPECT_FALSE(anyPixelDiffers(plain, shortcutArea, background));
-    EXPECT_TRUE(anyPixelDiffers(ticked, shortcutArea, background));
+    EXPECT_FALSE(testing::anyPixelDiffers(plain, tickArea, background));
+    EXPECT_TRUE(testing::anyPixelDiffers(ticked, tickArea, background));
+    EXPECT_FALSE(testing::anyPixelDiffers(plain, shortcutArea, background));
+    EXPECT_TRUE(testing::anyPixelDiffers(ticked, shortcutArea, background));
 
     const auto highlighted = drawMenuItem(lookAndFeel, false, true, "");
     EXPECT_EQ(highlighted.getPixelAt(4, 12), accent);
     EXPECT_EQ(highlighted.getPixelAt(3, 12), background);
-}
-
-// Runs of columns with ink (pixels unlike the background) in a band of rows, separated by
-// blank runs at least `gap` wide: what a reader sees as separate texts.
-int textRunsIn(const juce::Image& image, juce::Rectangle<int> band, juce::Colour background, int gap) {
-    int runs = 0, blank = gap;
-    for (int x = band.getX(); x < band.getRight(); ++x) {
-        bool ink = false;
-        for (int y = band.getY(); y < band.getBottom() && !ink; ++y)
-            ink = image.getPixelAt(x, y) != background;
-        if (ink && blank >= gap)
-            ++runs;
-        blank = ink ? 0 : blank + 1;
-    }
-    return runs;
 }
 
 // The menu as the menu bar pops it up, for looking at.
@@ -195,13 +173,13 @@ TEST_F(LookAndFeelTest, MenuSnapshot) {
     }
     EXPECT_TRUE(testing::writeSnapshot(image, "kit-menu").existsAsFile());
 
-    const auto background = image.getPixelAt(236, 100);
+    const auto menuBackground = image.getPixelAt(236, 100);
     EXPECT_EQ(image.getPixelAt(6, 38), juce::Colour(251, 178, 0))
         << "the pointed-at item in the accent colour";
-    EXPECT_GT(textRunsIn(image, {5, 6, 7, 20}, background, 1), 0) << "the tick";
-    EXPECT_EQ(textRunsIn(image, {5, 88, 7, 20}, background, 1), 0) << "no tick";
+    EXPECT_GT(testing::textRunsIn(image, {5, 6, 7, 20}, menuBackground, 1), 0) << "the tick";
+    EXPECT_EQ(testing::textRunsIn(image, {5, 88, 7, 20}, menuBackground, 1), 0) << "no tick";
     // "Quit", then each key's text in a column of its own.
-    EXPECT_EQ(textRunsIn(image, {14, 86, 212, 24}, background, 10), 3);
+    EXPECT_EQ(testing::textRunsIn(image, {14, 86, 212, 24}, menuBackground, 10), 3);
 }
 
 // Every kit widget, active and dimmed, for looking at.
