@@ -32,10 +32,16 @@ SharedBound& sharedBound() {
     return bound;
 }
 
+// As FFmpeg's own default, one thread more than the cores where there are several: the
+// caller's thread mostly waits for the others.
+int mostForOneDecoder() {
+    return cores() > 1 ? std::min(cores() + 1, mostThreadsPerDecoder) : 1;
+}
+
 int wantedFor(const AVCodecContext& context) {
     const double pixels = double(std::max(context.width, 0)) * double(std::max(context.height, 0));
     const int forSize = static_cast<int>(std::ceil(pixels / pixelsPerThread));
-    return std::clamp(forSize, 1, std::min(cores(), mostThreadsPerDecoder));
+    return std::clamp(forSize, 1, mostForOneDecoder());
 }
 
 bool picturesStandAlone(const AVCodec& codec) {
@@ -46,7 +52,7 @@ bool picturesStandAlone(const AVCodec& codec) {
 } // namespace
 
 int DecodingThreads::limit() {
-    return 2 * cores();
+    return 2 * mostForOneDecoder();
 }
 
 int DecodingThreads::lent() {
@@ -96,6 +102,12 @@ void DecodingThreads::applyTo(AVCodecContext& context) const {
     const bool slicesOnly = context.codec != nullptr && picturesStandAlone(*context.codec) &&
                             (context.codec->capabilities & AV_CODEC_CAP_SLICE_THREADS) != 0;
     context.thread_type = slicesOnly ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
+}
+
+bool DecodingThreads::picturesComeAlone(const AVCodecContext& opened) {
+    return opened.codec != nullptr && picturesStandAlone(*opened.codec) &&
+           (opened.codec->capabilities & AV_CODEC_CAP_DELAY) == 0 &&
+           opened.active_thread_type != FF_THREAD_FRAME;
 }
 
 } // namespace quenlark::platform::media

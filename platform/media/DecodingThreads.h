@@ -10,14 +10,15 @@ namespace quenlark::platform::media {
 // up decodes on its caller's thread alone, as small pictures always do.
 class DecodingThreads {
   public:
-    // Threads all open decoders may start together: twice the cores this process may use,
-    // enough for two large clips at full speed while one replaces another.
+    // Threads all open decoders may start together: twice what one decoder takes at most
+    // (the cores this process may use, and one more), enough for two large clips at full
+    // speed while one replaces another.
     static int limit();
     // Threads the open decoders hold now.
     static int lent();
 
     // Threads for pictures of `context`'s size in its codec: one for each 1280 x 720 pixels
-    // of picture, as many as the cores at most, and what the bound still has.
+    // of picture, one more than the cores at most, and what the bound still has.
     static DecodingThreads borrowFor(const AVCodecContext& context);
 
     DecodingThreads() = default;
@@ -31,6 +32,9 @@ class DecodingThreads {
     // picture for codecs whose pictures all stand alone (no delay after a seek), else
     // several pictures at once, or slices where the codec cannot do that.
     void applyTo(AVCodecContext& context) const;
+    // Whether an opened decoder gives each picture out of its own packet at once: pictures
+    // that stand alone, decoded without a delay of its own or of frame threads.
+    static bool picturesComeAlone(const AVCodecContext& opened);
 
   private:
     explicit DecodingThreads(int threads) : borrowed(threads) {}

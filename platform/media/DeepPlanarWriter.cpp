@@ -4,7 +4,9 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
-#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quenlark::platform::media {
 
@@ -25,46 +27,69 @@ const std::uint16_t* rowOf(const AVFrame& picture, int plane, int row) {
                                                   std::ptrdiff_t(row) * picture.linesize[plane]);
 }
 
-// Loops kept plain, over unsigned samples, so that the compiler turns them into vector code.
+unsigned roundedTo8Bits(unsigned sample, unsigned half, int shift) {
+    const unsigned value = (sample + half) >> shift;
+    return value > 255u ? 255u : value;
+}
+
+#if defined(__SSE2__)
+// Eight samples rounded to 8 bits in the low byte of each 16-bit lane; the sum saturates
+// where a 16-bit sample would pass 65535, which the clamp to 255 gives alike.
+__m128i roundedTo8Bits(__m128i samples, __m128i half, __m128i shift) {
+    return _mm_min_epi16(_mm_srl_epi16(_mm_adds_epu16(samples, half), shift), _mm_set1_epi16(255));
+}
+
+__m128i load8(const std::uint16_t* samples) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples));
+}
+#endif
+
 void writeLumaRow(const std::uint16_t* in, std::uint8_t* out, int width, int shift) {
     const unsigned half = 1u << shift >> 1;
-    for (int column = 0; column < width; ++column) {
-        const unsigned value = (unsigned(in[column]) + half) >> shift;
-        out[column] = static_cast<std::uint8_t>(value > 255u ? 255u : value);
+    int column = 0;
+#if defined(__SSE2__)
+    const __m128i halves = _mm_set1_epi16(static_cast<short>(half)), shifts = _mm_cvtsi32_si128(shift);
+    for (; column + 16 <= width; column += 16) {
+        const __m128i low = roundedTo8Bits(load8(in + column), halves, shifts);
+        const __m128i high = roundedTo8Bits(load8(in + column + 8), halves, shifts);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + column), _mm_packus_epi16(low, high));
     }
+#endif
+    for (; column < width; ++column)
+        out[column] = static_cast<std::uint8_t>(roundedTo8Bits(in[column], half, shift));
 }
 
-void weaveChromaRow(const std::uint16_t* u, const std::uint16_t* v, std::uint8_t* out, int width, int shift) {
+// Chroma rows `u` and `v` averaged with the rows below them (the same rows where there are
+// none to pair) and woven into pairs of 8-bit samples.
+void weaveChromaRow(const std::uint16_t* u, const std::uint16_t* uBelow, const std::uint16_t* v,
+                    const std::uint16_t* vBelow, std::uint8_t* out, int width, int shift) {
     const unsigned half = 1u << shift >> 1;
-    for (int column = 0; column < width; ++column) {
-        const unsigned first = (unsigned(u[column]) + half) >> shift;
-        const unsigned second = (unsigned(v[column]) + half) >> shift;
-        out[2 * column] = static_cast<std::uint8_t>(first > 255u ? 255u : first);
-        out[2 * column + 1] = static_cast<std::uint8_t>(second > 255u ? 255u : second);
+    int column = 0;
+#if defined(__SSE2__)
+    const __m128i halves = _mm_set1_epi16(static_cast<short>(half)), shifts = _mm_cvtsi32_si128(shift);
+    for (; column + 8 <= width; column += 8) {
+        const __m128i first =
+            roundedTo8Bits(_mm_avg_epu16(load8(u + column), load8(uBelow + column)), halves, shifts);
+        const __m128i second =
+            roundedTo8Bits(_mm_avg_epu16(load8(v + column), load8(vBelow + column)), halves, shifts);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * column),
+                         _mm_or_si128(first, _mm_slli_epi16(second, 8)));
+    }
+#endif
+    for (; column < width; ++column) {
+        const unsigned first = (unsigned(u[column]) + uBelow[column] + 1) >> 1;
+        const unsigned second = (unsigned(v[column]) + vBelow[column] + 1) >> 1;
+        out[2 * column] = static_cast<std::uint8_t>(roundedTo8Bits(first, half, shift));
+        out[2 * column + 1] = static_cast<std::uint8_t>(roundedTo8Bits(second, half, shift));
     }
 }
 
-// Two rows of samples averaged into the first.
-void averageRows(std::uint16_t* into, const std::uint16_t* below, int width) {
-    for (int column = 0; column < width; ++column)
-        into[column] = static_cast<std::uint16_t>((unsigned(into[column]) + below[column] + 1) >> 1);
-}
-
-void writeChromaRow(const AVFrame& picture, int row, const Samples& samples, std::uint8_t* out,
-                    std::vector<std::uint16_t>& scratch) {
+void writeChromaRow(const AVFrame& picture, int row, const Samples& samples, std::uint8_t* out) {
     const int width = (picture.width + 1) / 2;
     const int sourceRow = samples.pairRows ? 2 * row : row;
-    const std::uint16_t* u = rowOf(picture, 1, sourceRow);
-    const std::uint16_t* v = rowOf(picture, 2, sourceRow);
-    if (samples.pairRows && sourceRow + 1 < picture.height) {
-        scratch.assign(u, u + width);
-        scratch.insert(scratch.end(), v, v + width);
-        averageRows(scratch.data(), rowOf(picture, 1, sourceRow + 1), width);
-        averageRows(scratch.data() + width, rowOf(picture, 2, sourceRow + 1), width);
-        u = scratch.data();
-        v = scratch.data() + width;
-    }
-    weaveChromaRow(u, v, out, width, samples.shift);
+    const int rowBelow = samples.pairRows && sourceRow + 1 < picture.height ? sourceRow + 1 : sourceRow;
+    weaveChromaRow(rowOf(picture, 1, sourceRow), rowOf(picture, 1, rowBelow), rowOf(picture, 2, sourceRow),
+                   rowOf(picture, 2, rowBelow), out, width, samples.shift);
 }
 
 } // namespace
@@ -90,10 +115,8 @@ void DeepPlanarWriter::write(const AVFrame& picture, Nv12Frame& frame, int first
     for (int row = firstRow; row < endRow; ++row)
         writeLumaRow(rowOf(picture, 0, row), frame.getData() + std::ptrdiff_t(row) * frame.getPitch(),
                      picture.width, samples.shift);
-    std::vector<std::uint16_t> scratch;
     for (int row = firstRow / 2; row < (endRow + 1) / 2; ++row)
-        writeChromaRow(picture, row, samples, frame.getChroma() + std::ptrdiff_t(row) * frame.getPitch(),
-                       scratch);
+        writeChromaRow(picture, row, samples, frame.getChroma() + std::ptrdiff_t(row) * frame.getPitch());
 }
 
 } // namespace quenlark::platform::media

@@ -8,6 +8,10 @@ extern "C" {
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quenlark::platform::media {
 
 namespace {
@@ -31,6 +35,24 @@ AVPixelFormat withoutRangeInName(AVPixelFormat format) {
         return AV_PIX_FMT_YUV411P;
     default:
         return format;
+    }
+}
+
+// One row of the chroma planes woven into pairs of samples, 16 pairs at a time where the
+// processor has vector instructions.
+void weaveChromaRow(const std::uint8_t* u, const std::uint8_t* v, std::uint8_t* out, int width) {
+    int column = 0;
+#if defined(__SSE2__)
+    for (; column + 16 <= width; column += 16) {
+        const __m128i us = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + column));
+        const __m128i vs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + column));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * column), _mm_unpacklo_epi8(us, vs));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * column + 16), _mm_unpackhi_epi8(us, vs));
+    }
+#endif
+    for (; column < width; ++column) {
+        out[2 * column] = u[column];
+        out[2 * column + 1] = v[column];
     }
 }
 
@@ -84,13 +106,9 @@ void Nv12FrameWriter::writeFromPlanar(const AVFrame& picture, Nv12Frame& frame) 
                         size.y);
     const int chromaWidth = (size.x + 1) / 2, chromaHeight = (size.y + 1) / 2;
     for (int row = 0; row < chromaHeight; ++row) {
-        const std::uint8_t* u = picture.data[1] + std::ptrdiff_t(row) * picture.linesize[1];
-        const std::uint8_t* v = picture.data[2] + std::ptrdiff_t(row) * picture.linesize[2];
-        std::uint8_t* out = frame.getChroma() + std::ptrdiff_t(row) * frame.getPitch();
-        for (int column = 0; column < chromaWidth; ++column) {
-            out[2 * column] = u[column];
-            out[2 * column + 1] = v[column];
-        }
+        weaveChromaRow(picture.data[1] + std::ptrdiff_t(row) * picture.linesize[1],
+                       picture.data[2] + std::ptrdiff_t(row) * picture.linesize[2],
+                       frame.getChroma() + std::ptrdiff_t(row) * frame.getPitch(), chromaWidth);
     }
 }
 

@@ -70,6 +70,7 @@ VideoDecoder::VideoDecoder(std::unique_ptr<MediaFile> openedFile, AVStream* vide
       codec(std::move(codecContext)), packet(av_packet_alloc()),
       frameSize(stream->codecpar->width, stream->codecpar->height),
       startTime(stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time) {
+    picturesComeAlone = DecodingThreads::picturesComeAlone(*codec);
     const FrameRate rate = getFrameRate();
     if (rate.numerator > 0 && rate.denominator > 0)
         frameDuration = av_rescale(mediaTimeUnitsPerSecond, rate.denominator, rate.numerator);
@@ -90,11 +91,14 @@ std::unique_ptr<VideoSample> VideoDecoder::readNext() {
         if (!lookahead && !decodeFirstPicture())
             break;
         auto current = std::move(lookahead);
-        lookahead = decodeTimed();
+        lookahead = readTimed();
         if (isCancelled())
             break;
         const std::int64_t duration = durationOf(*current, lookahead.get());
         if (seeking && !reachesSeekTarget(*current, duration, lookahead.get()))
+            continue;
+        // A damaged picture is skipped, as a damaged packet is when decoding ahead.
+        if (!current->picture && !decodePacketOf(*current))
             continue;
         seeking = false;
         return deliver(*current, duration);
@@ -108,7 +112,7 @@ std::unique_ptr<VideoSample> VideoDecoder::readNext() {
 // further back.
 bool VideoDecoder::decodeFirstPicture() {
     for (;;) {
-        lookahead = decodeTimed();
+        lookahead = readTimed();
         if (!firstAfterSeek || isCancelled() || seekPosition == 0)
             break;
         if (lookahead && lookahead->time <= seekTarget)
@@ -167,12 +171,36 @@ AVFrame* VideoDecoder::decodePicture() {
     return nullptr;
 }
 
+std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::readTimed() {
+    return picturesComeAlone ? readTimedPacket() : decodeTimed();
+}
+
 std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::decodeTimed() {
     FrameHandle picture(decodePicture());
     if (!picture)
         return nullptr;
+    auto timed = timedAt(picture->best_effort_timestamp, picture->pkt_duration);
+    timed->picture = std::move(picture);
+    return timed;
+}
+
+// The next packet of the stream, timed as its picture will be.
+std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::readTimedPacket() {
+    PacketHandle read(av_packet_alloc());
+    while (read && !isCancelled() && av_read_frame(file->getContext(), read.get()) >= 0) {
+        if (read->stream_index == stream->index) {
+            auto timed = timedAt(read->pts != AV_NOPTS_VALUE ? read->pts : read->dts, read->duration);
+            timed->packet = std::move(read);
+            return timed;
+        }
+        av_packet_unref(read.get());
+    }
+    return nullptr;
+}
+
+std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::timedAt(std::int64_t timestamp,
+                                                                  std::int64_t nominalDuration) {
     auto timed = std::make_unique<TimedPicture>();
-    const std::int64_t timestamp = picture->best_effort_timestamp;
     timed->time = timestamp == AV_NOPTS_VALUE
                       ? lastTime + 1
                       : av_rescale_q(timestamp - startTime, stream->time_base, mediaTimeBase);
@@ -180,10 +208,19 @@ std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::decodeTimed() {
     if (lastTime >= 0 && timed->time <= lastTime)
         timed->time = lastTime + std::max<std::int64_t>(frameDuration, 1);
     lastTime = timed->time;
-    if (picture->pkt_duration > 0)
-        timed->nominalDuration = av_rescale_q(picture->pkt_duration, stream->time_base, mediaTimeBase);
-    timed->picture = std::move(picture);
+    if (nominalDuration > 0)
+        timed->nominalDuration = av_rescale_q(nominalDuration, stream->time_base, mediaTimeBase);
     return timed;
+}
+
+bool VideoDecoder::decodePacketOf(TimedPicture& timed) {
+    FrameHandle picture(av_frame_alloc());
+    if (!picture || avcodec_send_packet(codec.get(), timed.packet.get()) < 0 ||
+        avcodec_receive_frame(codec.get(), picture.get()) < 0)
+        return false;
+    timed.picture = std::move(picture);
+    timed.packet.reset();
+    return true;
 }
 
 // After a seek, pictures are dropped up to the last one starting at or before the wanted

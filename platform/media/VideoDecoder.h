@@ -26,7 +26,8 @@ struct FrameRate {
 // The first video stream of a file decoded on the caller's thread, one NV12 sample per
 // call, in presentation order; large pictures are decoded with threads of the decoder's
 // own besides (see DecodingThreads). Seeks are accurate: after `seek`, the next sample is the
-// one covering the wanted time; pictures before it are decoded and dropped unconverted.
+// one covering the wanted time; pictures before it are decoded and dropped unconverted, or,
+// where every picture stands alone, dropped undecoded.
 class VideoDecoder : public SampleSource {
   public:
     struct Opened {
@@ -54,9 +55,11 @@ class VideoDecoder : public SampleSource {
     void setCancelFlag(const std::atomic<bool>* flag) override { cancelFlag = flag; }
 
   private:
-    // A decoded picture with its time, waiting to be delivered.
+    // A picture with its time, waiting to be delivered: decoded, or still its packet where
+    // pictures stand alone (see `picturesComeAlone`), decoded only when delivered.
     struct TimedPicture {
         FrameHandle picture;
+        PacketHandle packet;
         std::int64_t time = 0;
         std::int64_t nominalDuration = 0;
     };
@@ -66,7 +69,11 @@ class VideoDecoder : public SampleSource {
 
     bool isCancelled() const { return cancelFlag != nullptr && cancelFlag->load(); }
     AVFrame* decodePicture();
+    std::unique_ptr<TimedPicture> readTimed();
     std::unique_ptr<TimedPicture> decodeTimed();
+    std::unique_ptr<TimedPicture> readTimedPacket();
+    std::unique_ptr<TimedPicture> timedAt(std::int64_t timestamp, std::int64_t nominalDuration);
+    bool decodePacketOf(TimedPicture& timed);
     bool reachesSeekTarget(const TimedPicture& current, std::int64_t duration,
                            const TimedPicture* next) const;
     std::int64_t durationOf(const TimedPicture& current, const TimedPicture* next) const;
@@ -85,6 +92,8 @@ class VideoDecoder : public SampleSource {
     glm::ivec2 frameSize;
     std::int64_t startTime = 0;
     std::int64_t frameDuration = 0;
+    // Each picture comes out of its own packet at once: the look-ahead is read, not decoded.
+    bool picturesComeAlone = false;
 
     // The picture after the one being delivered: its time bounds the delivered one's end.
     std::unique_ptr<TimedPicture> lookahead;

@@ -1,6 +1,7 @@
 #include "plugins/simpler/textures/SimplerFrameReader.h"
 
 #include "media/convert/Nv12Texture.h"
+#include "media/convert/Nv12TexturePool.h"
 
 #include <stdexcept>
 
@@ -31,6 +32,8 @@ std::shared_ptr<Texture> SimplerFrameReader::readFrame(float& time) {
     if (sample->time + sample->duration < start)
         return nullptr;
     const auto& frame = sample->frame;
+    if (planePool)
+        return planePool->upload(frame.getData(), frame.getLength(), frame.getSize(), frame.getPitch());
     return Nv12Texture::upload(frame.getData(), frame.getLength(), frame.getSize(), frame.getPitch());
 }
 

@@ -9,7 +9,8 @@ namespace quenlark::lumatrope {
 // Decodes a video file's frames from `start` to `end` (100-ns units) on the caller's
 // thread and uploads each as it comes, as the two planes of an `Nv12Texture`: converted to
 // RGBA only when drawn. Decoding starts at the key frame before `start`; the frames before
-// it are skipped undelivered. Needs the GL context current.
+// it are skipped undelivered. Frames go into the planes of a pool where one is given. Needs
+// the GL context current.
 class SimplerFrameReader : public SimplerFrameSource {
   public:
     // Throws std::runtime_error when the file cannot be opened for decoding.
@@ -18,6 +19,7 @@ class SimplerFrameReader : public SimplerFrameSource {
     std::shared_ptr<Texture> readFrame(float& time) override;
     bool isDone() const override { return done; }
     bool isAtEndOfStream() const override { return atEnd; }
+    void uploadInto(std::shared_ptr<Nv12TexturePool> pool) override { planePool = std::move(pool); }
 
   private:
     std::int64_t start;
@@ -25,6 +27,7 @@ class SimplerFrameReader : public SimplerFrameSource {
     bool done = false;
     bool atEnd = false;
     std::unique_ptr<platform::media::VideoDecoder> decoder;
+    std::shared_ptr<Nv12TexturePool> planePool;
 };
 
 } // namespace quenlark::lumatrope

@@ -9,6 +9,8 @@
 
 namespace quenlark::lumatrope {
 
+class Nv12TexturePool;
+
 // The decoded frames of one run of a video file, read one at a time on the render thread.
 class SimplerFrameSource {
   public:
@@ -22,6 +24,9 @@ class SimplerFrameSource {
     virtual bool isDone() const = 0;
     // Nothing more can be read.
     virtual bool isAtEndOfStream() const = 0;
+    // Where frames are uploaded from now on, for sources that upload into planes; the
+    // planes of expired frames are kept there for the next ones.
+    virtual void uploadInto(std::shared_ptr<Nv12TexturePool>) {}
 };
 
 // Makes the source of a file's run from `start` to `end` (100-ns units); throws

@@ -20,6 +20,10 @@ std::map<std::string, std::weak_ptr<SimplerTextureBuffer>>& registry() {
 
 double frameStamp = 0.0;
 
+// The planes of expired frames kept for the next ones: some 20 frames of 1920 x 1080, or 5
+// of 3840 x 2160.
+constexpr std::size_t keptPlaneBytes = std::size_t(64) << 20;
+
 SimplerFrameSourceMaker& frameSourceMaker() {
     static SimplerFrameSourceMaker maker = [](const std::string& path, std::int64_t start, std::int64_t end) {
         return std::make_unique<SimplerFrameReader>(path, start, end);
@@ -30,7 +34,7 @@ SimplerFrameSourceMaker& frameSourceMaker() {
 } // namespace
 
 SimplerTextureBuffer::SimplerTextureBuffer(std::shared_ptr<SimplerAsset> bufferAsset)
-    : asset(std::move(bufferAsset)) {}
+    : asset(std::move(bufferAsset)), planePool(std::make_shared<Nv12TexturePool>(keptPlaneBytes)) {}
 
 std::shared_ptr<SimplerTextureBuffer>
 SimplerTextureBuffer::getOrCreate(const std::shared_ptr<SimplerAsset>& asset) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/convert/Nv12TexturePool.h"
 #include "plugins/simpler/assets/SimplerAsset.h"
 #include "plugins/simpler/textures/SimplerFrameSource.h"
 #include "plugins/simpler/textures/SimplerTexture.h"
@@ -55,6 +56,8 @@ class SimplerTextureBuffer {
     std::size_t getFrameBytes() const { return frameBytes; }
 
     const std::shared_ptr<SimplerAsset>& getAsset() const { return asset; }
+    // The planes of this file's expired frames, for its next frames.
+    const std::shared_ptr<Nv12TexturePool>& getPlanePool() const { return planePool; }
     bool hasLoader() const { return loader != nullptr; }
 
   private:
@@ -82,6 +85,7 @@ class SimplerTextureBuffer {
     // The current loader's last delivered frame.
     std::optional<Delivered> lastDelivered;
     std::size_t frameBytes = 0;
+    std::shared_ptr<Nv12TexturePool> planePool;
 };
 
 } // namespace quenlark::lumatrope

@@ -27,6 +27,7 @@ TextureLoader::TextureLoader(SimplerTextureBuffer& textureBuffer, const SimplerF
     const float fps = asset.getFps();
     run = buffer.firstPendingRun();
     source = makeSource(asset.getPath(), runTime(run.first, fps), runTime(run.second + 1, fps));
+    source->uploadInto(buffer.getPlanePool());
 }
 
 void TextureLoader::step() {

@@ -16,6 +16,8 @@ namespace quenlark::lumatrope::testing {
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start);
+// Processor time all threads of this process have used so far, in seconds.
+double processorSeconds();
 double median(std::vector<double> values);
 void printPair(const char* what, double ours, double bare, const char* unit, const char* goal);
 

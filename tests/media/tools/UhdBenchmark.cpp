@@ -3,6 +3,7 @@
 #include "tests/media/tools/ReaderTiming.h"
 #include "tests/platform/media/MediaFixtures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -60,12 +61,23 @@ std::filesystem::path cachedClip(const UhdClip& clip) {
     return path;
 }
 
+// Runs one pass and adds the processor time it used per frame, in milliseconds.
+template <typename Pass>
+double timedPass(Pass&& pass, int& frames, std::vector<double>& processorPerFrame) {
+    const double processorBefore = processorSeconds();
+    const double rate = pass(frames);
+    processorPerFrame.push_back((processorSeconds() - processorBefore) * 1000.0 / std::max(frames, 1));
+    return rate;
+}
+
 void sequentialDecoding(const UhdClip& clip, const std::string& path) {
-    std::vector<double> bareRates, ourRates;
+    std::vector<double> bareRates, ourRates, bareProcessor, ourProcessor;
     int bareFrames = 0, ourFrames = 0;
     for (int pass = 0; pass < 3; ++pass) {
-        bareRates.push_back(bareDecodingRate(path, 0, bareFrames));
-        ourRates.push_back(readerDecodingRate(path, ourFrames));
+        bareRates.push_back(timedPass([&](int& frames) { return bareDecodingRate(path, 0, frames); },
+                                      bareFrames, bareProcessor));
+        ourRates.push_back(timedPass([&](int& frames) { return readerDecodingRate(path, frames); }, ourFrames,
+                                     ourProcessor));
     }
     std::printf("(d) %s: %d frames decoded by both, median of 3 alternating passes\n", clip.name,
                 bareFrames == ourFrames ? ourFrames : -1);
@@ -74,6 +86,8 @@ void sequentialDecoding(const UhdClip& clip, const std::string& path) {
         " sequential decoding: bare with FFmpeg's default threading to decoded pictures, "
         "ours through the threaded reader to NV12";
     printPair(what.c_str(), median(ourRates), median(bareRates), "frames/s", ">= 0.9 and >= 60 frames/s");
+    std::printf("  processor time of all threads per frame: bare %.2f ms, ours %.2f ms (ratio %.3f)\n",
+                median(bareProcessor), median(ourProcessor), median(ourProcessor) / median(bareProcessor));
 }
 
 void randomRequests(const UhdClip& clip, const std::string& path) {

@@ -1,6 +1,7 @@
-// Pictures deeper than 8 bits, as 10-bit HEVC and ProRes decode, written into NV12 by the
-// direct pass: luma beside the ffmpeg tool's own NV12 of the picture, chroma beside the
-// tool's decoding of the deep picture (its scaler sites 4:2:2 chroma rows otherwise).
+// Pictures written into NV12 by the direct passes. Deeper than 8 bits, as 10-bit HEVC and
+// ProRes decode: luma beside the ffmpeg tool's own NV12 of the picture, chroma beside the
+// tool's decoding of the deep picture (its scaler sites 4:2:2 chroma rows otherwise). 8-bit
+// 4:2:0, as H.264 decodes: byte for byte the tool's NV12.
 #include "platform/media/VideoDecoder.h"
 #include "tests/platform/media/MediaFixtures.h"
 
@@ -123,6 +124,41 @@ TEST(DeepPlanarWriterTest, DeepPicturesMatchTheToolsDecoding) {
         }
         EXPECT_LE(lumaDifference, 1) << "luma, beside the tool's NV12";
         EXPECT_LE(chromaDifference, 1) << "chroma, beside the tool's deep chroma";
+    }
+}
+
+TEST(DeepPlanarWriterTest, EightBitPlanarPicturesAreTheToolsNv12ByteForByte) {
+    // Odd widths leave chroma samples after the last whole group of 16.
+    for (const char* size : {"1281x721", "46x30"}) {
+        SCOPED_TRACE(size);
+        const auto clip =
+            MediaFixtures::get().make(std::string("pattern-420p-") + size + ".mkv",
+                                      {"-f", "lavfi", "-i", std::string("testsrc2=r=25:s=") + size,
+                                       "-frames:v", "1", "-pix_fmt", "yuv420p", "-c:v", "ffv1"});
+        auto opened = VideoDecoder::open(clip.string());
+        ASSERT_TRUE(opened.decoder);
+        auto sample = opened.decoder->readNext();
+        ASSERT_TRUE(sample);
+        const auto& frame = sample->frame;
+        const glm::ivec2 pictureSize = frame.getSize();
+        const auto tool = toolPicture(clip, "nv12");
+        const int chromaRowBytes = 2 * ((pictureSize.x + 1) / 2);
+        ASSERT_EQ(tool.size(),
+                  std::size_t(pictureSize.x * pictureSize.y + chromaRowBytes * ((pictureSize.y + 1) / 2)));
+        int differing = 0;
+        for (int row = 0; row < pictureSize.y; ++row) {
+            differing += !std::equal(tool.begin() + std::ptrdiff_t(row) * pictureSize.x,
+                                     tool.begin() + std::ptrdiff_t(row + 1) * pictureSize.x,
+                                     frame.getData() + std::ptrdiff_t(row) * frame.getPitch());
+        }
+        const auto toolChroma = tool.begin() + std::ptrdiff_t(pictureSize.x) * pictureSize.y;
+        const std::uint8_t* chroma = frame.getData() + std::ptrdiff_t(frame.getPitch()) * pictureSize.y;
+        for (int row = 0; row < (pictureSize.y + 1) / 2; ++row) {
+            differing += !std::equal(toolChroma + std::ptrdiff_t(row) * chromaRowBytes,
+                                     toolChroma + std::ptrdiff_t(row + 1) * chromaRowBytes,
+                                     chroma + std::ptrdiff_t(row) * frame.getPitch());
+        }
+        EXPECT_EQ(differing, 0) << "rows unlike the tool's";
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace quenlark::platform::media {
@@ -76,6 +77,49 @@ TEST(VideoDecoderTest, SeekDeliversTheLastSampleStartingAtOrBeforeTheTime) {
             if (each.frame + 1 < rampFrames) {
                 ASSERT_TRUE(next);
                 EXPECT_EQ(rampFrameOf(*next), each.frame + 1) << "reading on after the seek";
+            }
+        }
+    }
+}
+
+// Codecs whose pictures all stand alone, where the picture after the wanted one is read
+// but not decoded, beside FFV1, whose pictures are decoded ahead: each jump delivers the
+// covering frame with its time and its whole duration, and reading on goes frame by frame.
+TEST(VideoDecoderTest, JumpsInCodecsOfStandAlonePicturesDeliverTheCoveringFrameAndItsDuration) {
+    struct Jump {
+        std::int64_t time;
+        int frame; // -1: the end of the stream
+    };
+    // Inside a frame, on a frame's start, just before one, before the start, back, the last
+    // frame and past the end.
+    const Jump jumps[] = {{30 * frameTime + frameTime / 2, 30},
+                          {12 * frameTime, 12},
+                          {41 * frameTime - 1, 40},
+                          {-frameTime, 0},
+                          {5 * frameTime + 1, 5},
+                          {59 * frameTime + frameTime / 2, 59},
+                          {60 * frameTime + 1, -1},
+                          {0, 0}};
+    const std::filesystem::path paths[] = {
+        MediaFixtures::get().ramp("ProRes"), MediaFixtures::get().ramp("DNxHR"),
+        MediaFixtures::get().ramp("HAP Q"),  MediaFixtures::get().ramp("MJPEG"),
+        MediaFixtures::get().ramp("FFV1"),   MediaFixtures::get().largeRamp("ProRes")};
+    for (const auto& path : paths) {
+        auto decoder = openDecoder(path);
+        ASSERT_TRUE(decoder) << path;
+        for (const auto& jump : jumps) {
+            SCOPED_TRACE(path.filename().string() + " at " + std::to_string(jump.time));
+            decoder->seek(jump.time);
+            for (int frame = jump.frame; frame <= jump.frame + 2 && frame < rampFrames; ++frame) {
+                auto sample = decoder->readNext();
+                if (frame < 0) {
+                    EXPECT_FALSE(sample);
+                    break;
+                }
+                ASSERT_TRUE(sample) << "frame " << frame;
+                EXPECT_EQ(sample->time, frame * frameTime) << "frame " << frame;
+                EXPECT_EQ(sample->duration, frameTime) << "frame " << frame;
+                EXPECT_EQ(rampFrameOf(*sample), frame);
             }
         }
     }

@@ -3,6 +3,7 @@
 // picture a voice draws from them.
 #include "plugins/simpler/textures/SimplerFrameReader.h"
 #include "media/convert/Nv12Texture.h"
+#include "media/convert/Nv12TexturePool.h"
 #include "plugins/simpler/textures/SimplerShownFrame.h"
 #include "tests/media/support/MediaTestSupport.h"
 #include "tests/plugins/simpler/support/SamplerFixtures.h"
@@ -86,6 +87,22 @@ TEST_F(SimplerFrameReaderTest, RunPastTheLastFrameEndsAtTheEndOfTheStream) {
         EXPECT_FALSE(reader.readFrame(time));
     EXPECT_TRUE(reader.isAtEndOfStream());
     EXPECT_FALSE(reader.isDone());
+}
+
+TEST_F(SimplerFrameReaderTest, FramesGoIntoThePlanesOfAGivenPoolThatTheFramesBeforeThemLetGoOf) {
+    SimplerFrameReader reader(testing::SamplerFixtures::get().frameIndexedClip().string(), 0, 400'000);
+    auto pool = std::make_shared<Nv12TexturePool>(std::size_t(1) << 20);
+    reader.uploadInto(pool);
+    float time = -1.0f;
+    auto first = std::dynamic_pointer_cast<Nv12Texture>(reader.readFrame(time));
+    ASSERT_TRUE(first);
+    const GLuint name = first->getLuma()->getId();
+    first.reset();
+    EXPECT_GT(pool->getKeptBytes(), 0u);
+    const auto second = std::dynamic_pointer_cast<Nv12Texture>(reader.readFrame(time));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->getLuma()->getId(), name);
+    EXPECT_EQ(meanLumaOfPlane(*second), testing::frameIndexedLuma(1));
 }
 
 TEST_F(SimplerFrameReaderTest, UnreadableFileIsRefused) {

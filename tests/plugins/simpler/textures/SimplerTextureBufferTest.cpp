@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct Decoding {
     int reads = 0;
     bool refuse = false;
     std::vector<std::pair<std::int64_t, std::int64_t>> runs;
+    // The pool each source was told to upload into, in the order the sources were made.
+    std::vector<std::shared_ptr<Nv12TexturePool>> planePools;
 };
 
 // A file of 25 frames a second read from its run's start like the real reader: frames
@@ -68,6 +71,9 @@ class FakeSource : public SimplerFrameSource {
     }
     bool isDone() const override { return done; }
     bool isAtEndOfStream() const override { return atEnd; }
+    void uploadInto(std::shared_ptr<Nv12TexturePool> pool) override {
+        decoding.planePools.push_back(std::move(pool));
+    }
 
   private:
     Decoding& decoding;
@@ -177,6 +183,23 @@ TEST_F(SimplerTextureBufferTest, RunsAreReadInTurnAndTheLoaderGoesWhenAllIsDecod
     EXPECT_TRUE(buffer->hasLoader());
     renderFrame();
     EXPECT_FALSE(buffer->hasLoader()) << "nothing is wanted any more: the file is closed";
+}
+
+TEST_F(SimplerTextureBufferTest, EveryLoaderOfAFileUploadsIntoTheFilesPlanePool) {
+    auto buffer = SimplerTextureBuffer::getOrCreate(std::make_shared<VideoAsset>("/runs/pool.mov"));
+    auto other = SimplerTextureBuffer::getOrCreate(std::make_shared<VideoAsset>("/runs/other.mov"));
+    const auto first = want(*buffer, 10, 11), second = want(*buffer, 40, 41), elsewhere = want(*other, 0, 0);
+    // A few frames a render frame: the first run is done before the second is reached.
+    for (int frame = 0; frame < 100 && (decoded(second) < 2 || decoded(elsewhere) < 1); ++frame)
+        renderFrame();
+    ASSERT_EQ(decoding.planePools.size(), 3u);
+    EXPECT_TRUE(buffer->getPlanePool());
+    const auto given = [&](const auto& pool) {
+        return std::count(decoding.planePools.begin(), decoding.planePools.end(), pool);
+    };
+    EXPECT_EQ(given(buffer->getPlanePool()), 2) << "both runs of the file";
+    EXPECT_EQ(given(other->getPlanePool()), 1);
+    EXPECT_NE(buffer->getPlanePool(), other->getPlanePool());
 }
 
 // The probe can count more frames than the file has: those show its last frame, and

@@ -6,7 +6,12 @@
 //       device) against bare FFmpeg decoding alone with one thread, and the samplers'
 //       decoding step alone (the synchronous reader to NV12, no GL) against the same;
 //   (c) where the time goes: each step of a frame's way alone, over the same frames, the
-//       conversion to RGBA that a voice pays when it draws a frame included.
+//       conversion to RGBA that a voice pays when it draws a frame included;
+//   (d) the first load in a fresh process, alternately with the allocator's default pages
+//       and with huge pages (GLIBC_TUNABLES=glibc.malloc.hugetlb=1): how much of the first
+//       touch of the memory that new planes take is the kernel's page faults.
+// Usage: simpler_benchmark; `simpler_benchmark --first-load CLIP CLIP` runs one first load
+// and prints its median and rate (what (d) runs in child processes).
 
 #include "media/convert/Nv12Converter.h"
 #include "media/convert/Nv12Texture.h"
@@ -20,6 +25,10 @@
 #include "foundation/live/model/AbletonDeviceRepresentation.h"
 
 #include <epoxy/gl.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -131,6 +140,7 @@ double decodeToNv12(const std::vector<std::string>& clips) {
 struct StepTimes {
     double decode = 0.0;
     double upload = 0.0;
+    double uploadIntoKept = 0.0;
     double firstTouch = 0.0;
     double drawAsRgba = 0.0;
     int frames = 0;
@@ -170,6 +180,13 @@ StepTimes timeEachStep(const std::vector<std::string>& clips) {
                 Nv12Texture::upload(frame.getData(), frame.getLength(), frame.getSize(), frame.getPitch());
             times.upload += millisecondsSince(start);
             keptPlanes.push_back(planes);
+            if (const auto layout =
+                    Nv12Texture::check(frame.getData(), frame.getLength(), frame.getSize(), frame.getPitch());
+                layout && keptPlanes.front()->getSize() == frame.getSize()) {
+                start = Clock::now();
+                keptPlanes.front()->replace(frame.getData(), frame.getPitch(), *layout);
+                times.uploadIntoKept += millisecondsSince(start);
+            }
             times.firstTouch += copyIntoFreshMemory(frame, keptCopies);
             if (needsResize(target, frame.getSize()))
                 target = Nv12Converter::makeTarget(frame.getSize());
@@ -190,11 +207,12 @@ void printStepTimes(const StepTimes& times, double bareFramesPerSecond) {
                 "  bare FFmpeg decode (one thread, from (b)):            %6.2f\n"
                 "  at load: decode to one NV12 buffer                    %6.2f\n"
                 "  at load: upload as NV12 planes (kept, %.1f MB each)    %6.2f\n"
+                "  the same upload into planes made for an earlier frame %6.2f\n"
                 "  the same bytes copied into new blocks, kept (no GL)   %6.2f\n"
                 "  when a voice draws a new frame: NV12 pass to RGBA     %6.2f\n",
                 times.frames, 1000.0 / bareFramesPerSecond, times.decode / frames,
-                double(1920 * 1080 * 3 / 2) / 1e6, times.upload / frames, times.firstTouch / frames,
-                times.drawAsRgba / frames);
+                double(1920 * 1080 * 3 / 2) / 1e6, times.upload / frames, times.uploadIntoKept / frames,
+                times.firstTouch / frames, times.drawAsRgba / frames);
 }
 
 double median(std::vector<double> values) {
@@ -220,6 +238,75 @@ void printDistribution(const std::vector<double>& times, double bareDecodeMillis
     std::printf("  goal: median <= the budget plus one bare decode, %.2f ms\n", 8.0 + bareDecodeMilliseconds);
 }
 
+// One first load of the clips in this process, as one line: the median per frame and the
+// frames per second of decoding time.
+int runFirstLoad(const std::vector<std::string>& clips) {
+    if (!quenlark::lumatrope::testing::makeHeadlessRendererCurrent())
+        return 1;
+    const auto loaded = loadWithSamplers(clips);
+    std::printf("%.2f %.2f\n", median(loaded.frameTimes), loaded.framesPerSecond);
+    return 0;
+}
+
+struct FirstLoad {
+    double median = 0.0;
+    double framesPerSecond = 0.0;
+};
+
+// A first load in a child process of this program, with `tunables` for its allocator
+// (none when empty).
+FirstLoad firstLoadInChild(const std::string& self, const std::vector<std::string>& clips,
+                           const std::string& tunables) {
+    std::vector<std::string> environment;
+    for (char** each = environ; *each != nullptr; ++each) {
+        if (std::strncmp(*each, "GLIBC_TUNABLES=", 15) != 0)
+            environment.emplace_back(*each);
+    }
+    if (!tunables.empty())
+        environment.push_back("GLIBC_TUNABLES=" + tunables);
+    std::vector<std::string> arguments{self, "--first-load", clips[0], clips[1]};
+    const auto pointers = [](std::vector<std::string>& strings) {
+        std::vector<char*> result;
+        for (auto& each : strings)
+            result.push_back(each.data());
+        result.push_back(nullptr);
+        return result;
+    };
+    auto argv = pointers(arguments), envp = pointers(environment);
+    int output[2];
+    if (pipe(output) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    pid_t child = 0;
+    const bool spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    FirstLoad load;
+    if (FILE* in = fdopen(output[0], "r")) {
+        if (std::fscanf(in, "%lf %lf", &load.median, &load.framesPerSecond) != 2)
+            load = {};
+        std::fclose(in);
+    }
+    if (spawned)
+        waitpid(child, nullptr, 0);
+    return load;
+}
+
+void printFirstLoads(const std::string& self, const std::vector<std::string>& clips) {
+    std::printf("(d) the first load in a fresh process, %d alternating runs (median per frame, frames/s):\n",
+                passes);
+    for (int run = 0; run < passes; ++run) {
+        const auto plain = firstLoadInChild(self, clips, "");
+        const auto huge = firstLoadInChild(self, clips, "glibc.malloc.hugetlb=1");
+        std::printf("  run %d: default pages %6.2f ms %8.2f frames/s   huge pages %6.2f ms "
+                    "%8.2f frames/s\n",
+                    run + 1, plain.median, plain.framesPerSecond, huge.median, huge.framesPerSecond);
+    }
+}
+
 bool makeClip(const std::string& source, const std::string& path) {
     return fixtures::runFfmpeg({"-f", "lavfi", "-i", source + "=s=1920x1080:r=30:d=2", "-c:v", "libx264",
                                 "-preset", "veryfast", "-g", "60", "-pix_fmt", "yuv420p", path});
@@ -227,7 +314,9 @@ bool makeClip(const std::string& source, const std::string& path) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--first-load")
+        return runFirstLoad({argv[2], argv[3]});
     if (!quenlark::lumatrope::testing::makeHeadlessRendererCurrent()) {
         std::fprintf(stderr, "No GL context\n");
         return 1;
@@ -269,5 +358,6 @@ int main() {
                 "  (goal for the kept frames >= 0.5, higher is better)\n",
                 passes, bareMedian, oursMedian, oursMedian / bareMedian, nv12Median, nv12Median / bareMedian);
     printStepTimes(steps, bareMedian);
+    printFirstLoads("/proc/self/exe", clips);
     return 0;
 }
