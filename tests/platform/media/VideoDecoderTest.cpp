@@ -92,13 +92,13 @@ TEST(VideoDecoderTest, JumpsInCodecsOfStandAlonePicturesDeliverTheCoveringFrameA
     };
     // Inside a frame, on a frame's start, just before one, before the start, back, the last
     // frame and past the end.
-    const Jump jumps[] = {{30 * frameTime + frameTime / 2, 30},
-                          {12 * frameTime, 12},
-                          {41 * frameTime - 1, 40},
-                          {-frameTime, 0},
-                          {5 * frameTime + 1, 5},
-                          {59 * frameTime + frameTime / 2, 59},
-                          {60 * frameTime + 1, -1},
+    const Jump jumps[] = {{30 * rampFrameTime + rampFrameTime / 2, 30},
+                          {12 * rampFrameTime, 12},
+                          {41 * rampFrameTime - 1, 40},
+                          {-rampFrameTime, 0},
+                          {5 * rampFrameTime + 1, 5},
+                          {59 * rampFrameTime + rampFrameTime / 2, 59},
+                          {60 * rampFrameTime + 1, -1},
                           {0, 0}};
     const std::filesystem::path paths[] = {
         MediaFixtures::get().ramp("ProRes"), MediaFixtures::get().ramp("DNxHR"),
@@ -117,8 +117,8 @@ TEST(VideoDecoderTest, JumpsInCodecsOfStandAlonePicturesDeliverTheCoveringFrameA
                     break;
                 }
                 ASSERT_TRUE(sample) << "frame " << frame;
-                EXPECT_EQ(sample->time, frame * frameTime) << "frame " << frame;
-                EXPECT_EQ(sample->duration, frameTime) << "frame " << frame;
+                EXPECT_EQ(sample->time, frame * rampFrameTime) << "frame " << frame;
+                EXPECT_EQ(sample->duration, rampFrameTime) << "frame " << frame;
                 EXPECT_EQ(rampFrameOf(*sample), frame);
             }
         }
