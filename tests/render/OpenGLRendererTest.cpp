@@ -63,7 +63,6 @@ std::vector<Rgba8> imagePixels(const juce::Image& image, juce::Rectangle<int> ar
 TEST(RendererInstanceTest, CurrentIsTheLastMadeAndIsClearedOnlyWithIt) {
     auto& testContext = platform::gl::GlTestContext::get();
     ASSERT_TRUE(testContext.makeCurrent());
-    Renderer* const kept = Renderer::getInstance();
 
     auto first = std::make_unique<OpenGLRenderer>(testContext.getContext());
     EXPECT_EQ(Renderer::getInstance(), first.get());
@@ -75,7 +74,7 @@ TEST(RendererInstanceTest, CurrentIsTheLastMadeAndIsClearedOnlyWithIt) {
     EXPECT_EQ(Renderer::getInstance(), second.get());
     second.reset();
     EXPECT_EQ(Renderer::getInstance(), nullptr);
-    delete kept; // a fixture's program-long renderer, no longer reachable
+    dropHeadlessRenderer(); // a fixture's program-long renderer, if any, is no longer current
 }
 
 TEST_F(OpenGLRendererTest, DefaultFrameBufferIsFloatClampedAndLinear) {

@@ -256,7 +256,7 @@ TEST_F(Processors, EveryPassDrawsNothingIntoAnEmptyTarget) {
 TEST_F(Processors, WithoutARendererEveryPassWritesTheConsoleErrorAndDrawsNothing) {
     ConsoleRecorder console;
     auto target = makeFbo({2, 2}, {1, 2, 3, 4});
-    delete Renderer::getInstance(); // the fixture makes a new one for the next test
+    testing::dropHeadlessRenderer(); // the fixture makes a new one for the next test
     ASSERT_EQ(Renderer::getInstance(), nullptr);
 
     const auto passes = everyPass();

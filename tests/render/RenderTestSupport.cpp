@@ -12,16 +12,31 @@
 
 namespace quenlark::lumatrope::testing {
 
+namespace {
+
+OpenGLRenderer* headlessRenderer = nullptr;
+
+} // namespace
+
 bool makeHeadlessRendererCurrent() {
     if (!platform::gl::GlTestContext::get().makeCurrent())
         return false;
     if (Renderer::getInstance() == nullptr) {
-        new OpenGLRenderer(platform::gl::GlTestContext::get().getContext());
+        // A test's own renderer may have been current since and gone: the one made before
+        // is then no longer current, and goes.
+        dropHeadlessRenderer();
+        headlessRenderer = new OpenGLRenderer(platform::gl::GlTestContext::get().getContext());
         // The renderer goes before the context at exit, so the context can end and Mesa's
         // threads stop before the leak checker looks at the program.
-        std::atexit([] { delete Renderer::getInstance(); });
+        static const bool endsAtExit = std::atexit(dropHeadlessRenderer) == 0;
+        (void)endsAtExit;
     }
     return true;
+}
+
+void dropHeadlessRenderer() {
+    delete headlessRenderer;
+    headlessRenderer = nullptr;
 }
 
 void GlTest::SetUp() {

@@ -23,6 +23,9 @@ inline constexpr TextureFormat nearest{false, false, WrapMode::ClampToEdge, 0};
 // Makes the headless test context current with a current renderer, made the first time and
 // kept as long as the program runs, as an output window's is. False without a GL context.
 bool makeHeadlessRendererCurrent();
+// Ends the headless renderer (no renderer is current after it); the next call above makes
+// a new one.
+void dropHeadlessRenderer();
 
 // A fixture that makes the headless test context current before each test, with a
 // current renderer.
