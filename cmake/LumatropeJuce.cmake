@@ -11,9 +11,16 @@ target_link_libraries(lumatrope_juce
         juce::juce_gui_basics
         juce::juce_gui_extra
     PUBLIC
-        juce::juce_recommended_config_flags
         # Debian's JUCE decodes PNG and JPEG with the system libraries.
         juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+
+# JUCE's recommended configuration flags are left out: they only repeat the build type's
+# own optimisation and debug flags, and coming last they would override the line-tables-only
+# setting of every target linking JUCE. The sanitizer build leaves JUCE itself uninstrumented:
+# its errors are not what the tests look for, and instrumenting it triples its compile time.
+if(LUMATROPE_SANITIZE)
+    target_compile_options(lumatrope_juce PRIVATE -fno-sanitize=all)
+endif()
 
 target_compile_definitions(lumatrope_juce
     PUBLIC

@@ -50,9 +50,10 @@ function(lumatrope_tool name)
 endfunction()
 
 # lumatrope_test(<name> SOURCES ... LIBS ... [LABEL <label>] [SANITIZE] [SERIAL] [NO_GTEST_MAIN])
-# A GoogleTest executable registered with CTest. SANITIZE marks it for the sanitizer build,
-# which builds and registers only the tests so marked; SERIAL keeps its tests from running
-# beside others (fixed ports, reading the screen).
+# A GoogleTest executable registered with CTest, a CTest test per GoogleTest test. SANITIZE
+# marks it for the sanitizer build, which builds only the programs so marked and registers
+# each as one test; SERIAL keeps its tests from running beside others (fixed ports, reading
+# the screen).
 function(lumatrope_test name)
     cmake_parse_arguments(ARG "SANITIZE;SERIAL;NO_GTEST_MAIN" "LABEL" "SOURCES;LIBS" ${ARGN})
     if(LUMATROPE_SANITIZE AND NOT ARG_SANITIZE)
@@ -75,5 +76,14 @@ function(lumatrope_test name)
     if(ARG_SERIAL)
         list(APPEND properties RUN_SERIAL TRUE)
     endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+    if(LUMATROPE_SANITIZE)
+        # One test per program: under the sanitizers starting a process costs a second or
+        # more, and every test of a program still runs, in one process.
+        add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+        if(properties)
+            set_tests_properties(${name} PROPERTIES ${properties})
+        endif()
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+    endif()
 endfunction()

@@ -2,7 +2,7 @@
 # Installs what is missing, builds everything and runs every test headless: first the
 # whole suite (under a private X server for the window tests), then the tests marked
 # for it once more under AddressSanitizer and UndefinedBehaviorSanitizer (the sanitizer
-# build registers only those).
+# build registers only those, each program as one test).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
