@@ -14,6 +14,9 @@ endfunction()
 # them in a batch.
 function(lumatrope_unity_build target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    # Each source of a batch is an included file there, so GCC takes types of its anonymous
+    # namespace for a header's, which is what this warning is about.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     get_target_property(sources ${target} SOURCES)
     get_target_property(source_dir ${target} SOURCE_DIR)
     foreach(source IN LISTS sources)

@@ -26,7 +26,7 @@ using quenlark::lumatrope::testing::nearColor;
 using quenlark::lumatrope::testing::pixelAt;
 using quenlark::lumatrope::testing::Rgba8;
 
-constexpr Rgba8 grey{51, 51, 51, 255}; // 0.2 in each colour channel
+constexpr Rgba8 greyPixel{51, 51, 51, 255}; // 0.2 in each colour channel
 
 json addConstant(int id, std::vector<float> add, bool active = true) {
     return {{"id", id}, {"class", "addConstant"}, {"params", {{"add", add}}}, {"active", active}};
@@ -63,7 +63,8 @@ class ChainWalk : public GlTest {
 TEST_F(ChainWalk, EachEffectReadsThePreviousResultWhateverTheChainsLength) {
     const std::vector<json> effects{addConstant(21, {0.2f, 0, 0, 0}), addConstant(22, {0, 0.2f, 0, 0}),
                                     addConstant(23, {0, 0, 0.2f, 0})};
-    const std::vector<Rgba8> expected{grey, {102, 51, 51, 255}, {102, 102, 51, 255}, {102, 102, 102, 255}};
+    const std::vector<Rgba8> expected{
+        greyPixel, {102, 51, 51, 255}, {102, 102, 51, 255}, {102, 102, 102, 255}};
     for (std::size_t length = 0; length <= 3; ++length) {
         SCOPED_TRACE(length);
         renderLog().clear();
@@ -72,7 +73,7 @@ TEST_F(ChainWalk, EachEffectReadsThePreviousResultWhateverTheChainsLength) {
         engine->updatePlugins({}, *scene.state);
         // Straight on a buffer pair, the input in the other frame buffer as the walk expects.
         DoubleBuffer buffer(smallSceneSize, false);
-        makeFbo(smallSceneSize, grey)->blitTo(buffer.getOther());
+        makeFbo(smallSceneSize, greyPixel)->blitTo(buffer.getOther());
         engine->renderChain(scene.state->getTrack(2)->getChain().get(), {}, buffer);
         EXPECT_TRUE(nearColor(pixelAt(buffer.getCurrent(), 3, 3), expected[length]));
         // And through a frame.
@@ -89,7 +90,7 @@ TEST_F(ChainWalk, DevicesThatDoNotRenderLeaveThePictureAndCostNoSwap) {
         addConstant(22, {0, 0, 0.6f, 0}, false),                            // inactive
         {{"id", 23}, {"class", "noSuchClass"}, {"params", json::object()}}, // no plug-in
         {{"id", 24}, {"class", "solid"}},                                   // not an effect
-        solidInstrument(25, {1, 1, 1, 1}),                                            // another role
+        solidInstrument(25, {1, 1, 1, 1}),                                  // another role
         blendModeProperties("Alpha"),                                       // another role
         {{"id", 26}, {"class", "throwing"}},                                // throws
         addConstant(27, {0, 0.2f, 0, 0}),
@@ -122,7 +123,7 @@ TEST_F(ChainWalk, EffectRacksMixTheirAudibleChainsOverTransparentBlack) {
         {"without linked volume a quiet chain passes at full weight",
          json::array(
              {{{"volume", 0.425}, {"devices", {{{"role", "properties"}, {"params", {{"linkvolume", 0}}}}}}}}),
-         grey},
+         greyPixel},
         {"a muted chain gives nothing",
          json::array({{{"mute", true}, {"devices", {red}}}, {{"devices", {green}}}}),
          {51, 102, 51, 255}},
@@ -140,7 +141,7 @@ TEST_F(ChainWalk, EffectRacksMixTheirAudibleChainsOverTransparentBlack) {
          json::array(
              {{{"volume", 0}, {"devices", {{{"id", 33}, {"class", "alwaysOn"}}}}}, {{"devices", {green}}}}),
          {51, 102, 51, 255}},
-        {"a rack without chains passes its input", json::array(), grey},
+        {"a rack without chains passes its input", json::array(), greyPixel},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
@@ -160,7 +161,8 @@ TEST_F(ChainWalk, InstrumentRacksMixEachChainsInstrumentAndEffectsInOrder) {
                      {{{"devices", {solidInstrument(41, {1, 0, 0, 1}), addConstant(42, {0, 0.2f, 0, 0})}}},
                       {{"devices", {solidInstrument(43, {0, 0, 1, 0.5f}), blendModeProperties("Alpha")}}},
                       {{"mute", true}, {"devices", {solidInstrument(44, {1, 1, 1, 1})}}}}}};
-    const json description{{"size", {smallSceneSize.x, smallSceneSize.y}}, {"tracks", {{{"id", 2}, {"devices", {rack}}}}}};
+    const json description{{"size", {smallSceneSize.x, smallSceneSize.y}},
+                           {"tracks", {{{"id", 2}, {"devices", {rack}}}}}};
     // Red with green added, then half-transparent blue over it.
     EXPECT_TRUE(nearColor(renderMaster(description), {128, 26, 128, 255}, 2));
     EXPECT_EQ(renderedDevices(), (std::vector<std::uint64_t>{41, 42, 43}));
@@ -229,7 +231,7 @@ TEST_F(ChainWalk, RacksNestedPastTheWalkLimitAreNotWalkedAndGetNoBuffers) {
         json innermost;
         Rgba8 expected;
     } cases[] = {
-        {"effect", addConstant(60, {0.6f, 0, 0, 0}), grey},
+        {"effect", addConstant(60, {0.6f, 0, 0, 0}), greyPixel},
         {"instrument", solidInstrument(60, {1, 0, 0, 1}), Rgba8(0)},
     };
     for (const auto& each : cases) {

@@ -23,8 +23,7 @@ using platform::media::testing::MediaFixtures;
 using platform::media::testing::rampCodecs;
 using platform::media::testing::rampLuma;
 
-using testing::frame;
-using testing::second;
+using namespace testing::media_time;
 
 std::int64_t middleOf(int n) {
     return n * frame + frame / 2;

@@ -20,8 +20,7 @@ using platform::media::SampleReaderCallback;
 using platform::media::VideoSample;
 using testing::LocatedAsset;
 
-using testing::frame;
-using testing::second;
+using namespace testing::media_time;
 
 struct Command {
     char kind; // 'S' seek, 'R' read

@@ -14,9 +14,12 @@
 
 namespace quenlark::lumatrope::testing {
 
-// A second of media time, and one frame of a 25 frames a second clip.
+// A second of media time, and one frame of a 25 frames a second clip, for the reader's tests
+// to take in with a using-directive.
+namespace media_time {
 inline constexpr std::int64_t second = platform::media::mediaTimeUnitsPerSecond;
 inline constexpr std::int64_t frame = second / 25;
+} // namespace media_time
 
 // An asset that only locates its file: one second long, every time inside it.
 class LocatedAsset : public VideoAsset {

@@ -55,8 +55,8 @@ class FrameSenderReceiverTest : public ::testing::Test {
     std::vector<GLuint> textures;
 };
 
-constexpr Pixel red{255, 0, 0, 255};
-constexpr Pixel blue{0, 0, 255, 255};
+constexpr Pixel redPixel{255, 0, 0, 255};
+constexpr Pixel bluePixel{0, 0, 255, 255};
 
 // In another process: the top row of the sender's first frame, as "r g b a".
 std::string topRowSeenByAnotherProcess(const std::string& name) {
@@ -76,7 +76,7 @@ std::string topRowSeenByAnotherProcess(const std::string& name) {
 TEST_F(FrameSenderReceiverTest, InvertedSendReachesAnotherProcessTopRowFirst) {
     std::string name = uniqueSenderName("gl orientation");
     // Bottom row blue, top row red.
-    GLuint texture = makeTexture(2, 2, {blue, blue, red, red});
+    GLuint texture = makeTexture(2, 2, {bluePixel, bluePixel, redPixel, redPixel});
     FrameSender sender;
     ASSERT_TRUE(sender.setSenderName(name.c_str()));
     ASSERT_TRUE(sender.sendTexture(texture, GL_TEXTURE_2D, 2, 2, true, 0));
@@ -90,7 +90,7 @@ TEST_F(FrameSenderReceiverTest, InvertedSendReachesAnotherProcessTopRowFirst) {
 }
 
 TEST_F(FrameSenderReceiverTest, SenderWithoutAUsableNameSendsNothing) {
-    GLuint texture = makeTexture(1, 1, {red});
+    GLuint texture = makeTexture(1, 1, {redPixel});
     FrameSender sender;
     EXPECT_FALSE(sender.setSenderName(std::string(300, 's').c_str()));
     EXPECT_FALSE(sender.sendTexture(texture, GL_TEXTURE_2D, 1, 1, true, 0));
@@ -108,11 +108,11 @@ TEST_F(FrameSenderReceiverTest, ReceiverIsUpdatedOnFirstConnectAndOnEverySizeCha
     ChildProcess child([&](ChildProcess::Channel& channel) {
         FrameWriter writer(name);
         // Top row red, then blue, at 3 x 2; then all blue at 5 x 4.
-        std::vector<Pixel> small = {red, red, red, blue, blue, blue};
+        std::vector<Pixel> small = {redPixel, redPixel, redPixel, bluePixel, bluePixel, bluePixel};
         writer.publish(small[0].data(), 3, 2, 12, false);
         channel.send("small");
         channel.receive();
-        std::vector<Pixel> large(20, blue);
+        std::vector<Pixel> large(20, bluePixel);
         writer.publish(large[0].data(), 5, 4, 20, false);
         channel.send("large");
         channel.receive(std::chrono::seconds(60));
@@ -127,7 +127,8 @@ TEST_F(FrameSenderReceiverTest, ReceiverIsUpdatedOnFirstConnectAndOnEverySizeCha
     GLuint small = makeTexture(3, 2, {});
     ASSERT_TRUE(receiver.receiveTexture(small, GL_TEXTURE_2D, false, 0));
     // Rows arrive top row first: GL's first row is the sender's top row.
-    EXPECT_EQ(readTexture(small, 3, 2), (std::vector<Pixel>{red, red, red, blue, blue, blue}));
+    EXPECT_EQ(readTexture(small, 3, 2),
+              (std::vector<Pixel>{redPixel, redPixel, redPixel, bluePixel, bluePixel, bluePixel}));
     ASSERT_TRUE(receiver.receiveTexture(small, GL_TEXTURE_2D, true, 0));
 
     child.channel().send("grow");
@@ -138,7 +139,7 @@ TEST_F(FrameSenderReceiverTest, ReceiverIsUpdatedOnFirstConnectAndOnEverySizeCha
     EXPECT_FALSE(receiver.receiveTexture(small, GL_TEXTURE_2D, false, 0));
     GLuint large = makeTexture(5, 4, {});
     ASSERT_TRUE(receiver.receiveTexture(large, GL_TEXTURE_2D, false, 0));
-    EXPECT_EQ(readTexture(large, 5, 4), std::vector<Pixel>(20, blue));
+    EXPECT_EQ(readTexture(large, 5, 4), std::vector<Pixel>(20, bluePixel));
 
     child.kill();
     // The writer's death is noticed within its half-second liveness check.
@@ -150,7 +151,7 @@ TEST_F(FrameSenderReceiverTest, ReceiverIsUpdatedOnFirstConnectAndOnEverySizeCha
 }
 
 TEST_F(FrameSenderReceiverTest, ReceiverOfAMissingOrUnnamedSenderNeverConnects) {
-    GLuint texture = makeTexture(1, 1, {red});
+    GLuint texture = makeTexture(1, 1, {redPixel});
     for (const std::string& name : {uniqueSenderName("absent"), std::string(300, 'r')}) {
         FrameReceiver receiver;
         receiver.setActiveSender(name.c_str());

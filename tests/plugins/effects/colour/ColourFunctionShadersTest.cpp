@@ -28,7 +28,7 @@ struct Inputs {
 
 // One function of the shared colour includes, called in a tiny shader with the uniforms
 // a, b (vec4) and t (float), against its CPU twin.
-struct Case {
+struct ColourCase {
     std::string defines;
     std::string expression;
     std::function<glm::vec4(const Inputs&)> twin;
@@ -40,7 +40,7 @@ in vec4 ciPosition;
 void main() { gl_Position = ciModelViewProjection * ciPosition; }
 )";
 
-std::string fragmentSource(const Case& c) {
+std::string fragmentSource(const ColourCase& c) {
     return "#version 150\n#extension GL_GOOGLE_include_directive : enable\n" + c.defines +
            "\n#include \"colorSpaces.glsl\"\n#include \"colorMix.glsl\"\n#include \"colorShape.glsl\"\n"
            "#include \"hsl.glsl\"\nuniform vec4 a;\nuniform vec4 b;\nuniform float t;\nout vec4 outColor;\n"
@@ -68,7 +68,7 @@ TEST_F(ColourFunctionShaders, EachFunctionMatchesItsCpuTwin) {
     const twins::OklabVariant floor0{0.0f, false};
     const twins::OklabVariant floorTiny{0.0000001f, false};
     const twins::OklabVariant srgbFloor0{0.0f, true};
-    const std::vector<Case> cases{
+    const std::vector<ColourCase> cases{
         {"", "mixPlus(a, b, t)", [](const Inputs& in) { return twins::mixPlus(in.a, in.b, in.t); }},
         {"#define MIX_PLUS_CLAMPED_RATIO", "mixPlus(a, b, t * 1.5 - 0.2)",
          [](const Inputs& in) { return twins::mixPlus(in.a, in.b, in.t * 1.5f - 0.2f, true); }},

@@ -10,14 +10,12 @@
 
 namespace {
 
-using quenlark::foundation::testing::stoppedAt;
-
 using effects_testing::EffectHarness;
 using effects_testing::makeRecordedFbo;
 using effects_testing::ParamSetting;
 using effects_testing::RecordingRenderer;
 using effects_testing::RenderEvent;
-using quenlark::foundation::live::TransportState;
+using quenlark::foundation::testing::stoppedAt;
 using Kind = RenderEvent::Kind;
 using Values = std::vector<quenlark::foundation::live::DeviceParamValue>;
 

@@ -15,12 +15,10 @@
 
 namespace {
 
-using quenlark::foundation::testing::stoppedAt;
-
 using effects_testing::EffectHarness;
 using effects_testing::ParamSetting;
 using quenlark::foundation::live::DeviceParamValue;
-using quenlark::foundation::live::TransportState;
+using quenlark::foundation::testing::stoppedAt;
 using quenlark::lumatrope::Fbo;
 using quenlark::lumatrope::testing::makeFbo;
 using quenlark::lumatrope::testing::makeTexture;

@@ -11,8 +11,6 @@ namespace {
 
 using quenlark::foundation::testing::stoppedAt;
 
-using quenlark::foundation::live::TransportState;
-
 TEST(WrapToRange, WrapsIntoTheRangeAndKeepsMaxForExactNegativeMultiples) {
     struct Case {
         double value, min, max, expected;

@@ -15,7 +15,6 @@ namespace quenlark::lumatrope {
 namespace {
 
 using quenlark::foundation::testing::stoppedAt;
-
 using testing::UndecodedVideo;
 
 std::shared_ptr<Note> note(int number, int velocity, double clock) {
