@@ -39,6 +39,7 @@ namespace {
 using quenlark::foundation::StickyWeakPointerBase;
 using quenlark::foundation::Symbol;
 using quenlark::foundation::testing::FakeLivePeer;
+using quenlark::foundation::testing::liveField;
 using quenlark::foundation::testing::PeerOutMessage;
 using quenlark::lumatrope::testing::nearColor;
 using quenlark::lumatrope::testing::pixelAt;
@@ -71,11 +72,6 @@ std::int64_t statusBytes(const std::string& name) {
         if (line.rfind(name + ":", 0) == 0)
             return std::stoll(line.substr(name.size() + 1)) * 1024;
     return 0;
-}
-
-// A message of the Live side begun: time, beat, object id, field; the values follow.
-PeerOutMessage& field(PeerOutMessage&& message, int id, const std::string& name) {
-    return message.f(0).f(0).i(id).s(name);
 }
 
 // The first registration of each class and version whose plug-in is built, by row.
@@ -140,7 +136,7 @@ class HostilePeer : public ::testing::Test {
         unsettled = 0;
         ++markerCount;
         peer.send(connection().getReceivePort(),
-                  field(PeerOutMessage("/quenlark/device"), markerId, "version").i(markerCount));
+                  liveField(PeerOutMessage("/quenlark/device"), markerId, "version").i(markerCount));
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (state().getOrCreateDevice(markerId)->getVersion() != markerCount) {
             ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the set did not arrive";
@@ -179,17 +175,17 @@ class HostilePeer : public ::testing::Test {
     }
 
     void sendTrack(int id, int kind) {
-        send(field(PeerOutMessage("/quenlark/track"), id, "type").i(kind));
-        send(field(PeerOutMessage("/quenlark/track"), id, "volume").f(0.85f));
-        send(field(PeerOutMessage("/quenlark/track"), id, "output_routing_type").i(0).i(0));
+        send(liveField(PeerOutMessage("/quenlark/track"), id, "type").i(kind));
+        send(liveField(PeerOutMessage("/quenlark/track"), id, "volume").f(0.85f));
+        send(liveField(PeerOutMessage("/quenlark/track"), id, "output_routing_type").i(0).i(0));
     }
 
     void sendDevice(int id, std::string_view deviceClass, int version, const char* role) {
-        send(field(PeerOutMessage("/quenlark/device"), id, "class").s(std::string(deviceClass)));
-        send(field(PeerOutMessage("/quenlark/device"), id, "version").i(version));
-        send(field(PeerOutMessage("/quenlark/device"), id, "app").i(0));
-        send(field(PeerOutMessage("/quenlark/device"), id, "role").s(role));
-        send(field(PeerOutMessage("/quenlark/native_device"), id, "is_active").i(1));
+        send(liveField(PeerOutMessage("/quenlark/device"), id, "class").s(std::string(deviceClass)));
+        send(liveField(PeerOutMessage("/quenlark/device"), id, "version").i(version));
+        send(liveField(PeerOutMessage("/quenlark/device"), id, "app").i(0));
+        send(liveField(PeerOutMessage("/quenlark/device"), id, "role").s(role));
+        send(liveField(PeerOutMessage("/quenlark/native_device"), id, "is_active").i(1));
     }
 
     void sendChainDevices(int chain, const std::vector<int>& devices) {
@@ -223,11 +219,11 @@ class HostilePeer : public ::testing::Test {
         sendChainDevices(rackTrackId, {firstRackId});
         for (int level = 0; level < rackLevels; ++level) {
             const int rack = firstRackId + level;
-            send(field(PeerOutMessage("/quenlark/native_device"), rack, "is_rack").i(1));
-            send(field(PeerOutMessage("/quenlark/native_device"), rack, "is_active").i(1));
-            send(field(PeerOutMessage("/quenlark/device"), rack, "role").s("effect"));
-            send(field(PeerOutMessage("/quenlark/native_device"), rack, "chains").i(rack));
-            send(field(PeerOutMessage("/quenlark/chain"), rack, "volume").f(0.85f));
+            send(liveField(PeerOutMessage("/quenlark/native_device"), rack, "is_rack").i(1));
+            send(liveField(PeerOutMessage("/quenlark/native_device"), rack, "is_active").i(1));
+            send(liveField(PeerOutMessage("/quenlark/device"), rack, "role").s("effect"));
+            send(liveField(PeerOutMessage("/quenlark/native_device"), rack, "chains").i(rack));
+            send(liveField(PeerOutMessage("/quenlark/chain"), rack, "volume").f(0.85f));
             sendChainDevices(rack, level + 1 < rackLevels ? std::vector<int>{rack + 1} : std::vector<int>{});
         }
     }
@@ -264,8 +260,8 @@ class HostilePeer : public ::testing::Test {
         sendTrack(samplerTrackId, 2);
         sendChainDevices(samplerTrackId, {samplerId});
         sendDevice(samplerId, "simpler", 3, "instrument");
-        send(field(PeerOutMessage("/quenlark/device"), samplerId, "params").s("voices").i(2));
-        send(field(PeerOutMessage("/quenlark/device"), samplerId, "params").s("path").s(clip));
+        send(liveField(PeerOutMessage("/quenlark/device"), samplerId, "params").s("voices").i(2));
+        send(liveField(PeerOutMessage("/quenlark/device"), samplerId, "params").s("path").s(clip));
     }
 
     // The ids of every device with a plug-in, and the names of its parameters that do not
@@ -312,7 +308,7 @@ TEST_F(HostilePeer, TheEngineRendersEveryFrameWithinItsMemoryAndThenShowsANormal
     const auto clip = quenlark::platform::media::testing::MediaFixtures::get().ramp("FFV1").string();
     ASSERT_FALSE(clip.empty());
     send(PeerOutMessage("/quenlark/song").f(0).f(0).s("master_track").i(masterId));
-    send(field(PeerOutMessage("/quenlark/track"), masterId, "volume").f(0.85f));
+    send(liveField(PeerOutMessage("/quenlark/track"), masterId, "volume").f(0.85f));
     settle();
     runFrames(1);
 
@@ -340,15 +336,15 @@ TEST_F(HostilePeer, TheEngineRendersEveryFrameWithinItsMemoryAndThenShowsANormal
     }
 
     // The sampler's region and slices as large as an int goes, at a tempo of 0, then a note.
-    send(field(PeerOutMessage("/quenlark/device"), samplerId, "params").s("region").i(1).i(2147483647));
-    send(field(PeerOutMessage("/quenlark/device"), samplerId, "params").s("playbackMode").i(2));
-    send(field(PeerOutMessage("/quenlark/device"), samplerId, "params").s("sliceBy").i(1));
-    send(field(PeerOutMessage("/quenlark/device"), samplerId, "params").s("sliceRegions").i(2147483647));
-    send(field(PeerOutMessage("/quenlark/device"), samplerId, "params").s("warp").i(1));
+    send(liveField(PeerOutMessage("/quenlark/device"), samplerId, "params").s("region").i(1).i(2147483647));
+    send(liveField(PeerOutMessage("/quenlark/device"), samplerId, "params").s("playbackMode").i(2));
+    send(liveField(PeerOutMessage("/quenlark/device"), samplerId, "params").s("sliceBy").i(1));
+    send(liveField(PeerOutMessage("/quenlark/device"), samplerId, "params").s("sliceRegions").i(2147483647));
+    send(liveField(PeerOutMessage("/quenlark/device"), samplerId, "params").s("warp").i(1));
     sendParam(samplerId, "bpm", {0.0f});
     settle();
     runFrames(5);
-    send(field(PeerOutMessage("/quenlark/device"), samplerId, "notes").i(60).i(127));
+    send(liveField(PeerOutMessage("/quenlark/device"), samplerId, "notes").i(60).i(127));
     settle();
     runFrames(30);
     ASSERT_FALSE(HasFatalFailure());

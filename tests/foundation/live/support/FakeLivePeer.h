@@ -52,6 +52,12 @@ class PeerOutMessage {
     void* message; // lo_message
 };
 
+// A message of the Live side begun as its devices begin every field: time, beat, object id,
+// field name; the values follow.
+inline PeerOutMessage& liveField(PeerOutMessage&& message, int id, const std::string& name) {
+    return message.f(0).f(0).i(id).s(name);
+}
+
 // A stand-in for the Live side on loopback UDP: the control surface and the two device
 // ports, each bound to one socket, plus a sending socket, all on one loopback address
 // (127.0.0.1, or another such as 127.0.0.2 to play a second computer). Encoding and

@@ -16,6 +16,7 @@
 namespace {
 
 using quenlark::foundation::testing::FakeLivePeer;
+using quenlark::foundation::testing::liveField;
 using quenlark::foundation::testing::PeerMessage;
 using quenlark::foundation::testing::PeerOutMessage;
 using quenlark::lumatrope::testing::SamplerFixtures;
@@ -25,11 +26,6 @@ constexpr int trackId = 1;
 constexpr int masterId = 2;
 constexpr int deviceId = 10;
 const glm::ivec2 renderSize{64, 48};
-
-// A message of the Live side begun: time, beat, object id, field; the values follow.
-PeerOutMessage& field(PeerOutMessage&& message, int id, const std::string& name) {
-    return message.f(0).f(0).i(id).s(name);
-}
 
 class SimplerOverUdp : public ::testing::Test {
   protected:
@@ -49,19 +45,19 @@ class SimplerOverUdp : public ::testing::Test {
         send(PeerOutMessage("/quenlark/song").f(0).f(0).s("tracks").i(trackId).i(0));
         send(PeerOutMessage("/quenlark/song").f(0).f(0).s("master_track").i(masterId));
         for (const int track : {trackId, masterId})
-            send(field(PeerOutMessage("/quenlark/track"), track, "volume").f(0.85f));
-        send(field(PeerOutMessage("/quenlark/track"), trackId, "type").i(2));
-        send(field(PeerOutMessage("/quenlark/track"), trackId, "output_routing_type").i(0).i(0));
-        send(field(PeerOutMessage("/quenlark/chain"), trackId, "devices").i(deviceId).i(0));
-        send(field(PeerOutMessage("/quenlark/device"), deviceId, "class").s("simpler"));
-        send(field(PeerOutMessage("/quenlark/device"), deviceId, "version").i(3));
-        send(field(PeerOutMessage("/quenlark/device"), deviceId, "app").i(0));
-        send(field(PeerOutMessage("/quenlark/device"), deviceId, "role").s("instrument"));
-        send(field(PeerOutMessage("/quenlark/native_device"), deviceId, "is_active").i(1));
-        send(field(PeerOutMessage("/quenlark/device"), deviceId, "params").s("voices").i(2));
-        send(field(PeerOutMessage("/quenlark/device"), deviceId, "params").s("blending").s("Alpha"));
-        send(field(PeerOutMessage("/quenlark/device"), deviceId, "params").s("region").i(1).i(100));
-        send(field(PeerOutMessage("/quenlark/device"), deviceId, "params").s("path").s(clip));
+            send(liveField(PeerOutMessage("/quenlark/track"), track, "volume").f(0.85f));
+        send(liveField(PeerOutMessage("/quenlark/track"), trackId, "type").i(2));
+        send(liveField(PeerOutMessage("/quenlark/track"), trackId, "output_routing_type").i(0).i(0));
+        send(liveField(PeerOutMessage("/quenlark/chain"), trackId, "devices").i(deviceId).i(0));
+        send(liveField(PeerOutMessage("/quenlark/device"), deviceId, "class").s("simpler"));
+        send(liveField(PeerOutMessage("/quenlark/device"), deviceId, "version").i(3));
+        send(liveField(PeerOutMessage("/quenlark/device"), deviceId, "app").i(0));
+        send(liveField(PeerOutMessage("/quenlark/device"), deviceId, "role").s("instrument"));
+        send(liveField(PeerOutMessage("/quenlark/native_device"), deviceId, "is_active").i(1));
+        send(liveField(PeerOutMessage("/quenlark/device"), deviceId, "params").s("voices").i(2));
+        send(liveField(PeerOutMessage("/quenlark/device"), deviceId, "params").s("blending").s("Alpha"));
+        send(liveField(PeerOutMessage("/quenlark/device"), deviceId, "params").s("region").i(1).i(100));
+        send(liveField(PeerOutMessage("/quenlark/device"), deviceId, "params").s("path").s(clip));
     }
 
     // Applies what has arrived until the condition holds; false after five seconds.
@@ -156,7 +152,7 @@ TEST_F(SimplerOverUdp, TheDeviceHearsItsClipLoadAndANoteShowsTheFrameItReaches) 
     // A note arriving at clock time t shows, at t + 2.02 s, frame floor(2.02 x 25) = 50.
     const double noteTime = now += 1.0;
     clock.set(noteTime);
-    send(field(PeerOutMessage("/quenlark/device"), deviceId, "notes").i(60).i(127));
+    send(liveField(PeerOutMessage("/quenlark/device"), deviceId, "notes").i(60).i(127));
     ASSERT_TRUE(applyUntil([&] { return !device()->getNoteBuffer().empty(); }));
     frame(noteTime);
     frame(noteTime + 2.02);
