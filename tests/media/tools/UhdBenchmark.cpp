@@ -16,7 +16,8 @@ namespace {
 namespace fixtures = platform::media::testing;
 
 constexpr int requestCount = 50;
-constexpr double clipSeconds = 4.0;
+constexpr double clipSeconds = 8.0;
+constexpr int sequentialPasses = 5;
 constexpr std::int64_t frameDuration = 10'000'000 / 30;
 
 struct UhdClip {
@@ -46,11 +47,12 @@ const std::vector<UhdClip>& uhdClips() {
 // and renamed, so that an interrupted run leaves no half clip behind.
 std::filesystem::path cachedClip(const UhdClip& clip) {
     const auto folder = std::filesystem::temp_directory_path() / "lumatrope-media-benchmark";
-    const auto path = folder / clip.fileName;
+    const std::string fileName = std::to_string(int(clipSeconds)) + "s-" + clip.fileName;
+    const auto path = folder / fileName;
     if (std::filesystem::exists(path))
         return path;
     std::filesystem::create_directories(folder);
-    const auto partial = folder / (std::string("partial-") + clip.fileName);
+    const auto partial = folder / ("partial-" + fileName);
     std::vector<std::string> arguments = {"-f", "lavfi", "-i",
                                           "testsrc2=s=3840x2160:r=30:d=" + std::to_string(clipSeconds)};
     arguments.insert(arguments.end(), clip.encoderArguments.begin(), clip.encoderArguments.end());
@@ -71,21 +73,29 @@ double timedPass(Pass&& pass, int& frames, std::vector<double>& processorPerFram
 }
 
 void sequentialDecoding(const UhdClip& clip, const std::string& path) {
-    std::vector<double> bareRates, ourRates, bareProcessor, ourProcessor;
+    std::vector<double> bareRates, ourRates, pairRatios, bareProcessor, ourProcessor;
     int bareFrames = 0, ourFrames = 0;
-    for (int pass = 0; pass < 3; ++pass) {
+    // A first pass of each, untimed: the allocator keeps large pictures' memory only once
+    // it has seen them freed, so whichever ran first would pay for every page of it.
+    bareDecodingRate(path, 0, bareFrames);
+    readerDecodingRate(path, ourFrames);
+    for (int pass = 0; pass < sequentialPasses; ++pass) {
         bareRates.push_back(timedPass([&](int& frames) { return bareDecodingRate(path, 0, frames); },
                                       bareFrames, bareProcessor));
         ourRates.push_back(timedPass([&](int& frames) { return readerDecodingRate(path, frames); }, ourFrames,
                                      ourProcessor));
+        pairRatios.push_back(ourRates.back() / bareRates.back());
     }
-    std::printf("(d) %s: %d frames decoded by both, median of 3 alternating passes\n", clip.name,
-                bareFrames == ourFrames ? ourFrames : -1);
+    std::printf("(d) %s: %d frames decoded by both, median of %d alternating passes\n", clip.name,
+                bareFrames == ourFrames ? ourFrames : -1, sequentialPasses);
     const std::string what =
         std::string("(d) ") + clip.name +
         " sequential decoding: bare with FFmpeg's default threading to decoded pictures, "
         "ours through the threaded reader to NV12";
     printPair(what.c_str(), median(ourRates), median(bareRates), "frames/s", ">= 0.9 and >= 60 frames/s");
+    // Each pair ran within a second or two of itself, so its ratio shrugs off what other
+    // programs on the machine did in between.
+    std::printf("  median ratio of the alternating pairs: %.3f\n", median(pairRatios));
     std::printf("  processor time of all threads per frame: bare %.2f ms, ours %.2f ms (ratio %.3f)\n",
                 median(bareProcessor), median(ourProcessor), median(ourProcessor) / median(bareProcessor));
 }
