@@ -3,6 +3,7 @@
 #include "engine/plugins/BeatMultiplier.h"
 #include "foundation/diagnostics/Console.h"
 #include "foundation/live/model/AbletonDeviceRepresentation.h"
+#include "plugins/instruments/voices/ParameterUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +33,6 @@ constexpr int beatsSwitchVersion = 4;
 constexpr int percentageMessageVersion = 3;
 
 constexpr float percentDivisor = 100.0f;
-constexpr float secondsPerMillisecond = 0.001f;
 
 Simpler::AssetMaker& assetMaker() {
     static Simpler::AssetMaker maker = quenlark::lumatrope::createSimplerAsset;
