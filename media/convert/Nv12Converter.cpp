@@ -1,14 +1,6 @@
 #include "media/convert/Nv12Converter.h"
 
-#include "render/Renderer.h"
-
 namespace quenlark::lumatrope {
-
-namespace {
-
-constexpr TextureFormat outputFormat{true, false, WrapMode::ClampToEdge, 1};
-
-} // namespace
 
 Nv12Converter::Nv12Converter() : pass("pass.vert", "nv12.frag") {}
 
@@ -17,7 +9,7 @@ std::shared_ptr<Texture> Nv12Converter::convert(const std::uint8_t* data, std::u
     const auto layout = Nv12Texture::check(data, length, size, pitch);
     if (!layout)
         return {};
-    auto target = takeTarget(size);
+    auto target = targets.take(size);
     upload(data, size, pitch, *layout);
     draw(*planes, target);
     return target->getColorTexture();
@@ -31,20 +23,7 @@ void Nv12Converter::draw(const Nv12Texture& frame, const std::shared_ptr<Fbo>& t
 }
 
 std::shared_ptr<Fbo> Nv12Converter::makeTarget(glm::ivec2 size) {
-    return Renderer::getInstance()->createFbo(size, outputFormat);
-}
-
-std::shared_ptr<Fbo> Nv12Converter::takeTarget(glm::ivec2 size) {
-    std::erase_if(targets, [size](const auto& target) { return target->getSize() != size; });
-    for (const auto& target : targets) {
-        // Only this list and the frame buffer itself hold it: no frame shows it any more.
-        if (target.use_count() == 1 && target->getColorTexture().use_count() == 2)
-            return target;
-    }
-    auto target = makeTarget(size);
-    if (targets.size() < keptTargets)
-        targets.push_back(target);
-    return target;
+    return ConversionTargets::make(size);
 }
 
 void Nv12Converter::upload(const std::uint8_t* data, glm::ivec2 size, std::int32_t pitch,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/convert/ConversionTargets.h"
 #include "media/convert/Nv12Texture.h"
 #include "render/Fbo.h"
 #include "render/ShaderProcessor.h"
@@ -9,7 +10,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace quenlark::lumatrope {
 
@@ -38,15 +38,10 @@ class Nv12Converter {
     static std::shared_ptr<Fbo> makeTarget(glm::ivec2 size);
 
   private:
-    // Output buffers kept for reuse: a converted frame usually replaces the one before it,
-    // so two or three serve a reader.
-    static constexpr std::size_t keptTargets = 3;
-
-    std::shared_ptr<Fbo> takeTarget(glm::ivec2 size);
     void upload(const std::uint8_t* data, glm::ivec2 size, std::int32_t pitch, const Nv12Layout& layout);
 
     ShaderProcessor pass;
-    std::vector<std::shared_ptr<Fbo>> targets;
+    ConversionTargets targets;
     // The two planes, kept while the picture size stays.
     std::shared_ptr<Nv12Texture> planes;
 };

@@ -1,6 +1,7 @@
 #include "media/convert/Nv12Texture.h"
 
 #include "foundation/diagnostics/Console.h"
+#include "media/convert/VideoPlanes.h"
 #include "render/Renderer.h"
 
 #include <epoxy/gl.h>
@@ -11,7 +12,6 @@ namespace quenlark::lumatrope {
 
 namespace {
 
-constexpr TextureFormat planeFormat{false, false, WrapMode::ClampToEdge, 1};
 // How the picture is stored: top row first.
 constexpr TextureFormat pictureFormat{true, false, WrapMode::ClampToEdge, 1};
 
@@ -21,12 +21,6 @@ void reportRefusedFrame(std::uint32_t length, glm::ivec2 size, std::int32_t pitc
         2, "Refused a video frame of " + std::to_string(size.x) + " x " + std::to_string(size.y) +
                " pixels with pitch " + std::to_string(pitch) + " in " + std::to_string(length) +
                " bytes: " + reason));
-}
-
-int maximumTextureSize() {
-    GLint largest = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-    return largest;
 }
 
 // Uploads one plane into the bound texture, rows `rowLength` pixels apart.
@@ -67,9 +61,9 @@ std::shared_ptr<Nv12Texture> Nv12Texture::upload(const std::uint8_t* data, std::
 Nv12Texture::Nv12Texture(const std::uint8_t* data, glm::ivec2 size, std::int32_t pitch,
                          const Nv12Layout& layout)
     : Texture(pictureFormat),
-      luma(std::make_shared<OpenGLTexture>(data, GL_RED, GL_RED, size, pitch, planeFormat)),
+      luma(std::make_shared<OpenGLTexture>(data, GL_RED, GL_RED, size, pitch, videoPlaneFormat)),
       chroma(std::make_shared<OpenGLTexture>(data + layout.chromaOffset, GL_RG, GL_RG, layout.chromaSize,
-                                             layout.chromaRowLength, planeFormat)) {}
+                                             layout.chromaRowLength, videoPlaneFormat)) {}
 
 void Nv12Texture::replace(const std::uint8_t* data, std::int32_t pitch, const Nv12Layout& layout) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -134,6 +134,11 @@ std::shared_ptr<Texture> FfmpegVideoReader::takeFrame() {
         return nullptr;
     frameTime = sample->time;
     frameDuration = sample->duration;
+    if (!sample->picture.isEmpty()) {
+        if (!pictureConverter)
+            pictureConverter = std::make_unique<DecodedPictureConverter>();
+        return pictureConverter->convert(sample->picture);
+    }
     if (!converter)
         converter = std::make_unique<Nv12Converter>();
     const auto& frame = sample->frame;

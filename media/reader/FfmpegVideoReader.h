@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/assets/MovieAsset.h"
+#include "media/convert/DecodedPictureConverter.h"
 #include "media/convert/Nv12Converter.h"
 #include "platform/media/MediaFile.h"
 #include "platform/media/SampleReader.h"
@@ -87,7 +88,8 @@ class FfmpegVideoReader : private platform::media::SampleReaderCallback {
     std::atomic<std::int64_t> sampleDuration{0};
     std::atomic<bool> readPending{false};
     std::unique_ptr<platform::media::SampleReader> sourceReader;
-    // Made on first use, on the message thread.
+    // Made on first use, on the message thread: samples come as decoded pictures or as NV12.
+    std::unique_ptr<DecodedPictureConverter> pictureConverter;
     std::unique_ptr<Nv12Converter> converter;
 
     // The number of the current `open`; answers are handled one at a time under

@@ -52,7 +52,7 @@ bool picturesStandAlone(const AVCodec& codec) {
 } // namespace
 
 int DecodingThreads::limit() {
-    return 2 * mostForOneDecoder();
+    return 4 * mostForOneDecoder();
 }
 
 int DecodingThreads::lent() {

@@ -10,9 +10,10 @@ namespace quenlark::platform::media {
 // up decodes on its caller's thread alone, as small pictures always do.
 class DecodingThreads {
   public:
-    // Threads all open decoders may start together: twice what one decoder takes at most
-    // (the cores this process may use, and one more), enough for two large clips at full
-    // speed while one replaces another.
+    // Threads all open decoders may start together: four times what one decoder takes at
+    // most (the cores this process may use, and one more). A clip whose pictures stand alone
+    // holds two lots while it plays forward (slices for jumps, a pipeline for playing on), so
+    // that is enough for two large clips at full speed while one replaces another.
     static int limit();
     // Threads the open decoders hold now.
     static int lent();

@@ -1,5 +1,7 @@
 #include "platform/media/Nv12FrameWriter.h"
+
 #include "platform/media/DeepPlanarWriter.h"
+#include "platform/media/PictureRange.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -19,25 +21,6 @@ namespace {
 // Enough bands to share a picture among every core of a large machine.
 constexpr int maximumBands = 32;
 
-// The JPEG-range formats as their video-range twins with the range said separately, as
-// the scaler wants them.
-AVPixelFormat withoutRangeInName(AVPixelFormat format) {
-    switch (format) {
-    case AV_PIX_FMT_YUVJ420P:
-        return AV_PIX_FMT_YUV420P;
-    case AV_PIX_FMT_YUVJ422P:
-        return AV_PIX_FMT_YUV422P;
-    case AV_PIX_FMT_YUVJ444P:
-        return AV_PIX_FMT_YUV444P;
-    case AV_PIX_FMT_YUVJ440P:
-        return AV_PIX_FMT_YUV440P;
-    case AV_PIX_FMT_YUVJ411P:
-        return AV_PIX_FMT_YUV411P;
-    default:
-        return format;
-    }
-}
-
 // One row of the chroma planes woven into pairs of samples, 16 pairs at a time where the
 // processor has vector instructions.
 void weaveChromaRow(const std::uint8_t* u, const std::uint8_t* v, std::uint8_t* out, int width) {
@@ -54,11 +37,6 @@ void weaveChromaRow(const std::uint8_t* u, const std::uint8_t* v, std::uint8_t* 
         out[2 * column] = u[column];
         out[2 * column + 1] = v[column];
     }
-}
-
-bool isFullRange(const AVFrame& picture) {
-    const auto format = static_cast<AVPixelFormat>(picture.format);
-    return picture.color_range == AVCOL_RANGE_JPEG || withoutRangeInName(format) != format;
 }
 
 } // namespace

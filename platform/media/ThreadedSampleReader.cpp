@@ -6,7 +6,7 @@
 namespace quenlark::platform::media {
 
 OpenedSampleReader ThreadedSampleReader::open(const std::string& path, SampleReaderCallback& callback) {
-    auto opened = VideoDecoder::open(path);
+    auto opened = VideoDecoder::open(path, PictureForm::AsDecoded);
     if (opened.status != OpenStatus::Opened)
         return {opened.status, nullptr, {0, 0}};
     const glm::ivec2 size = opened.decoder->getFrameSize();

@@ -20,7 +20,7 @@ namespace quenlark::platform::media {
 class ThreadedSampleReader : public SampleReader {
   public:
     // Opens the file at a UTF-8 path for reading with answers to `callback`, which must
-    // outlive the reader.
+    // outlive the reader. Pictures come as decoded where the graphics device can convert them.
     static OpenedSampleReader open(const std::string& path, SampleReaderCallback& callback);
 
     ThreadedSampleReader(std::unique_ptr<SampleSource> source, SampleReaderCallback& callback);

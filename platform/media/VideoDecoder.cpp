@@ -38,7 +38,7 @@ void runOnCodecThreads(AVCodecContext& codec, int bands, const std::function<voi
 
 } // namespace
 
-VideoDecoder::Opened VideoDecoder::open(const std::string& path) {
+VideoDecoder::Opened VideoDecoder::open(const std::string& path, PictureForm form) {
     auto file = MediaFile::open(path);
     if (!file)
         return {OpenStatus::NoSource, nullptr};
@@ -61,13 +61,13 @@ VideoDecoder::Opened VideoDecoder::open(const std::string& path) {
             file->getContext()->streams[index]->discard = AVDISCARD_ALL;
     }
     return {OpenStatus::Opened, std::unique_ptr<VideoDecoder>(new VideoDecoder(
-                                    std::move(file), stream, std::move(threads), std::move(context)))};
+                                    std::move(file), stream, std::move(threads), std::move(context), form))};
 }
 
 VideoDecoder::VideoDecoder(std::unique_ptr<MediaFile> openedFile, AVStream* videoStream,
-                           DecodingThreads decodingThreads, CodecContextHandle codecContext)
+                           DecodingThreads decodingThreads, CodecContextHandle codecContext, PictureForm form)
     : file(std::move(openedFile)), stream(videoStream), threads(std::move(decodingThreads)),
-      codec(std::move(codecContext)), packet(av_packet_alloc()),
+      codec(std::move(codecContext)), packet(av_packet_alloc()), pictureForm(form),
       frameSize(stream->codecpar->width, stream->codecpar->height),
       startTime(stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time) {
     picturesComeAlone = DecodingThreads::picturesComeAlone(*codec);
@@ -87,6 +87,8 @@ FrameRate VideoDecoder::getFrameRate() const {
 }
 
 std::unique_ptr<VideoSample> VideoDecoder::readNext() {
+    if (deliveredSinceSeek && picturesComeAlone && !pipelineRunning)
+        startPipeline();
     while (!ended && !isCancelled()) {
         if (!lookahead && !decodeFirstPicture())
             break;
@@ -101,6 +103,7 @@ std::unique_ptr<VideoSample> VideoDecoder::readNext() {
         if (!current->picture && !decodePacketOf(*current))
             continue;
         seeking = false;
+        deliveredSinceSeek = true;
         return deliver(*current, duration);
     }
     ended = !isCancelled();
@@ -125,6 +128,7 @@ bool VideoDecoder::decodeFirstPicture() {
 }
 
 void VideoDecoder::seek(std::int64_t time) {
+    deliveredSinceSeek = false;
     seekTarget = time;
     seeking = true;
     firstAfterSeek = true;
@@ -144,6 +148,11 @@ void VideoDecoder::seekContainer(std::int64_t position) {
             av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE);
     }
     avcodec_flush_buffers(codec.get());
+    // Pictures the pipeline is decoding are dropped when done, not waited for.
+    if (pipelineRunning)
+        pipeline->restart();
+    pipelineRunning = false;
+    sentAhead.clear();
     lookahead.reset();
     lastTime = -1;
     draining = false;
@@ -184,8 +193,19 @@ std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::decodeTimed() {
     return timed;
 }
 
-// The next packet of the stream, timed as its picture will be.
+// The next packet of the stream, timed as its picture will be: the oldest sent to the running
+// pipeline, which is kept full first.
 std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::readTimedPacket() {
+    if (pipelineRunning)
+        fillPipeline();
+    if (sentAhead.empty())
+        return readPacketFromFile();
+    auto next = std::move(sentAhead.front());
+    sentAhead.pop_front();
+    return next;
+}
+
+std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::readPacketFromFile() {
     PacketHandle read(av_packet_alloc());
     while (read && !isCancelled() && av_read_frame(file->getContext(), read.get()) >= 0) {
         if (read->stream_index == stream->index) {
@@ -196,6 +216,30 @@ std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::readTimedPacket() {
         av_packet_unref(read.get());
     }
     return nullptr;
+}
+
+// Pictures already read decode in slices; those read from now on go through the pipeline.
+// Pictures too small for threads of the decoder's own are too small for it too.
+void VideoDecoder::startPipeline() {
+    if (!pipeline && threads.count() > 1)
+        pipeline = PicturePipeline::open(*stream);
+    pipelineRunning = pipeline != nullptr;
+}
+
+void VideoDecoder::fillPipeline() {
+    while (std::ssize(sentAhead) < pipeline->getDepth() && sendOneAhead()) {
+    }
+}
+
+// Reads the next packet into `sentAhead` and sends it to the pipeline.
+bool VideoDecoder::sendOneAhead() {
+    auto timed = readPacketFromFile();
+    if (!timed)
+        return false;
+    timed->pipelineNumber = nextPipelineNumber++;
+    pipeline->send(*timed->packet, timed->pipelineNumber);
+    sentAhead.push_back(std::move(timed));
+    return true;
 }
 
 std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::timedAt(std::int64_t timestamp,
@@ -214,6 +258,11 @@ std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::timedAt(std::int64_t t
 }
 
 bool VideoDecoder::decodePacketOf(TimedPicture& timed) {
+    if (timed.pipelineNumber >= 0) {
+        timed.picture = pipeline->take(timed.pipelineNumber);
+        timed.packet.reset();
+        return timed.picture != nullptr;
+    }
     FrameHandle picture(av_frame_alloc());
     if (!picture || avcodec_send_packet(codec.get(), timed.packet.get()) < 0 ||
         avcodec_receive_frame(codec.get(), picture.get()) < 0)
@@ -239,12 +288,16 @@ std::int64_t VideoDecoder::durationOf(const TimedPicture& current, const TimedPi
     return duration;
 }
 
-std::unique_ptr<VideoSample> VideoDecoder::deliver(const TimedPicture& picture, std::int64_t duration) {
+std::unique_ptr<VideoSample> VideoDecoder::deliver(TimedPicture& picture, std::int64_t duration) {
     auto sample = std::make_unique<VideoSample>();
     sample->time = picture.time;
     sample->duration = duration;
-    sample->frame = Nv12Frame(frameSize, blockPool.get());
     lastDuration = duration;
+    if (pictureForm == PictureForm::AsDecoded && DecodedPicture::canKeep(*picture.picture, frameSize)) {
+        sample->picture = DecodedPicture(std::move(picture.picture));
+        return sample;
+    }
+    sample->frame = Nv12Frame(frameSize, blockPool.get());
     const auto runBands = [this](int bands, const std::function<void(int)>& job) {
         runOnCodecThreads(*codec, bands, job);
     };

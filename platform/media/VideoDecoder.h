@@ -4,6 +4,7 @@
 #include "platform/media/FfmpegHandles.h"
 #include "platform/media/MediaFile.h"
 #include "platform/media/Nv12FrameWriter.h"
+#include "platform/media/PicturePipeline.h"
 #include "platform/media/SampleReader.h"
 #include "platform/media/SampleSource.h"
 #include "platform/media/VideoSample.h"
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -23,11 +25,17 @@ struct FrameRate {
     int denominator = 0;
 };
 
-// The first video stream of a file decoded on the caller's thread, one NV12 sample per
-// call, in presentation order; large pictures are decoded with threads of the decoder's
+// How samples hold their pictures: always written as NV12, or kept as decoded where the
+// graphics device can convert them (see DecodedPicture), else written as NV12.
+enum class PictureForm { Nv12, AsDecoded };
+
+// The first video stream of a file decoded on the caller's thread, one sample per call, in
+// presentation order; large pictures are decoded with threads of the decoder's
 // own besides (see DecodingThreads). Seeks are accurate: after `seek`, the next sample is the
 // one covering the wanted time; pictures before it are decoded and dropped unconverted, or,
-// where every picture stands alone, dropped undecoded.
+// where every picture stands alone, dropped undecoded. Such pictures decode in slices on
+// the decoder's threads right after a seek, and several at once (PicturePipeline) from the
+// second picture read in order on.
 class VideoDecoder : public SampleSource {
   public:
     struct Opened {
@@ -35,7 +43,7 @@ class VideoDecoder : public SampleSource {
         std::unique_ptr<VideoDecoder> decoder;
     };
 
-    static Opened open(const std::string& path);
+    static Opened open(const std::string& path, PictureForm form = PictureForm::Nv12);
     ~VideoDecoder() override;
 
     VideoDecoder(const VideoDecoder&) = delete;
@@ -62,16 +70,22 @@ class VideoDecoder : public SampleSource {
         PacketHandle packet;
         std::int64_t time = 0;
         std::int64_t nominalDuration = 0;
+        // Its number in the pipeline, where its packet was sent there.
+        std::int64_t pipelineNumber = -1;
     };
 
     VideoDecoder(std::unique_ptr<MediaFile> openedFile, AVStream* videoStream,
-                 DecodingThreads decodingThreads, CodecContextHandle codecContext);
+                 DecodingThreads decodingThreads, CodecContextHandle codecContext, PictureForm form);
 
     bool isCancelled() const { return cancelFlag != nullptr && cancelFlag->load(); }
     AVFrame* decodePicture();
     std::unique_ptr<TimedPicture> readTimed();
     std::unique_ptr<TimedPicture> decodeTimed();
     std::unique_ptr<TimedPicture> readTimedPacket();
+    std::unique_ptr<TimedPicture> readPacketFromFile();
+    void startPipeline();
+    void fillPipeline();
+    bool sendOneAhead();
     std::unique_ptr<TimedPicture> timedAt(std::int64_t timestamp, std::int64_t nominalDuration);
     bool decodePacketOf(TimedPicture& timed);
     bool reachesSeekTarget(const TimedPicture& current, std::int64_t duration,
@@ -79,7 +93,7 @@ class VideoDecoder : public SampleSource {
     std::int64_t durationOf(const TimedPicture& current, const TimedPicture* next) const;
     void seekContainer(std::int64_t position);
     bool decodeFirstPicture();
-    std::unique_ptr<VideoSample> deliver(const TimedPicture& picture, std::int64_t duration);
+    std::unique_ptr<VideoSample> deliver(TimedPicture& picture, std::int64_t duration);
 
     std::unique_ptr<MediaFile> file;
     AVStream* stream;
@@ -87,6 +101,7 @@ class VideoDecoder : public SampleSource {
     DecodingThreads threads;
     CodecContextHandle codec;
     PacketHandle packet;
+    PictureForm pictureForm;
     Nv12FrameWriter writer;
     std::shared_ptr<FrameBlockPool> blockPool = std::make_shared<FrameBlockPool>();
     glm::ivec2 frameSize;
@@ -94,6 +109,15 @@ class VideoDecoder : public SampleSource {
     std::int64_t frameDuration = 0;
     // Each picture comes out of its own packet at once: the look-ahead is read, not decoded.
     bool picturesComeAlone = false;
+
+    // Opened when pictures that stand alone first play forward (tried again each time while
+    // the shared bound has no threads for it); running until the next seek.
+    std::unique_ptr<PicturePipeline> pipeline;
+    bool pipelineRunning = false;
+    // Packets read ahead and sent to the running pipeline, in order.
+    std::deque<std::unique_ptr<TimedPicture>> sentAhead;
+    std::int64_t nextPipelineNumber = 0;
+    bool deliveredSinceSeek = false;
 
     // The picture after the one being delivered: its time bounds the delivered one's end.
     std::unique_ptr<TimedPicture> lookahead;

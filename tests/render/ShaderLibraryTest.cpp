@@ -18,6 +18,7 @@ const std::set<std::string> expectedNames{
     "checkerboard.frag",
     "consolidate.frag",
     "nv12.frag",
+    "yuvPlanes.frag",
     "rotateResize.frag",
     "rotateResizeAlphaBlend.frag",
     "rotateResizeAddPlusBlend.frag",

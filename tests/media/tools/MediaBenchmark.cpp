@@ -1,15 +1,16 @@
 // media_benchmark: the FFmpeg reader layer and the NV12 pass beside bare FFmpeg and bare
 // GL doing the same work, in one run. On a 10 s 1920 x 1080 H.264 clip the ffmpeg tool
 // makes first:
-//   (a) sequential decoding to NV12 vs decoding alone with one thread, frames per second;
+//   (a) sequential decoding through the reader vs decoding alone with one thread, frames per second;
 //   (b) 50 random frame-accurate requests vs a bare seek-and-decode loop, mean latency;
 //   (c) the NV12 conversion pass vs bare GL uploading both planes and drawing them, each
-//       into objects made once.
+//       into objects made once; beside it, the pass from a picture kept as decoded.
 // On 3840 x 2160 clips in H.264, HEVC and ProRes 422 HQ (see UhdBenchmark.h):
 //   (d) sequential decoding vs bare FFmpeg with its default threading;
 //   (e) 50 random frame-accurate requests vs bare single-threaded seek and decode.
 // Usage: media_benchmark [1080p|uhd]; with no argument both parts run.
 
+#include "media/convert/DecodedPictureConverter.h"
 #include "media/convert/Nv12Converter.h"
 #include "platform/media/VideoDecoder.h"
 #include "render/OpenGLFbo.h"
@@ -23,6 +24,7 @@
 #include "tests/render/RenderTestSupport.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,7 +60,7 @@ void sequentialDecoding(const std::string& path) {
     std::printf("(a) %d frames decoded by both, median of 5 alternating passes\n",
                 bareFrames == ourFrames ? ourFrames : -1);
     printPair("(a) sequential decoding: bare with one thread to decoded pictures, ours through the threaded "
-              "reader to NV12",
+              "reader to pictures the graphics device converts",
               median(ourRates), median(bareRates), "frames/s", ">= 0.9, higher is better");
     std::printf("  the same decoding to NV12 on the caller's thread (readNext): %.2f frames/s\n",
                 median(synchronousRates));
@@ -69,8 +71,23 @@ void randomRequests(const std::string& path) {
     const double bareMean = bareRequestMean(path, times, 10'000'000 / 30);
     const auto ours = readerRequests(path, times);
     std::printf("(b) %d of %d requests answered with the covering frame\n", ours.accurate, requestCount);
-    printPair("(b) random frame-accurate requests: bare seek and decode, ours seek and read to NV12",
+    printPair("(b) random frame-accurate requests: bare seek and decode, ours seek and read to pictures the "
+              "graphics device converts",
               ours.meanMilliseconds, bareMean, "ms mean", "<= 1.1, lower is better");
+}
+
+// The reader's pictures as decoded (three planes) through their own pass, beside the same
+// picture written as NV12 through the NV12 pass.
+void decodedPicturePass(const std::string& path, const std::function<void()>& convertNv12) {
+    auto decoder = VideoDecoder::open(path, PictureForm::AsDecoded).decoder;
+    const auto sample = decoder->readNext();
+    DecodedPictureConverter converter;
+    std::shared_ptr<Texture> kept;
+    const auto times =
+        support::timeAlternating([&] { kept = converter.convert(sample->picture); }, convertNv12, 21, 10);
+    std::printf("  the same picture kept as decoded, through DecodedPictureConverter: %.2f ms per frame "
+                "(the NV12 pass beside it: %.2f ms)\n",
+                times.first, times.second);
 }
 
 void conversionPass(const std::string& path) {
@@ -128,6 +145,7 @@ void conversionPass(const std::string& path) {
     printPair("(c) NV12 conversion at 1920 x 1080: bare GL uploads both planes into kept textures and draws "
               "into a kept target, ours converts through Nv12Converter",
               times.first, times.second, "ms per frame", "<= 1.1, lower is better");
+    decodedPicturePass(path, convert);
 }
 
 // Two-second groups of pictures, as cameras and editors commonly write them.

@@ -91,7 +91,7 @@ void sequentialDecoding(const UhdClip& clip, const std::string& path) {
     const std::string what =
         std::string("(d) ") + clip.name +
         " sequential decoding: bare with FFmpeg's default threading to decoded pictures, "
-        "ours through the threaded reader to NV12";
+        "ours through the threaded reader to pictures the graphics device converts";
     printPair(what.c_str(), median(ourRates), median(bareRates), "frames/s", ">= 0.9 and >= 60 frames/s");
     // Each pair ran within a second or two of itself, so its ratio shrugs off what other
     // programs on the machine did in between.
@@ -108,7 +108,7 @@ void randomRequests(const UhdClip& clip, const std::string& path) {
                 requestCount);
     const std::string what = std::string("(e) ") + clip.name +
                              " random frame-accurate requests: bare single-threaded seek and decode, ours "
-                             "seek and read to NV12";
+                             "seek and read to pictures the graphics device converts";
     printPair(what.c_str(), ours.meanMilliseconds, bareMean, "ms mean", "<= 1.1, lower is better");
 }
 

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -54,9 +55,9 @@ TEST(DecodingThreadsTest, JumpsAfterThreadedPlayDeliverTheWantedFrame) {
         int readOn; // frames read in order after the jump
     };
     // Forward into a later group, back to just after a key frame, onto a key frame, the
-    // last frame and on to the end, the first, across a key frame while reading on, and
-    // one frame forward.
-    const Jump jumps[] = {{45, 3}, {13, 2}, {12, 1}, {59, 1}, {0, 5}, {30, 12}, {43, 1}, {44, 0}};
+    // last frame and on to the end, the first, across a key frame while reading on,
+    // one frame forward, and playing on to the end.
+    const Jump jumps[] = {{45, 3}, {13, 2}, {12, 1}, {59, 1}, {0, 5}, {30, 12}, {43, 1}, {44, 0}, {50, 10}};
     for (const char* codec : {"H.264", "HEVC", "ProRes"}) {
         SCOPED_TRACE(codec);
         auto decoder = openDecoder(MediaFixtures::get().largeRamp(codec));
@@ -76,6 +77,34 @@ TEST(DecodingThreadsTest, JumpsAfterThreadedPlayDeliverTheWantedFrame) {
     }
 }
 
+// The clip with the header of one picture's packet overwritten, so that it does not decode.
+std::filesystem::path withDamagedPicture(const std::filesystem::path& clip, int damaged) {
+    auto file = MediaFile::open(clip.string());
+    std::int64_t position = -1;
+    PacketHandle packet(av_packet_alloc());
+    for (int index = 0; index <= damaged && av_read_frame(file->getContext(), packet.get()) >= 0; ++index) {
+        position = packet->pos;
+        av_packet_unref(packet.get());
+    }
+    const auto copy = MediaFixtures::get().freshPath("damaged.mov");
+    std::filesystem::copy_file(clip, copy);
+    std::fstream bytes(copy, std::ios::in | std::ios::out | std::ios::binary);
+    bytes.seekp(position);
+    bytes.write("\0\0\0\0\0\0\0\0", 8);
+    return copy;
+}
+
+TEST(DecodingThreadsTest, ADamagedPictureAmongThoseDecodedAtOnceIsSkipped) {
+    const int damaged = 10;
+    auto decoder = openDecoder(withDamagedPicture(MediaFixtures::get().largeRamp("ProRes"), damaged));
+    ASSERT_TRUE(decoder);
+    for (int frame = 0; frame < rampFrames; ++frame) {
+        if (frame != damaged)
+            expectFrame(*decoder, frame, "playing on");
+    }
+    EXPECT_FALSE(decoder->readNext());
+}
+
 TEST(DecodingThreadsTest, ManyOpenDecodersStayWithinTheSharedBound) {
     const auto large = MediaFixtures::get().largeRamp("H.264");
     const auto small = MediaFixtures::get().ramp("H.264");
@@ -86,11 +115,15 @@ TEST(DecodingThreadsTest, ManyOpenDecodersStayWithinTheSharedBound) {
     ASSERT_TRUE(smallDecoder);
     EXPECT_EQ(threadsOfThisProcess(), before) << "small pictures decode on the caller's thread";
 
+    // Every other one plays pictures that stand alone forward: slices, then a pipeline too.
+    const auto standAlone = MediaFixtures::get().largeRamp("ProRes");
     std::vector<std::unique_ptr<VideoDecoder>> decoders;
     for (int i = 0; i < 3 * DecodingThreads::limit(); ++i) {
-        decoders.push_back(openDecoder(large));
+        const bool playsOn = i % 2 == 1;
+        decoders.push_back(openDecoder(playsOn ? standAlone : large));
         ASSERT_TRUE(decoders.back());
-        expectFrame(*decoders.back(), 0, "each decoder, threads of its own or not");
+        for (int frame = 0; frame < (playsOn ? 3 : 1); ++frame)
+            expectFrame(*decoders.back(), frame, "each decoder, threads of its own or not");
     }
     const int started = threadsOfThisProcess() - before;
     EXPECT_LE(started, DecodingThreads::limit());

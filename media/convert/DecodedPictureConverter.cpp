@@ -1,0 +1,91 @@
+#include "media/convert/DecodedPictureConverter.h"
+
+#include "foundation/diagnostics/Console.h"
+#include "media/convert/VideoPlanes.h"
+#include "render/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace quenlark::lumatrope {
+
+namespace {
+
+namespace media = platform::media;
+
+// 16-bit planes keep the samples in their low bits: a sample of `depth` bits at its largest
+// reads as (2^depth - 1) / 65535.
+float sampleScaleFor(int depth) {
+    return depth > 8 ? 65535.0f / (255.0f * float(1 << (depth - 8))) : 1.0f;
+}
+
+struct PlaneUpload {
+    GLenum internalFormat;
+    GLenum pixelType;
+    int rowLength;
+};
+
+PlaneUpload uploadOf(const media::DecodedPicture& picture, const media::DecodedPicture::Plane& plane) {
+    const int bytes = picture.getBytesPerSample();
+    return {GLenum(bytes == 2 ? GL_R16 : GL_R8), GLenum(bytes == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_BYTE),
+            plane.pitch / bytes};
+}
+
+} // namespace
+
+DecodedPictureConverter::DecodedPictureConverter() : pass("pass.vert", "yuvPlanes.frag") {}
+
+std::shared_ptr<Texture> DecodedPictureConverter::convert(const media::DecodedPicture& picture) {
+    if (picture.isEmpty() || !fits(picture))
+        return {};
+    auto target = targets.take(picture.getSize());
+    upload(picture);
+    static const foundation::Symbol tex1("tex1"), tex2("tex2"), sampleScale("sampleScale");
+    pass.setInputTexture(planes[0]);
+    pass.setTexture(tex1, planes[1]);
+    pass.setTexture(tex2, planes[2]);
+    pass.setUniform(sampleScale, sampleScaleFor(planeDepth));
+    pass.draw(target);
+    return target->getColorTexture();
+}
+
+bool DecodedPictureConverter::fits(const media::DecodedPicture& picture) const {
+    if (Renderer::getInstance() == nullptr)
+        return false;
+    const glm::ivec2 size = picture.getSize();
+    if (size.x <= maximumTextureSize() && size.y <= maximumTextureSize())
+        return true;
+    foundation::Console::write(foundation::ConsoleMessage(
+        2, "Refused a video frame of " + std::to_string(size.x) + " x " + std::to_string(size.y) +
+               " pixels: the picture is larger than the graphics device allows"));
+    return false;
+}
+
+// New planes where the size or depth changed; otherwise the samples are sent into the ones
+// kept, each plane with the decoder's pitch as its row length, so no row is repacked.
+void DecodedPictureConverter::upload(const media::DecodedPicture& picture) {
+    const bool keep = planes[0] && planes[0]->getSize() == picture.getSize() &&
+                      planes[1]->getSize() == picture.getPlane(1).size && planeDepth == picture.getBitDepth();
+    planeDepth = picture.getBitDepth();
+    for (int index = 0; index < 3; ++index) {
+        const auto plane = picture.getPlane(index);
+        const auto how = uploadOf(picture, plane);
+        if (!keep) {
+            planes[index] =
+                std::make_shared<OpenGLTexture>(plane.data, GL_RED, how.internalFormat, plane.size,
+                                                how.rowLength, videoPlaneFormat, 1, how.pixelType);
+            continue;
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, how.rowLength);
+        glBindTexture(GL_TEXTURE_2D, planes[index]->getId());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, plane.size.x, plane.size.y, GL_RED, how.pixelType,
+                        plane.data);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+} // namespace quenlark::lumatrope
