@@ -6,12 +6,14 @@ namespace quenlark::platform::media {
 
 namespace {
 
-CodecContextHandle openSingleThreaded(const AVStream& stream, const AVCodec& decoder) {
+CodecContextHandle openSingleThreaded(const AVStream& stream, const AVCodec& decoder,
+                                      SharedPictureBuffers& buffers) {
     CodecContextHandle context(avcodec_alloc_context3(&decoder));
     if (!context || avcodec_parameters_to_context(context.get(), stream.codecpar) < 0)
         return nullptr;
     context->pkt_timebase = stream.time_base;
     context->thread_count = 1;
+    buffers.serve(*context);
     if (avcodec_open2(context.get(), &decoder, nullptr) < 0)
         return nullptr;
     return context;
@@ -29,13 +31,13 @@ std::unique_ptr<PicturePipeline> PicturePipeline::open(const AVStream& stream) {
     auto threads = DecodingThreads::borrowFor(*sized);
     if (threads.count() < 2)
         return nullptr;
+    std::unique_ptr<PicturePipeline> pipeline(new PicturePipeline(std::move(threads)));
     std::vector<CodecContextHandle> decoders;
-    for (int each = 0; each < threads.count(); ++each) {
-        decoders.push_back(openSingleThreaded(stream, *decoder));
+    for (int each = 0; each < pipeline->threads.count(); ++each) {
+        decoders.push_back(openSingleThreaded(stream, *decoder, pipeline->buffers));
         if (!decoders.back())
             return nullptr;
     }
-    std::unique_ptr<PicturePipeline> pipeline(new PicturePipeline(std::move(threads)));
     for (auto& each : decoders)
         pipeline->workers.emplace_back(&PicturePipeline::work, pipeline.get(), std::move(each));
     return pipeline;

@@ -2,6 +2,7 @@
 
 #include "platform/media/DecodingThreads.h"
 #include "platform/media/FfmpegHandles.h"
+#include "platform/media/SharedPictureBuffers.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -51,6 +52,8 @@ class PicturePipeline {
     static FrameHandle decode(AVCodecContext& codec, const AVPacket& packet);
 
     DecodingThreads threads;
+    // Where every thread's decoder takes its pictures' memory.
+    SharedPictureBuffers buffers;
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Job> queued;
