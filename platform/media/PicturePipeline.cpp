@@ -1,6 +1,7 @@
 #include "platform/media/PicturePipeline.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace quenlark::platform::media {
 
@@ -38,8 +39,13 @@ std::unique_ptr<PicturePipeline> PicturePipeline::open(const AVStream& stream) {
         if (!decoders.back())
             return nullptr;
     }
-    for (auto& each : decoders)
-        pipeline->workers.emplace_back(&PicturePipeline::work, pipeline.get(), std::move(each));
+    try {
+        for (auto& each : decoders)
+            pipeline->workers.emplace_back(&PicturePipeline::work, pipeline.get(), std::move(each));
+    } catch (const std::system_error&) {
+        // The system has no thread left for it: the stream plays on without.
+        return nullptr;
+    }
     return pipeline;
 }
 

@@ -36,7 +36,8 @@ class PicturePipeline {
     // Queues a reference to the packet under `number`, larger than any sent before.
     void send(const AVPacket& packet, std::int64_t number);
     // The picture of the packet sent under `number`, waiting for it; empty when that packet
-    // gave none (a damaged one) or none was sent under it.
+    // gave none (a damaged one) or none was sent under it. Pictures of smaller numbers still
+    // kept are dropped.
     FrameHandle take(std::int64_t number);
     // Forgets everything sent.
     void restart();
