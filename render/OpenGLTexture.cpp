@@ -72,6 +72,16 @@ OpenGLTexture::OpenGLTexture(const void* pixels, GLenum pixelFormat, GLenum inte
     glBindTexture(target, 0);
 }
 
+void OpenGLTexture::replacePixels(const void* pixels, GLenum pixelFormat, int unpackRowLength,
+                                  int unpackAlignment, GLenum pixelType) {
+    glBindTexture(target, id);
+    {
+        const ScopedUnpackLayout layout(unpackRowLength, unpackAlignment);
+        glTexSubImage2D(target, 0, 0, 0, width, height, pixelFormat, pixelType, pixels);
+    }
+    glBindTexture(target, 0);
+}
+
 OpenGLTexture::OpenGLTexture(GLenum textureTarget, GLuint name, bool flipped, bool isNotOwned)
     : Texture(TextureFormat{}), id(name), target(textureTarget), notOwned(isNotOwned) {
     glBindTexture(target, id);

@@ -20,6 +20,10 @@ class OpenGLTexture : public Texture {
     OpenGLTexture(const void* pixels, GLenum pixelFormat, GLenum internalFormat, glm::ivec2 size,
                   int unpackRowLength, TextureFormat format, int unpackAlignment = 1,
                   GLenum pixelType = GL_UNSIGNED_BYTE);
+    // Sends new pixels over the whole of an uploaded texture, described as for the
+    // constructor above; the unpack settings go back to GL's defaults afterwards.
+    void replacePixels(const void* pixels, GLenum pixelFormat, int unpackRowLength, int unpackAlignment = 1,
+                       GLenum pixelType = GL_UNSIGNED_BYTE);
     // Wraps a texture made elsewhere: the format is read from it (flipped excepted), then
     // applied again to all wrap axes and both filters. Not deleted when `notOwned`.
     OpenGLTexture(GLenum target, GLuint name, bool flipped, bool notOwned);

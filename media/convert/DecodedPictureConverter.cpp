@@ -71,21 +71,13 @@ void DecodedPictureConverter::upload(const media::DecodedPicture& picture) {
     for (int index = 0; index < 3; ++index) {
         const auto plane = picture.getPlane(index);
         const auto how = uploadOf(picture, plane);
-        if (!keep) {
+        if (keep)
+            planes[index]->replacePixels(plane.data, GL_RED, how.rowLength, 1, how.pixelType);
+        else
             planes[index] =
                 std::make_shared<OpenGLTexture>(plane.data, GL_RED, how.internalFormat, plane.size,
                                                 how.rowLength, videoPlaneFormat, 1, how.pixelType);
-            continue;
-        }
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, how.rowLength);
-        glBindTexture(GL_TEXTURE_2D, planes[index]->getId());
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, plane.size.x, plane.size.y, GL_RED, how.pixelType,
-                        plane.data);
     }
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
 } // namespace quenlark::lumatrope

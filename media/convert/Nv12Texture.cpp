@@ -23,14 +23,6 @@ void reportRefusedFrame(std::uint32_t length, glm::ivec2 size, std::int32_t pitc
                " bytes: " + reason));
 }
 
-// Uploads one plane into the bound texture, rows `rowLength` pixels apart.
-void replacePlane(const OpenGLTexture& plane, GLenum pixelFormat, const std::uint8_t* pixels, int rowLength) {
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
-    glBindTexture(GL_TEXTURE_2D, plane.getId());
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, plane.getWidth(), plane.getHeight(), pixelFormat,
-                    GL_UNSIGNED_BYTE, pixels);
-}
-
 } // namespace
 
 std::optional<Nv12Layout> Nv12Texture::check(const std::uint8_t* data, std::uint32_t length, glm::ivec2 size,
@@ -66,12 +58,8 @@ Nv12Texture::Nv12Texture(const std::uint8_t* data, glm::ivec2 size, std::int32_t
                                              layout.chromaRowLength, videoPlaneFormat)) {}
 
 void Nv12Texture::replace(const std::uint8_t* data, std::int32_t pitch, const Nv12Layout& layout) {
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    replacePlane(*luma, GL_RED, data, pitch);
-    replacePlane(*chroma, GL_RG, data + layout.chromaOffset, layout.chromaRowLength);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    luma->replacePixels(data, GL_RED, pitch);
+    chroma->replacePixels(data + layout.chromaOffset, GL_RG, layout.chromaRowLength);
 }
 
 std::size_t Nv12Texture::getByteSize() const {

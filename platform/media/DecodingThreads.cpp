@@ -38,8 +38,8 @@ int mostForOneDecoder() {
     return cores() > 1 ? std::min(cores() + 1, mostThreadsPerDecoder) : 1;
 }
 
-int wantedFor(const AVCodecContext& context) {
-    const double pixels = double(std::max(context.width, 0)) * double(std::max(context.height, 0));
+int wantedFor(const AVCodecParameters& stream) {
+    const double pixels = double(std::max(stream.width, 0)) * double(std::max(stream.height, 0));
     const int forSize = static_cast<int>(std::ceil(pixels / pixelsPerThread));
     return std::clamp(forSize, 1, mostForOneDecoder());
 }
@@ -61,8 +61,8 @@ int DecodingThreads::lent() {
     return bound.lent;
 }
 
-DecodingThreads DecodingThreads::borrowFor(const AVCodecContext& context) {
-    const int wanted = wantedFor(context);
+DecodingThreads DecodingThreads::borrowFor(const AVCodecParameters& stream) {
+    const int wanted = wantedFor(stream);
     if (wanted < 2)
         return {};
     auto& bound = sharedBound();

@@ -18,9 +18,9 @@ class DecodingThreads {
     // Threads the open decoders hold now.
     static int lent();
 
-    // Threads for pictures of `context`'s size in its codec: one for each 1280 x 720 pixels
-    // of picture, one more than the cores at most, and what the bound still has.
-    static DecodingThreads borrowFor(const AVCodecContext& context);
+    // Threads for pictures of the stream's size: one for each 1280 x 720 pixels of picture,
+    // one more than the cores at most, and what the bound still has.
+    static DecodingThreads borrowFor(const AVCodecParameters& stream);
 
     DecodingThreads() = default;
     DecodingThreads(DecodingThreads&& other) noexcept;

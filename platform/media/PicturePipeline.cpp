@@ -26,10 +26,7 @@ std::unique_ptr<PicturePipeline> PicturePipeline::open(const AVStream& stream) {
     const AVCodec* decoder = avcodec_find_decoder(stream.codecpar->codec_id);
     if (decoder == nullptr)
         return nullptr;
-    CodecContextHandle sized(avcodec_alloc_context3(decoder));
-    if (!sized || avcodec_parameters_to_context(sized.get(), stream.codecpar) < 0)
-        return nullptr;
-    auto threads = DecodingThreads::borrowFor(*sized);
+    auto threads = DecodingThreads::borrowFor(*stream.codecpar);
     if (threads.count() < 2)
         return nullptr;
     std::unique_ptr<PicturePipeline> pipeline(new PicturePipeline(std::move(threads)));

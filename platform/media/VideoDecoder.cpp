@@ -52,7 +52,7 @@ VideoDecoder::Opened VideoDecoder::open(const std::string& path, PictureForm for
     if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0)
         return {OpenStatus::NoDecoder, nullptr};
     context->pkt_timebase = stream->time_base;
-    auto threads = DecodingThreads::borrowFor(*context);
+    auto threads = DecodingThreads::borrowFor(*stream->codecpar);
     threads.applyTo(*context);
     if (avcodec_open2(context.get(), decoder, nullptr) < 0 || !isConvertible(context->pix_fmt))
         return {OpenStatus::NoDecoder, nullptr};
