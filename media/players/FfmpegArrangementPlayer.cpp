@@ -22,7 +22,8 @@ void FfmpegArrangementPlayer::updateArrangement(const std::shared_ptr<Track>& tr
             currentAsset.reset();
         currentClip = clip;
     }
-    inRange = currentAsset && requestClipFrame(reader, *currentAsset, *clip, transport);
+    // A file found unreadable once opening it has begun counts the same.
+    inRange = currentAsset && !reader.hasFailed() && requestClipFrame(reader, *currentAsset, *clip, transport);
 }
 
 void FfmpegArrangementPlayer::updateTexture() {

@@ -6,8 +6,10 @@
 namespace quenlark::lumatrope {
 
 // A Session View player reading its clip's movie with FFmpeg (the FFmpeg form of the
-// platform session player). It is ready as soon as its file is open: until the first frame
-// has decoded it shows nothing.
+// platform session player). Its file opens on the reader's own thread: the player counts as
+// loaded while the file opens and once it is open, and as ready once it is open; until the
+// first frame has decoded it shows nothing. A file that turns out unreadable, or whose
+// reading fails for good, leaves it neither loaded nor ready.
 class FfmpegSessionViewPlayer : public SessionViewPlayer {
   public:
     FfmpegSessionViewPlayer() = default;
@@ -15,11 +17,11 @@ class FfmpegSessionViewPlayer : public SessionViewPlayer {
     explicit FfmpegSessionViewPlayer(FfmpegVideoReader::SourceOpener opener) : reader(std::move(opener)) {}
 
     bool isPlaying() const override { return true; }
-    bool isLoaded() const override { return loaded; }
-    bool isReady() const override { return ready; }
+    bool isLoaded() const override { return loaded && !reader.hasFailed(); }
+    bool isReady() const override { return ready && reader.isOpen(); }
     void update(const std::shared_ptr<Clip>& clip, const TransportState& transport,
                 float timeOffset) override;
-    // Opens the asset; loaded and ready tell whether that worked.
+    // Starts opening the asset; loaded and ready tell how that goes.
     void load(const std::shared_ptr<Clip>& clip, const TransportState& transport) override;
     void prepare(const std::shared_ptr<Clip>&, float) override {}
     // The reader keeps its file until the next load.

@@ -9,48 +9,98 @@ using platform::media::OpenedSampleReader;
 using platform::media::OpenStatus;
 using platform::media::VideoSample;
 
-FfmpegVideoReader::FfmpegVideoReader() : FfmpegVideoReader(&platform::media::ThreadedSampleReader::open) {}
+FfmpegVideoReader::FfmpegVideoReader()
+    : FfmpegVideoReader(&platform::media::ThreadedSampleReader::openOnWorker) {}
 
 FfmpegVideoReader::FfmpegVideoReader(SourceOpener sourceOpener) : opener(std::move(sourceOpener)) {}
 
 FfmpegVideoReader::~FfmpegVideoReader() {
-    installSource({});
+    installSource({}, {});
 }
 
 bool FfmpegVideoReader::open(const std::shared_ptr<MovieAsset>& asset) {
     OpenedSampleReader opened;
+    const std::string path = asset ? asset->getResolvedPath() : std::string();
     if (asset)
-        opened = opener(asset->getResolvedPath(), *this);
-    if (opened.status == OpenStatus::NoDecoder)
-        foundation::Console::write(
-            foundation::ConsoleMessage(2, "No suitable decoder found for " + asset->getResolvedPath()));
-    installSource(std::move(opened));
-    return sourceReader != nullptr;
+        opened = opener(path, *this);
+    reportFailure(opened.status, path);
+    installSource(std::move(opened), path);
+    return !hasFailed();
+}
+
+bool FfmpegVideoReader::hasFailed() const {
+    const OpenStatus now = status;
+    return now != OpenStatus::Opened && now != OpenStatus::Opening;
+}
+
+glm::ivec2 FfmpegVideoReader::getFrameSize() const {
+    const std::lock_guard lock(mutex);
+    return frameSize;
+}
+
+void FfmpegVideoReader::reportFailure(OpenStatus failure, const std::string& path) const {
+    const auto write = [](const std::string& text) {
+        foundation::Console::write(foundation::ConsoleMessage(2, text));
+    };
+    if (failure == OpenStatus::NoDecoder)
+        write("No suitable decoder found for " + path);
+    else if (failure == OpenStatus::NoThread)
+        write("No thread left to read " + path);
+    else if (failure == OpenStatus::NoMemory)
+        write("Out of memory reading " + path);
 }
 
 // Swaps the source while no answer is being handled, then lets the old one go outside the
 // lock: its worker may be waiting for the lock with a late answer, which it then finds stale.
-void FfmpegVideoReader::installSource(OpenedSampleReader opened) {
-    std::unique_ptr<platform::media::SampleReader> old;
+// A source still to be opened waits aside, asked to open at once under the new number,
+// until its worker says it is open.
+void FfmpegVideoReader::installSource(OpenedSampleReader opened, const std::string& path) {
+    std::unique_ptr<platform::media::SampleReader> old, oldPending;
     {
         const std::lock_guard answers(answerMutex);
         ++generation;
         old = std::move(sourceReader);
-        sourceReader = std::move(opened.reader);
-        frameSize = opened.frameSize;
+        oldPending = std::move(openingReader);
+        const bool opening = opened.reader && opened.status == OpenStatus::Opening;
+        const bool readerMissing =
+            !opened.reader && (opened.status == OpenStatus::Opened || opened.status == OpenStatus::Opening);
+        status = readerMissing ? OpenStatus::NoSource : opened.status;
+        (opening ? openingReader : sourceReader) = std::move(opened.reader);
+        openedPath = path;
         readPending = false;
         sampleTime = 0;
         sampleDuration = 0;
         {
             const std::lock_guard lock(mutex);
             latestSample.reset();
+            frameSize = opened.frameSize;
         }
         samplesSinceSeek = 0;
         firstSampleAfterTarget = false;
         endedWithoutSample = false;
         mustSeek = true;
+        if (opening)
+            openingReader->openSource(generation);
     }
     old.reset();
+    oldPending.reset();
+}
+
+// On the worker: once the file is open, the reader reads what is wanted by now.
+void FfmpegVideoReader::onStatus(std::uint64_t answerGeneration, OpenStatus newStatus, glm::ivec2 newFrameSize) {
+    const std::lock_guard answers(answerMutex);
+    if (answerGeneration != generation)
+        return;
+    if (newStatus == OpenStatus::Opened && openingReader) {
+        {
+            const std::lock_guard lock(mutex);
+            frameSize = newFrameSize;
+        }
+        sourceReader = std::move(openingReader);
+    }
+    status = newStatus;
+    reportFailure(newStatus, openedPath);
+    issueNext();
 }
 
 // The wanted time and the seek bookkeeping change under the lock the worker's answers are

@@ -31,7 +31,10 @@ namespace quenlark::lumatrope {
 // loop; the first sample after R is then shown for R.
 //
 // Every command and answer carries the number of the `open` that issued it: answers of an
-// earlier file are dropped, and opening or destroying waits until the old worker is idle.
+// earlier file are dropped, and opening or destroying waits at most for an answer being
+// delivered. The default reader opens and closes its files on their worker threads: `open`
+// returns at once, and the file's outcome (its picture size, or the console error) follows
+// from there; until then the reader reads nothing and has no sample.
 class FfmpegVideoReader : private platform::media::SampleReaderCallback {
   public:
     using SourceOpener = std::function<platform::media::OpenedSampleReader(
@@ -40,7 +43,7 @@ class FfmpegVideoReader : private platform::media::SampleReaderCallback {
     // How far past the last sample R may run before a seek: one second of media time.
     static constexpr std::int64_t readForwardWindow = platform::media::mediaTimeUnitsPerSecond;
 
-    // Reads files with a worker thread per open file.
+    // Reads files with a worker thread per open file, which opens and closes it.
     FfmpegVideoReader();
     // Reads through the sample readers `opener` makes.
     explicit FfmpegVideoReader(SourceOpener opener);
@@ -49,10 +52,15 @@ class FfmpegVideoReader : private platform::media::SampleReaderCallback {
     FfmpegVideoReader(const FfmpegVideoReader&) = delete;
     FfmpegVideoReader& operator=(const FfmpegVideoReader&) = delete;
 
-    // Replaces the file read; false when it cannot be read (with the console error
-    // "No suitable decoder found for " and the path when it holds no decodable video).
-    // The next request seeks; the requested time is kept.
+    // Replaces the file read; false when it cannot be read, as far as is known at once.
+    // A file without decodable video gives the console error "No suitable decoder found
+    // for " and the path, whenever that is known. The next request seeks; the requested time
+    // is kept.
     bool open(const std::shared_ptr<MovieAsset>& asset);
+    // Whether the file last opened is open for reading; false while it is being opened.
+    bool isOpen() const { return status == platform::media::OpenStatus::Opened; }
+    // Whether the file last opened could not be opened, or reading it ended for good.
+    bool hasFailed() const;
     // Stores the wanted file time (100-ns units), then issues what it needs.
     void request(std::int64_t time);
     // Issues the next read or seek if one is needed.
@@ -63,7 +71,7 @@ class FfmpegVideoReader : private platform::media::SampleReaderCallback {
     // The kept sample itself, taken without conversion.
     std::shared_ptr<platform::media::VideoSample> takeSample();
 
-    glm::ivec2 getFrameSize() const { return frameSize; }
+    glm::ivec2 getFrameSize() const;
     std::int64_t getRequestedTime() const { return requestedTime; }
     // Time and duration of the sample of the last frame taken.
     std::int64_t getFrameTime() const { return frameTime; }
@@ -72,22 +80,31 @@ class FfmpegVideoReader : private platform::media::SampleReaderCallback {
   private:
     void onReadSample(std::uint64_t generation,
                       std::shared_ptr<platform::media::VideoSample> sample) override;
+    void onStatus(std::uint64_t generation, platform::media::OpenStatus newStatus,
+                  glm::ivec2 newFrameSize) override;
+    // Writes the console error of a status that is a failure; any thread.
+    void reportFailure(platform::media::OpenStatus failure, const std::string& path) const;
     // Issues the next read or seek if one is needed; with `answerMutex` held.
     void issueNext();
     void keepSample(std::shared_ptr<platform::media::VideoSample> sample);
     bool seekWouldRepeat(std::int64_t wanted, std::int64_t lastTime) const;
-    void installSource(platform::media::OpenedSampleReader opened);
+    void installSource(platform::media::OpenedSampleReader opened, const std::string& path);
 
     SourceOpener opener;
+    // Set with the file, under `answerMutex` and `mutex`; read under either.
     glm::ivec2 frameSize{0, 0};
+    std::string openedPath;
+    std::atomic<platform::media::OpenStatus> status{platform::media::OpenStatus::NoSource};
     std::atomic<bool> mustSeek{true};
     std::atomic<std::int64_t> requestedTime{0};
     std::shared_ptr<platform::media::VideoSample> latestSample;
-    std::mutex mutex;
+    mutable std::mutex mutex;
     std::atomic<std::int64_t> sampleTime{0};
     std::atomic<std::int64_t> sampleDuration{0};
     std::atomic<bool> readPending{false};
+    // The reader of the open file, and one whose file is still being opened.
     std::unique_ptr<platform::media::SampleReader> sourceReader;
+    std::unique_ptr<platform::media::SampleReader> openingReader;
     // Made on first use, on the message thread: samples come as decoded pictures or as NV12.
     std::unique_ptr<DecodedPictureConverter> pictureConverter;
     std::unique_ptr<Nv12Converter> converter;

@@ -32,6 +32,9 @@ SharedBound& sharedBound() {
     return bound;
 }
 
+// The account the calling thread borrows under, if any.
+thread_local std::shared_ptr<DecodingThreads::Account> currentAccount;
+
 // As FFmpeg's own default, one thread more than the cores where there are several: the
 // caller's thread mostly waits for the others.
 int mostForOneDecoder() {
@@ -65,36 +68,77 @@ DecodingThreads DecodingThreads::borrowFor(const AVCodecParameters& stream) {
     const int wanted = wantedFor(stream);
     if (wanted < 2)
         return {};
-    auto& bound = sharedBound();
-    const std::lock_guard lock(bound.mutex);
-    const int granted = std::min(wanted, limit() - bound.lent);
-    if (granted < 2)
+    auto loan = std::make_shared<Loan>();
+    {
+        auto& bound = sharedBound();
+        const std::lock_guard lock(bound.mutex);
+        const int granted = std::min(wanted, limit() - bound.lent);
+        if (granted < 2)
+            return {};
+        bound.lent += granted;
+        loan->threads = granted;
+    }
+    if (currentAccount && !currentAccount->enter(loan)) {
+        loan->giveBack();
         return {};
-    bound.lent += granted;
-    return DecodingThreads(granted);
+    }
+    return DecodingThreads(std::move(loan));
 }
 
 DecodingThreads::DecodingThreads(DecodingThreads&& other) noexcept
-    : borrowed(std::exchange(other.borrowed, 0)) {}
+    : loan(std::move(other.loan)), threadCount(std::exchange(other.threadCount, 0)) {}
 
 DecodingThreads& DecodingThreads::operator=(DecodingThreads&& other) noexcept {
     if (this != &other) {
-        giveBack();
-        borrowed = std::exchange(other.borrowed, 0);
+        if (loan)
+            loan->giveBack();
+        loan = std::move(other.loan);
+        threadCount = std::exchange(other.threadCount, 0);
     }
     return *this;
 }
 
 DecodingThreads::~DecodingThreads() {
-    giveBack();
+    if (loan)
+        loan->giveBack();
 }
 
-void DecodingThreads::giveBack() {
-    if (borrowed == 0)
+// Touches the shared bound only while the threads are still lent: a decoder whose account
+// closed leaves it alone, even when it closes while the process ends.
+void DecodingThreads::Loan::giveBack() {
+    const int returned = threads.exchange(0);
+    if (returned == 0)
         return;
     auto& bound = sharedBound();
     const std::lock_guard lock(bound.mutex);
-    bound.lent -= std::exchange(borrowed, 0);
+    bound.lent -= returned;
+}
+
+bool DecodingThreads::Account::enter(const std::shared_ptr<Loan>& loan) {
+    const std::lock_guard lock(mutex);
+    if (closed)
+        return false;
+    std::erase_if(loans, [](const auto& each) { return each->threads == 0; });
+    loans.push_back(loan);
+    return true;
+}
+
+void DecodingThreads::Account::close() {
+    std::vector<std::shared_ptr<Loan>> given;
+    {
+        const std::lock_guard lock(mutex);
+        closed = true;
+        given.swap(loans);
+    }
+    for (const auto& loan : given)
+        loan->giveBack();
+}
+
+DecodingThreads::AccountScope::AccountScope(std::shared_ptr<Account> account)
+    : entered(std::move(account)), previous(std::exchange(currentAccount, entered)) {}
+
+DecodingThreads::AccountScope::~AccountScope() {
+    currentAccount = std::move(previous);
 }
 
 void DecodingThreads::applyTo(AVCodecContext& context) const {

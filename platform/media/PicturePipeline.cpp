@@ -30,6 +30,7 @@ std::unique_ptr<PicturePipeline> PicturePipeline::open(const AVStream& stream) {
     if (threads.count() < 2)
         return nullptr;
     std::unique_ptr<PicturePipeline> pipeline(new PicturePipeline(std::move(threads)));
+    pipeline->decoding.reserve(std::size_t(pipeline->threads.count()));
     std::vector<CodecContextHandle> decoders;
     for (int each = 0; each < pipeline->threads.count(); ++each) {
         decoders.push_back(openSingleThreaded(stream, *decoder, pipeline->buffers));
@@ -59,14 +60,15 @@ PicturePipeline::~PicturePipeline() {
         worker.join();
 }
 
+// The picture's place is made here, so that the threads find it made: they allocate
+// nothing, and memory running out can stop only the caller, who can tell.
 void PicturePipeline::send(const AVPacket& packet, std::int64_t number) {
     PacketHandle reference(av_packet_clone(&packet));
     {
         const std::lock_guard lock(mutex);
-        if (!reference) {
-            done[number] = nullptr;
+        done.try_emplace(number);
+        if (!reference)
             return;
-        }
         queued.push_back({number, std::move(reference)});
     }
     changed.notify_all();
@@ -108,8 +110,8 @@ void PicturePipeline::work(CodecContextHandle codec) {
         job.packet.reset();
         lock.lock();
         std::erase(decoding, job.number);
-        if (generation == begun)
-            done[job.number] = std::move(picture);
+        if (const auto place = done.find(job.number); place != done.end() && generation == begun)
+            place->second = std::move(picture);
         changed.notify_all();
     }
 }

@@ -58,7 +58,8 @@ class PicturePipeline {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Job> queued;
-    // Numbers being decoded, and the pictures of those done (empty for a damaged one).
+    // Numbers being decoded (room for one a thread, made at the start), and the places of
+    // the pictures sent: empty until done, and for a damaged one.
     std::vector<std::int64_t> decoding;
     std::map<std::int64_t, FrameHandle> done;
     // Counts restarts: a picture begun before the last one is dropped when done.

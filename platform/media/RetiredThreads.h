@@ -1,19 +1,20 @@
 #pragma once
 
-#include <atomic>
+#include "platform/media/RetiredThreadList.h"
+
 #include <chrono>
 #include <cstddef>
-#include <memory>
 #include <thread>
 
 namespace quenlark::platform::media {
 
 // Worker threads let go of before they have ended, so that their owner never waits for a
-// read that blocks (a stalled network folder). Each runs to its end on its own and is
-// joined once it has: by a later retirement, by `joinFinished`, or at exit. Any thread.
+// read that blocks (a stalled network folder): the process's RetiredThreadList. Each runs
+// to its end on its own and is joined once it has; at exit, those still running are let
+// go without waiting. Any thread.
 class RetiredThreads {
   public:
-    using EndFlag = std::shared_ptr<const std::atomic<bool>>;
+    using EndFlag = RetiredThreadList::EndFlag;
 
     // Takes `thread`, whose body sets `ended` as its very last step.
     static void retire(std::thread thread, EndFlag ended);

@@ -9,6 +9,21 @@
 
 namespace quenlark::platform::media {
 
+// How the file of a reader stands.
+enum class OpenStatus {
+    Opened,
+    // The file cannot be read as media at all.
+    NoSource,
+    // No video stream, no decoder for it, or a picture this layer will not decode.
+    NoDecoder,
+    // Being opened on the reader's own thread; the outcome comes as an answer.
+    Opening,
+    // The system has no thread left for the reader.
+    NoThread,
+    // Memory ran out opening or reading the file; the reader reads nothing more.
+    NoMemory,
+};
+
 // Receives the answers of a SampleReader, on the reader's worker thread. Every answer
 // carries the generation of the command that asked for it.
 class SampleReaderCallback {
@@ -18,6 +33,10 @@ class SampleReaderCallback {
     // The sample of one read: null at the end of the stream (and for every read after it
     // until a seek) or when decoding failed.
     virtual void onReadSample(std::uint64_t generation, std::shared_ptr<VideoSample> sample) = 0;
+    // How the file stands: the outcome of `SampleReader::openSource`, with the picture size
+    // when opened, and NoMemory when reading ends for good. Callbacks of readers that are
+    // never asked to open and never run out of memory have nothing to do here.
+    virtual void onStatus(std::uint64_t /*generation*/, OpenStatus /*status*/, glm::ivec2 /*frameSize*/) {}
 };
 
 // An open video file read asynchronously: commands are queued and carried out in order on
@@ -28,22 +47,16 @@ class SampleReader {
   public:
     virtual ~SampleReader() = default;
 
+    // Opens the reader's file, answered by `onStatus`; before it is opened, reads are
+    // answered with nothing. Readers made over a file already open have nothing to do here.
+    virtual void openSource(std::uint64_t /*generation*/) {}
     // The next read yields the sample that covers `time`, or the first one after it.
     virtual void setCurrentPosition(std::int64_t time, std::uint64_t generation) = 0;
     // Reads the next sample in presentation order.
     virtual void readSample(std::uint64_t generation) = 0;
 };
 
-// Why a file could not be opened for decoding.
-enum class OpenStatus {
-    Opened,
-    // The file cannot be read as media at all.
-    NoSource,
-    // No video stream, no decoder for it, or a picture this layer will not decode.
-    NoDecoder,
-};
-
-// A reader made for a file, or the reason there is none.
+// A reader made for a file (opened, or Opening), or the reason there is none.
 struct OpenedSampleReader {
     OpenStatus status = OpenStatus::NoSource;
     std::unique_ptr<SampleReader> reader;

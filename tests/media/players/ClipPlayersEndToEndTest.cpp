@@ -134,6 +134,9 @@ TEST_F(ClipPlayersEndToEndTest, AnArrangementClipThatCannotBeOpenedShowsNothing)
     track->setPlayingSlotIndex(-1);
 
     EXPECT_EQ(playUntil(beatOfFrame(10), 10), 10);
+    // The previous clip's last frame may stay while the file opens, as it does while a
+    // good clip's first frame decodes; not once the file is found unreadable.
+    EXPECT_EQ(playUntil(5.0f, std::nullopt), std::nullopt);
     EXPECT_TRUE(staysEmpty(5.0f)) << "not the previous clip's last frame";
     EXPECT_EQ(console.count(2, "No suitable decoder found for " + tone.string()), 1);
 }

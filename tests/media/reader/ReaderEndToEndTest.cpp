@@ -54,10 +54,10 @@ TEST_F(ReaderEndToEndTest, EveryCodecOfTheTableShowsTheRequestedFrames) {
         ASSERT_TRUE(asset);
         FfmpegVideoReader reader;
         ASSERT_TRUE(reader.open(asset));
-        EXPECT_EQ(reader.getFrameSize(), glm::ivec2(320, 240));
         for (int n : frames) {
             auto texture = testing::waitForFrame(reader, middleOf(n));
             ASSERT_TRUE(texture) << "frame " << n;
+            EXPECT_EQ(reader.getFrameSize(), glm::ivec2(320, 240));
             EXPECT_EQ(reader.getFrameTime(), n * frame);
             EXPECT_LE(reader.getFrameTime() + reader.getFrameDuration(), 2'400'000 + (n + 1) * frame);
             const auto mean = testing::meanColour(texture);
@@ -143,7 +143,8 @@ TEST_F(ReaderEndToEndTest, FilesWithoutPlayableVideoGiveTheirConsoleErrorAndLeav
     for (const auto& each : cases) {
         FfmpegVideoReader reader;
         if (auto asset = backend->getAsset({each.path.string()})) {
-            EXPECT_FALSE(reader.open(asset)) << each.what;
+            reader.open(asset);
+            EXPECT_TRUE(testing::waitForFailure(reader)) << each.what;
             EXPECT_FALSE(testing::waitForFrame(reader, 0, std::chrono::milliseconds(50))) << each.what;
         }
         EXPECT_EQ(console.count(2, each.message), 1) << each.what;

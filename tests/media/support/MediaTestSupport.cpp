@@ -41,6 +41,13 @@ std::shared_ptr<Texture> waitForFrame(FfmpegVideoReader& reader, std::int64_t ti
     return nullptr;
 }
 
+bool waitForFailure(const FfmpegVideoReader& reader, std::chrono::milliseconds timeout) {
+    const auto giveUp = std::chrono::steady_clock::now() + timeout;
+    while (!reader.hasFailed() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return reader.hasFailed();
+}
+
 double lumaOfGrey(double grey) {
     return (grey / 255.0 / 1.1643835616438356 + 0.0625) * 255.0;
 }

@@ -1,12 +1,16 @@
 // The reader's worker thread: commands carried out in order, answers from the worker with
 // the generation they were asked with, and nothing after the reader is gone.
 #include "platform/media/ThreadedSampleReader.h"
+#include "platform/media/DecodingThreads.h"
 #include "platform/media/MediaFile.h"
 #include "platform/media/RetiredThreads.h"
+#include "tests/platform/media/FailingThreadCreation.h"
 #include "tests/platform/media/MediaFixtures.h"
 #include "tests/platform/media/RampSamples.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +42,26 @@ class RecordingCallback : public SampleReaderCallback {
         answers.push_back({generation, sample ? sample->time : -1, std::this_thread::get_id()});
         changed.notify_all();
     }
+    void onStatus(std::uint64_t generation, OpenStatus status, glm::ivec2 frameSize) override {
+        const std::lock_guard lock(mutex);
+        statuses.push_back({generation, status, frameSize});
+        changed.notify_all();
+    }
+
+    struct Status {
+        std::uint64_t generation;
+        OpenStatus status;
+        glm::ivec2 frameSize;
+    };
+    std::vector<Status> waitForStatus() {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(20), [&] { return !statuses.empty(); });
+        return statuses;
+    }
+    std::size_t statusCount() {
+        const std::lock_guard lock(mutex);
+        return statuses.size();
+    }
 
     std::vector<Answer> waitFor(std::size_t count) {
         std::unique_lock lock(mutex);
@@ -54,7 +78,41 @@ class RecordingCallback : public SampleReaderCallback {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<Answer> answers;
+    std::vector<Status> statuses;
 };
+
+TEST(ThreadedSampleReaderTest, OpensOnItsWorkerWhenAskedAndAnswersTheOutcome) {
+    RecordingCallback callback;
+    auto opened = ThreadedSampleReader::openOnWorker(MediaFixtures::get().ramp("H.264").string(), callback);
+    ASSERT_EQ(opened.status, OpenStatus::Opening);
+    opened.reader->readSample(3);
+    opened.reader->openSource(4);
+    opened.reader->setCurrentPosition(2 * rampFrameTime, 5);
+    opened.reader->readSample(5);
+    const auto answers = callback.waitFor(2);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].time, -1) << "nothing to read before the file is open";
+    EXPECT_EQ(answers[1].time, 2 * rampFrameTime);
+    const auto statuses = callback.waitForStatus();
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_EQ(statuses[0].generation, 4u);
+    EXPECT_EQ(statuses[0].status, OpenStatus::Opened);
+    EXPECT_EQ(statuses[0].frameSize, glm::ivec2(320, 240));
+
+    RecordingCallback refusing;
+    auto tone = ThreadedSampleReader::openOnWorker(MediaFixtures::get().audioOnly().string(), refusing);
+    tone.reader->openSource(1);
+    ASSERT_EQ(refusing.waitForStatus().size(), 1u);
+    EXPECT_EQ(refusing.waitForStatus()[0].status, OpenStatus::NoDecoder);
+}
+
+TEST(ThreadedSampleReaderTest, AReaderWithoutAThreadIsRefusedWithoutThrowing) {
+    RecordingCallback callback;
+    const auto path = MediaFixtures::get().ramp("H.264").string();
+    const testing::FailingThreadCreation noThreads;
+    EXPECT_EQ(ThreadedSampleReader::openOnWorker(path, callback).status, OpenStatus::NoThread);
+    EXPECT_EQ(ThreadedSampleReader::open(path, callback).status, OpenStatus::NoThread);
+}
 
 TEST(ThreadedSampleReaderTest, CarriesOutCommandsInOrderOnItsWorker) {
     RecordingCallback callback;
@@ -271,6 +329,75 @@ TEST(ThreadedSampleReaderTest, DestructionReturnsWhileAReadIsBlockedAndTheWorker
     EXPECT_EQ(RetiredThreads::joinWithin(std::chrono::seconds(10)), 0u)
         << "the worker ended once its read returned";
     EXPECT_EQ(callback.count(), 0u) << "no answer after the reader is gone";
+}
+
+// A source that only records the thread it is closed on.
+class ClosingSource : public SampleSource {
+  public:
+    explicit ClosingSource(std::shared_ptr<StallRecord> stallRecord) : record(std::move(stallRecord)) {}
+    ~ClosingSource() override { record->mark(StallRecord::Destroyed); }
+
+    std::unique_ptr<VideoSample> readNext() override { return nullptr; }
+    void seek(std::int64_t) override {}
+    void setCancelFlag(const std::atomic<bool>*) override {}
+
+  private:
+    std::shared_ptr<StallRecord> record;
+};
+
+// However quickly the idle worker ends, the owner never holds the last of what it shares
+// with it, and so never closes the source (a decoder's teardown) itself.
+TEST(ThreadedSampleReaderTest, TheSourceIsClosedOnTheWorkerEvenWhenItEndsFirst) {
+    for (int round = 0; round < 500; ++round) {
+        const auto record = std::make_shared<StallRecord>();
+        RecordingCallback callback;
+        auto reader = std::make_unique<ThreadedSampleReader>(std::make_unique<ClosingSource>(record), callback);
+        reader->readSample(1);
+        ASSERT_EQ(callback.waitFor(1).size(), 1u);
+        reader.reset();
+        ASSERT_TRUE(record->waitFor(StallRecord::Destroyed));
+        ASSERT_NE(record->destroyingThread(), std::this_thread::get_id()) << "round " << round;
+    }
+    EXPECT_EQ(RetiredThreads::joinWithin(std::chrono::seconds(10)), 0u);
+}
+
+// A stalled source that borrows decoding threads for a 4K stream before its read blocks, as
+// a decoder does.
+class BorrowingStalledSource : public StalledSource {
+  public:
+    using StalledSource::StalledSource;
+
+    std::unique_ptr<VideoSample> readNext() override {
+        AVCodecParameters stream{};
+        stream.width = 3840;
+        stream.height = 2160;
+        threads = DecodingThreads::borrowFor(stream);
+        return StalledSource::readNext();
+    }
+
+  private:
+    DecodingThreads threads;
+};
+
+TEST(ThreadedSampleReaderTest, RetiringGivesTheDecodingThreadsBackWhileAReadIsBlocked) {
+    const int lentBefore = DecodingThreads::lent();
+    const auto record = std::make_shared<StallRecord>();
+    RecordingCallback callback;
+    auto reader =
+        std::make_unique<ThreadedSampleReader>(std::make_unique<BorrowingStalledSource>(record), callback);
+    reader->readSample(1);
+    ASSERT_TRUE(record->waitFor(StallRecord::ReadBegun));
+    if (DecodingThreads::lent() == lentBefore) {
+        record->release();
+        GTEST_SKIP() << "one core: no decoder borrows threads";
+    }
+
+    reader.reset();
+    EXPECT_EQ(DecodingThreads::lent(), lentBefore) << "given back while the read still blocks";
+    record->release();
+    ASSERT_TRUE(record->waitFor(StallRecord::Destroyed));
+    EXPECT_EQ(RetiredThreads::joinWithin(std::chrono::seconds(10)), 0u);
+    EXPECT_EQ(DecodingThreads::lent(), lentBefore) << "given back once";
 }
 
 } // namespace
