@@ -7,6 +7,7 @@
 #include "foundation/live/model/LiveState.h"
 #include "tests/foundation/live/support/ConsoleRecorder.h"
 #include "tests/media/support/MediaTestSupport.h"
+#include "tests/platform/media/FailingThreadCreation.h"
 #include "tests/platform/media/MediaFixtures.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ namespace quenlark::lumatrope {
 namespace {
 
 using foundation::live::ClipStatusPlaying;
+using foundation::live::ClipStatusStopped;
 using foundation::live::LiveState;
 using foundation::live::TransportState;
 using platform::media::testing::MediaFixtures;
@@ -112,6 +114,34 @@ TEST_F(ClipPlayersEndToEndTest, ASessionLaunchShowsTheFirstFrameThenFollowsTheSo
     for (int n : {1, 6, 20, 45, 59})
         EXPECT_EQ(playUntil(beatOfFrame(n), n), n);
     EXPECT_TRUE(staysEmpty(beatOfFrame(70))) << "past the movie's end";
+}
+
+TEST_F(ClipPlayersEndToEndTest, AClipLaunchedWhenNoThreadIsLeftShowsNothingAndTheShowGoesOn) {
+    track->setClipSlots(state, {11, 12});
+    auto clip = state.getOrCreateClip(21);
+    clip->setFilePath(ramp.string());
+    state.getOrCreateClipSlot(11)->setClip(clip);
+    clip->setStatus(ClipStatusStopped, 0.0f);
+    tick(0.0f); // the slot's asset is made
+
+    clip->setStatus(ClipStatusPlaying, 0.0f);
+    track->setPlayingSlotIndex(0);
+    {
+        const platform::media::testing::FailingThreadCreation noThreads;
+        tick(0.0f);
+        EXPECT_FALSE(shownFrame());
+    }
+    EXPECT_TRUE(staysEmpty(beatOfFrame(1)));
+    EXPECT_EQ(console.count(2, "No thread left to read " + ramp.string()), 1);
+
+    // Another clip launched once threads are back plays.
+    auto next = state.getOrCreateClip(22);
+    next->setFilePath(MediaFixtures::get().ramp("HEVC").string());
+    state.getOrCreateClipSlot(12)->setClip(next);
+    clip->setStatus(ClipStatusStopped, 0.0f);
+    next->setStatus(ClipStatusPlaying, 0.0f);
+    track->setPlayingSlotIndex(1);
+    EXPECT_EQ(playUntil(beatOfFrame(6), 6), 6);
 }
 
 TEST_F(ClipPlayersEndToEndTest, AnArrangementClipShowsFromItsStartBeat) {

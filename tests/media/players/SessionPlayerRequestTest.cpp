@@ -1,8 +1,9 @@
 // What the session player asks of its reader for a clip's file time, against a source that
-// records the reader's commands and never answers.
+// records the reader's commands and answers only when the test says so.
 #include "media/players/FfmpegSessionViewPlayer.h"
 
 #include "foundation/live/model/LiveState.h"
+#include "tests/foundation/live/support/ConsoleRecorder.h"
 #include "tests/foundation/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +27,16 @@ constexpr float undefinedValue = std::numeric_limits<float>::quiet_NaN();
 class RecordingSource : public platform::media::SampleReader {
   public:
     explicit RecordingSource(std::vector<std::string>& log) : commands(log) {}
+    void openSource(std::uint64_t generation) override {
+        commands.push_back("open");
+        openGeneration = generation;
+    }
     void setCurrentPosition(std::int64_t time, std::uint64_t) override {
         commands.push_back("seek " + std::to_string(time));
     }
     void readSample(std::uint64_t) override { commands.push_back("read"); }
+
+    std::uint64_t openGeneration = 0;
 
   private:
     std::vector<std::string>& commands;
@@ -75,6 +82,59 @@ TEST(SessionPlayerRequestTest, OnlyFileTimesInsideTheMovieAreRequested) {
         player.update(clip, TransportState(c.beat, 120.0, 0.0, 0.0, true), 0.0f);
         EXPECT_EQ(commands, c.expected) << c.what;
         EXPECT_FALSE(player.getTexture()) << c.what;
+    }
+}
+
+// The file opens on the reader's thread: the player is loaded while it opens, ready and
+// reading once it is open, and neither once it is found unreadable, with the console error.
+TEST(SessionPlayerRequestTest, TheOutcomeOfOpeningComesLaterAndDecidesWhetherThePlayerIsReady) {
+    foundation::testing::TemporaryFolder folder;
+    std::ofstream(folder / "clip.mov") << "movie";
+    const std::string path = (folder / "clip.mov").string();
+    auto asset = std::make_shared<TwoSecondAsset>(AssetKey{path});
+    LiveState state;
+    auto clip = state.getOrCreateClip(1);
+
+    const struct {
+        OpenStatus outcome;
+        bool ready;
+        std::vector<std::string> commands;
+        const char* consoleError; // or null
+    } cases[] = {
+        {OpenStatus::Opened, true, {"open", "seek 5000000", "read"}, nullptr},
+        {OpenStatus::NoDecoder, false, {"open"}, "No suitable decoder found for "},
+        {OpenStatus::NoSource, false, {"open"}, nullptr},
+        {OpenStatus::NoMemory, false, {"open"}, "Out of memory reading "},
+    };
+    for (const auto& c : cases) {
+        foundation::testing::ConsoleRecorder console;
+        std::vector<std::string> commands;
+        RecordingSource* source = nullptr;
+        SampleReaderCallback* answers = nullptr;
+        FfmpegSessionViewPlayer player([&](const std::string&, SampleReaderCallback& callback) {
+            auto made = std::make_unique<RecordingSource>(commands);
+            source = made.get();
+            answers = &callback;
+            return OpenedSampleReader{OpenStatus::Opening, std::move(made), {0, 0}};
+        });
+        ASSERT_TRUE(player.setAsset(asset));
+        player.load(clip, TransportState());
+        EXPECT_TRUE(player.isLoaded());
+        EXPECT_FALSE(player.isReady()) << "not before the file is open";
+        const TransportState halfASecondIn(1.0f, 120.0, 0.0, 0.0, true);
+        player.update(clip, halfASecondIn, 0.0f);
+        EXPECT_EQ(commands, std::vector<std::string>{"open"}) << "nothing read before the file is open";
+
+        answers->onStatus(source->openGeneration, c.outcome, {320, 240});
+        EXPECT_EQ(player.isReady(), c.ready) << int(c.outcome);
+        EXPECT_EQ(player.isLoaded(), c.ready) << int(c.outcome);
+        EXPECT_EQ(commands, c.commands) << int(c.outcome);
+        EXPECT_FALSE(player.getTexture());
+        console.deliverPending();
+        if (c.consoleError != nullptr)
+            EXPECT_EQ(console.count(2, c.consoleError + path), 1) << int(c.outcome);
+        else
+            EXPECT_TRUE(console.messages.empty()) << int(c.outcome);
     }
 }
 

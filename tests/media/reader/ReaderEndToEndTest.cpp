@@ -1,6 +1,7 @@
 // The reader on files made by the ffmpeg tool, converted on the headless context: every
 // codec of the table plays the grey ramp at the right frames, times without a covering
-// sample seek a bounded number of times, and broken or vanishing files end cleanly.
+// sample seek a bounded number of times, broken or vanishing files end cleanly, and a file
+// that stalls while it opens holds up nothing but its own reader.
 #include "media/backend/VideoBackend.h"
 #include "media/reader/FfmpegVideoReader.h"
 #include "platform/media/ThreadedSampleReader.h"
@@ -8,11 +9,21 @@
 #include "tests/media/support/MediaTestSupport.h"
 #include "tests/platform/media/MediaFixtures.h"
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <mutex>
 #include <thread>
 
 namespace quenlark::lumatrope {
@@ -173,6 +184,98 @@ TEST_F(ReaderEndToEndTest, FileDeletedOrOverwrittenWhilePlayingEndsWithoutACrash
         EXPECT_LE(testing::waitForThreadCount(threadsBefore), threadsBefore)
             << (overwrite ? "overwritten" : "deleted");
     }
+}
+
+// A clip whose file turns into a named pipe once its asset is made; the pipe's writer comes
+// only when the test lets it (or, so that a reader that waits for it fails rather than
+// hangs, after ten seconds). Opening the file blocks until then, as opening a file on a
+// stalled network folder does. The writer then feeds it the ramp as a transport stream.
+class LateFeed {
+  public:
+    LateFeed() : path(MediaFixtures::get().freshPath("late.ts")) {
+        std::ofstream(path) << "stand-in";
+        asset = std::make_shared<testing::LocatedAsset>(AssetKey{path.string()});
+        std::filesystem::remove(path);
+        if (::mkfifo(path.c_str(), 0600) != 0)
+            return;
+        std::ifstream source(MediaFixtures::get().transportStreamRamp(), std::ios::binary);
+        feeder = std::thread([this, bytes = std::string(std::istreambuf_iterator<char>(source), {})] {
+            {
+                std::unique_lock lock(mutex);
+                if (!changed.wait_for(lock, std::chrono::seconds(10), [this] { return released; }))
+                    waitedOut = true;
+            }
+            feed(bytes);
+        });
+    }
+    ~LateFeed() {
+        release();
+        if (feeder.joinable())
+            feeder.join();
+    }
+
+    void release() {
+        {
+            const std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+    }
+    // Whether the writer came of itself, not let by the test.
+    bool cameUnasked() {
+        const std::lock_guard lock(mutex);
+        return waitedOut;
+    }
+
+    const std::filesystem::path path;
+    std::shared_ptr<MovieAsset> asset;
+
+  private:
+    // Writes once a reader has the pipe open, for as long as one does.
+    void feed(const std::string& bytes) {
+        sigset_t brokenPipe;
+        sigemptyset(&brokenPipe);
+        sigaddset(&brokenPipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        int pipe = -1;
+        while ((pipe = ::open(path.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (pipe < 0)
+            return;
+        ::fcntl(pipe, F_SETFL, 0);
+        for (std::size_t written = 0; written < bytes.size();) {
+            const ssize_t count = ::write(pipe, bytes.data() + written, bytes.size() - written);
+            if (count <= 0)
+                break;
+            written += std::size_t(count);
+        }
+        ::close(pipe);
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    bool waitedOut = false;
+    std::thread feeder;
+};
+
+TEST_F(ReaderEndToEndTest, AFileThatStallsWhileOpeningHoldsUpNothingAndPlaysOnceItComes) {
+    LateFeed feed;
+    FfmpegVideoReader reader;
+    ASSERT_TRUE(reader.open(feed.asset));
+    EXPECT_FALSE(feed.cameUnasked()) << "open waited for the file";
+    EXPECT_FALSE(reader.isOpen());
+    EXPECT_FALSE(testing::waitForFrame(reader, middleOf(0), std::chrono::milliseconds(50)));
+
+    feed.release();
+    for (int n : {0, 3}) {
+        auto texture = testing::waitForFrame(reader, middleOf(n));
+        ASSERT_TRUE(texture) << "frame " << n;
+        EXPECT_EQ(reader.getFrameTime(), n * frame);
+        EXPECT_NEAR(testing::lumaOfGrey(testing::meanColour(texture).g), rampLuma(n), 2.0) << "frame " << n;
+    }
+    EXPECT_EQ(reader.getFrameSize(), glm::ivec2(320, 240));
 }
 
 } // namespace
