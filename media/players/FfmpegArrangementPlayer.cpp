@@ -23,7 +23,8 @@ void FfmpegArrangementPlayer::updateArrangement(const std::shared_ptr<Track>& tr
         currentClip = clip;
     }
     // A file found unreadable once opening it has begun counts the same.
-    inRange = currentAsset && !reader.hasFailed() && requestClipFrame(reader, *currentAsset, *clip, transport);
+    inRange =
+        currentAsset && !reader.hasFailed() && requestClipFrame(reader, *currentAsset, *clip, transport);
 }
 
 void FfmpegArrangementPlayer::updateTexture() {

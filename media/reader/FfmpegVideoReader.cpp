@@ -79,6 +79,7 @@ void FfmpegVideoReader::installSource(OpenedSampleReader opened, const std::stri
         firstSampleAfterTarget = false;
         endedWithoutSample = false;
         mustSeek = true;
+        requestedSinceOpen = false;
         if (opening)
             openingReader->openSource(generation);
     }
@@ -86,8 +87,10 @@ void FfmpegVideoReader::installSource(OpenedSampleReader opened, const std::stri
     oldPending.reset();
 }
 
-// On the worker: once the file is open, the reader reads what is wanted by now.
-void FfmpegVideoReader::onStatus(std::uint64_t answerGeneration, OpenStatus newStatus, glm::ivec2 newFrameSize) {
+// On the worker: once the file is open, the reader reads what has been asked for since it
+// began opening; a time asked for before, of the file read then, is not read.
+void FfmpegVideoReader::onStatus(std::uint64_t answerGeneration, OpenStatus newStatus,
+                                 glm::ivec2 newFrameSize) {
     const std::lock_guard answers(answerMutex);
     if (answerGeneration != generation)
         return;
@@ -100,7 +103,8 @@ void FfmpegVideoReader::onStatus(std::uint64_t answerGeneration, OpenStatus newS
     }
     status = newStatus;
     reportFailure(newStatus, openedPath);
-    issueNext();
+    if (requestedSinceOpen)
+        issueNext();
 }
 
 // The wanted time and the seek bookkeeping change under the lock the worker's answers are
@@ -109,6 +113,7 @@ void FfmpegVideoReader::onStatus(std::uint64_t answerGeneration, OpenStatus newS
 void FfmpegVideoReader::request(std::int64_t time) {
     const std::lock_guard answers(answerMutex);
     requestedTime = time;
+    requestedSinceOpen = true;
     issueNext();
 }
 

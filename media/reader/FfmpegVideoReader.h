@@ -94,6 +94,8 @@ class FfmpegVideoReader : private platform::media::SampleReaderCallback {
     // Set with the file, under `answerMutex` and `mutex`; read under either.
     glm::ivec2 frameSize{0, 0};
     std::string openedPath;
+    // Whether a time has been asked for since the file began opening; under `answerMutex`.
+    bool requestedSinceOpen = false;
     std::atomic<platform::media::OpenStatus> status{platform::media::OpenStatus::NoSource};
     std::atomic<bool> mustSeek{true};
     std::atomic<std::int64_t> requestedTime{0};

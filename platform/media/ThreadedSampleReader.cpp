@@ -23,17 +23,19 @@ OpenedSampleReader ThreadedSampleReader::open(const std::string& path, SampleRea
     if (opened.status != OpenStatus::Opened)
         return {opened.status, nullptr, {0, 0}};
     try {
-        return {OpenStatus::Opened, std::make_unique<ThreadedSampleReader>(std::move(opened.source), callback),
-                opened.frameSize};
+        return {OpenStatus::Opened,
+                std::make_unique<ThreadedSampleReader>(std::move(opened.source), callback), opened.frameSize};
     } catch (const std::system_error&) {
         return {OpenStatus::NoThread, nullptr, {0, 0}};
     }
 }
 
-OpenedSampleReader ThreadedSampleReader::openOnWorker(const std::string& path, SampleReaderCallback& callback) {
+OpenedSampleReader ThreadedSampleReader::openOnWorker(const std::string& path,
+                                                      SampleReaderCallback& callback) {
     try {
         SourceOpener opener = [path] { return openDecoder(path); };
-        return {OpenStatus::Opening, std::make_unique<ThreadedSampleReader>(std::move(opener), callback), {0, 0}};
+        return {
+            OpenStatus::Opening, std::make_unique<ThreadedSampleReader>(std::move(opener), callback), {0, 0}};
     } catch (const std::system_error&) {
         return {OpenStatus::NoThread, nullptr, {0, 0}};
     }

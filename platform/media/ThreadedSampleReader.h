@@ -78,7 +78,8 @@ class ThreadedSampleReader : public SampleReader {
         std::mutex callbackMutex;
         SampleReaderCallback* callback = nullptr;
         // What the worker's decoders borrow, given back when the reader goes.
-        std::shared_ptr<DecodingThreads::Account> decodingThreads = std::make_shared<DecodingThreads::Account>();
+        std::shared_ptr<DecodingThreads::Account> decodingThreads =
+            std::make_shared<DecodingThreads::Account>();
         std::shared_ptr<std::atomic<bool>> ended = std::make_shared<std::atomic<bool>>(false);
 
         static void work(std::shared_ptr<Worker> state);

@@ -239,7 +239,8 @@ class LateFeed {
         pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         int pipe = -1;
-        while ((pipe = ::open(path.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && std::chrono::steady_clock::now() < giveUp)
+        while ((pipe = ::open(path.c_str(), O_WRONLY | O_NONBLOCK)) < 0 &&
+               std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (pipe < 0)
             return;

@@ -41,7 +41,8 @@ std::shared_ptr<Texture> waitForFrame(FfmpegVideoReader& reader, std::int64_t ti
                                       std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // Waits up to `timeout` for the reader to find its file unreadable; whether it did.
-bool waitForFailure(const FfmpegVideoReader& reader, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+bool waitForFailure(const FfmpegVideoReader& reader,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // The luma level (16 to 235) that became this grey in the converter.
 double lumaOfGrey(double grey);

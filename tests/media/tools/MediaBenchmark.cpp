@@ -8,7 +8,10 @@
 // On 3840 x 2160 clips in H.264, HEVC and ProRes 422 HQ (see UhdBenchmark.h):
 //   (d) sequential decoding vs bare FFmpeg with its default threading;
 //   (e) 50 random frame-accurate requests vs bare single-threaded seek and decode.
-// Usage: media_benchmark [1080p|uhd]; with no argument both parts run.
+// A track launching a new clip every second (see LaunchBenchmark.h):
+//   (f) the worst frame around a launch beside the steady frames, and the time to the first
+//       picture, beside the files opened on the frame's thread.
+// Usage: media_benchmark [1080p|uhd|launch]; with no argument the first two parts run.
 
 #include "media/convert/DecodedPictureConverter.h"
 #include "media/convert/Nv12Converter.h"
@@ -16,6 +19,7 @@
 #include "render/OpenGLFbo.h"
 #include "render/OpenGLShader.h"
 #include "render/Renderer.h"
+#include "tests/media/tools/LaunchBenchmark.h"
 #include "tests/media/tools/ReaderTiming.h"
 #include "tests/media/tools/UhdBenchmark.h"
 #include "tests/platform/media/MediaFixtures.h"
@@ -167,9 +171,16 @@ bool runFullHdBenchmark() {
 
 int main(int argc, char** argv) {
     const std::string part = argc > 1 ? argv[1] : "";
-    if (!part.empty() && part != "1080p" && part != "uhd") {
-        std::fprintf(stderr, "Usage: media_benchmark [1080p|uhd]\n");
+    if (!part.empty() && part != "1080p" && part != "uhd" && part != "launch") {
+        std::fprintf(stderr, "Usage: media_benchmark [1080p|uhd|launch]\n");
         return 2;
+    }
+    if (part == "launch") {
+        if (!support::makeHeadlessRendererCurrent()) {
+            std::fprintf(stderr, "No GL context\n");
+            return 1;
+        }
+        return runLaunchBenchmark() ? 0 : 1;
     }
     if (part != "uhd") {
         if (!support::makeHeadlessRendererCurrent()) {

@@ -20,49 +20,6 @@ constexpr double clipSeconds = 8.0;
 constexpr int sequentialPasses = 5;
 constexpr std::int64_t frameDuration = 10'000'000 / 30;
 
-struct UhdClip {
-    const char* name;
-    const char* fileName;
-    std::vector<std::string> encoderArguments;
-};
-
-// One-second groups of pictures for the codecs that have them.
-const std::vector<UhdClip>& uhdClips() {
-    static const std::vector<UhdClip> clips = {
-        {"H.264 (x264 veryfast)",
-         "uhd-h264.mp4",
-         {"-c:v", "libx264", "-preset", "veryfast", "-g", "30", "-pix_fmt", "yuv420p"}},
-        {"HEVC (x265 veryfast)",
-         "uhd-hevc.mp4",
-         {"-c:v", "libx265", "-preset", "veryfast", "-g", "30", "-x265-params", "log-level=error", "-pix_fmt",
-          "yuv420p", "-tag:v", "hvc1"}},
-        {"ProRes 422 HQ",
-         "uhd-prores-hq.mov",
-         {"-c:v", "prores_ks", "-profile:v", "3", "-pix_fmt", "yuv422p10le"}},
-    };
-    return clips;
-}
-
-// The clip from the cache folder, made there first when missing; made under another name
-// and renamed, so that an interrupted run leaves no half clip behind.
-std::filesystem::path cachedClip(const UhdClip& clip) {
-    const auto folder = std::filesystem::temp_directory_path() / "lumatrope-media-benchmark";
-    const std::string fileName = std::to_string(int(clipSeconds)) + "s-" + clip.fileName;
-    const auto path = folder / fileName;
-    if (std::filesystem::exists(path))
-        return path;
-    std::filesystem::create_directories(folder);
-    const auto partial = folder / ("partial-" + fileName);
-    std::vector<std::string> arguments = {"-f", "lavfi", "-i",
-                                          "testsrc2=s=3840x2160:r=30:d=" + std::to_string(clipSeconds)};
-    arguments.insert(arguments.end(), clip.encoderArguments.begin(), clip.encoderArguments.end());
-    arguments.push_back(partial.string());
-    if (!fixtures::runFfmpeg(arguments))
-        return {};
-    std::filesystem::rename(partial, path);
-    return path;
-}
-
 // Runs one pass and adds the processor time it used per frame, in milliseconds.
 template <typename Pass>
 double timedPass(Pass&& pass, int& frames, std::vector<double>& processorPerFrame) {
@@ -113,6 +70,43 @@ void randomRequests(const UhdClip& clip, const std::string& path) {
 }
 
 } // namespace
+
+// One-second groups of pictures for the codecs that have them.
+const std::vector<UhdClip>& uhdClips() {
+    static const std::vector<UhdClip> clips = {
+        {"H.264 (x264 veryfast)",
+         "uhd-h264.mp4",
+         {"-c:v", "libx264", "-preset", "veryfast", "-g", "30", "-pix_fmt", "yuv420p"}},
+        {"HEVC (x265 veryfast)",
+         "uhd-hevc.mp4",
+         {"-c:v", "libx265", "-preset", "veryfast", "-g", "30", "-x265-params", "log-level=error", "-pix_fmt",
+          "yuv420p", "-tag:v", "hvc1"}},
+        {"ProRes 422 HQ",
+         "uhd-prores-hq.mov",
+         {"-c:v", "prores_ks", "-profile:v", "3", "-pix_fmt", "yuv422p10le"}},
+    };
+    return clips;
+}
+
+// The clip from the cache folder, made there first when missing; made under another name
+// and renamed, so that an interrupted run leaves no half clip behind.
+std::filesystem::path cachedClip(const UhdClip& clip) {
+    const auto folder = std::filesystem::temp_directory_path() / "lumatrope-media-benchmark";
+    const std::string fileName = std::to_string(int(clipSeconds)) + "s-" + clip.fileName;
+    const auto path = folder / fileName;
+    if (std::filesystem::exists(path))
+        return path;
+    std::filesystem::create_directories(folder);
+    const auto partial = folder / ("partial-" + fileName);
+    std::vector<std::string> arguments = {"-f", "lavfi", "-i",
+                                          "testsrc2=s=3840x2160:r=30:d=" + std::to_string(clipSeconds)};
+    arguments.insert(arguments.end(), clip.encoderArguments.begin(), clip.encoderArguments.end());
+    arguments.push_back(partial.string());
+    if (!fixtures::runFfmpeg(arguments))
+        return {};
+    std::filesystem::rename(partial, path);
+    return path;
+}
 
 bool runUhdBenchmark() {
     std::printf("3840 x 2160 clips, %.0f s at 30 frames a second, made once by the ffmpeg tool...\n",

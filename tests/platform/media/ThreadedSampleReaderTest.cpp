@@ -351,7 +351,8 @@ TEST(ThreadedSampleReaderTest, TheSourceIsClosedOnTheWorkerEvenWhenItEndsFirst) 
     for (int round = 0; round < 500; ++round) {
         const auto record = std::make_shared<StallRecord>();
         RecordingCallback callback;
-        auto reader = std::make_unique<ThreadedSampleReader>(std::make_unique<ClosingSource>(record), callback);
+        auto reader =
+            std::make_unique<ThreadedSampleReader>(std::make_unique<ClosingSource>(record), callback);
         reader->readSample(1);
         ASSERT_EQ(callback.waitFor(1).size(), 1u);
         reader.reset();
