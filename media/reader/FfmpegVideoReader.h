@@ -91,7 +91,8 @@ class FfmpegVideoReader : private platform::media::SampleReaderCallback {
     void installSource(platform::media::OpenedSampleReader opened, const std::string& path);
 
     SourceOpener opener;
-    // Set with the file, under `answerMutex` and `mutex`; read under either.
+    // Set with the file, under `answerMutex` and `mutex`; read under either, or after taking
+    // a sample of that file.
     glm::ivec2 frameSize{0, 0};
     std::string openedPath;
     // Whether a time has been asked for since the file began opening; under `answerMutex`.

@@ -39,10 +39,10 @@ class SampleReaderCallback {
     virtual void onStatus(std::uint64_t /*generation*/, OpenStatus /*status*/, glm::ivec2 /*frameSize*/) {}
 };
 
-// An open video file read asynchronously: commands are queued and carried out in order on
-// a worker thread, and every read is answered by exactly one callback until the reader is
-// destroyed. Destroying it drops the commands still queued and waits at most for an answer
-// being delivered, never for a read, so no callback comes after it.
+// A video file read asynchronously: commands (opening it, where the reader does that too,
+// seeks and reads) are queued and carried out in order on a worker thread, and every read
+// is answered by exactly one callback until the reader is destroyed. Destroying it drops the commands still
+// queued and waits at most for an answer being delivered, never for a read, so no callback comes after it.
 class SampleReader {
   public:
     virtual ~SampleReader() = default;

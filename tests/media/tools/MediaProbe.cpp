@@ -106,9 +106,14 @@ class Probe {
     }
     ~Probe() { foundation::Console::removeMessageListener(listener); }
 
+    // The file opens on the reader's thread: waits for the outcome, up to ten seconds.
     bool open(const std::string& path) {
         asset = backend->getAsset({path});
-        const bool opened = asset && reader.open(asset);
+        bool opened = asset && reader.open(asset);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (opened && !reader.isOpen() && !reader.hasFailed() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        opened = opened && reader.isOpen();
         loop.runPending();
         if (opened)
             std::printf("%s: %d x %d, %.6f s\n", path.c_str(), reader.getFrameSize().x,
