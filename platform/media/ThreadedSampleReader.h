@@ -24,7 +24,7 @@ namespace quenlark::platform::media {
 // so neither a slow disk nor a decoder's teardown ever holds up the reader's owner.
 // Destroying the reader waits only for an answer being delivered: a read under way
 // finishes on the worker, which then closes the source and ends on its own (see
-// RetiredThreads); the decoding threads it borrowed are given back at once (see
+// RetiredThreads); the decoding threads borrowed on the worker are given back at once (see
 // DecodingThreads). Memory running out on the worker ends reading, not the process: the
 // callback hears OpenStatus::NoMemory, and every read from then on is answered with
 // nothing.
