@@ -177,7 +177,7 @@ TEST(OscReceiveQueue, AFloodWhileNothingTakesItInKeepsTheNewestWithinTheBoundAnd
 
     // A second overflow soon after: told once the interval has passed, never lost.
     now += 1.0;
-    flood(100000);
+    flood(50000); // more than the bound holds again
     Taken second;
     second.takeFrom(receiver);
     EXPECT_EQ(droppedCountsTold(console).size(), 1u);
@@ -193,6 +193,8 @@ TEST(OscReceiveQueue, AFloodWhileNothingTakesItInKeepsTheNewestWithinTheBoundAnd
 // keeps the newest within the bound and in order, and takes in what comes once it is
 // served again.
 TEST(OscReceiveQueue, AFloodFromAPeerWhileNothingTakesItInKeepsTheNewestInOrder) {
+    double now = 1000.0;
+    const ScopedTimeSource clock([&now] { return now; });
     support::ConsoleRecorder console;
     OscReceiver receiver;
     const int port = bindFreePort([&](int candidate) { return receiver.start(candidate); });
@@ -213,6 +215,10 @@ TEST(OscReceiveQueue, AFloodFromAPeerWhileNothingTakesItInKeepsTheNewestInOrder)
     EXPECT_TRUE(std::is_sorted(taken.floodIndices.begin(), taken.floodIndices.end()));
     EXPECT_LE(taken.floodIndices.size() + receiver.getDroppedDatagramCount(),
               static_cast<std::size_t>(flood));
+    // Drops after the first line, while the flood was still coming in, are told once the
+    // report interval has passed.
+    now += OscReceiver::droppedReportInterval;
+    taken.takeFrom(receiver);
     const auto told = droppedCountsTold(console);
     EXPECT_EQ(std::accumulate(told.begin(), told.end(), std::uint64_t{0}),
               receiver.getDroppedDatagramCount());
