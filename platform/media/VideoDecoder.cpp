@@ -15,6 +15,8 @@ namespace {
 constexpr AVRational mediaTimeBase{1, int(mediaTimeUnitsPerSecond)};
 // The duration of a last picture when nothing else tells it.
 constexpr std::int64_t fallbackDuration = mediaTimeUnitsPerSecond / 30;
+// Failed reads in a row that get no further into the file before the file counts as ended.
+constexpr int failedReadsAtOnePlace = 3;
 
 bool isDecodableSize(int width, int height) {
     return width > 0 && height > 0 && width <= Nv12Frame::largestSide && height <= Nv12Frame::largestSide &&
@@ -167,7 +169,7 @@ AVFrame* VideoDecoder::decodePicture() {
             return picture.release();
         if (received != AVERROR(EAGAIN) || draining)
             return nullptr;
-        if (av_read_frame(file->getContext(), packet.get()) < 0) {
+        if (!readPacket(*packet)) {
             draining = true;
             avcodec_send_packet(codec.get(), nullptr);
             continue;
@@ -178,6 +180,27 @@ AVFrame* VideoDecoder::decodePicture() {
         av_packet_unref(packet.get());
     }
     return nullptr;
+}
+
+// A demuxer tells of a damaged packet by an error, and of one whose data lies past the end
+// of the file as the end of the file, and reads on after either: a failed read is tried
+// again while the reads get further into the file.
+bool VideoDecoder::readPacket(AVPacket& into) {
+    AVFormatContext* context = file->getContext();
+    std::int64_t furthest = std::numeric_limits<std::int64_t>::min();
+    int failedHere = 0;
+    while (!isCancelled()) {
+        if (av_read_frame(context, &into) >= 0)
+            return true;
+        const std::int64_t reached = context->pb != nullptr ? avio_tell(context->pb) : 0;
+        if (reached > furthest) {
+            furthest = reached;
+            failedHere = 0;
+        }
+        if (++failedHere >= failedReadsAtOnePlace)
+            return false;
+    }
+    return false;
 }
 
 std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::readTimed() {
@@ -207,7 +230,7 @@ std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::readTimedPacket() {
 
 std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::readPacketFromFile() {
     PacketHandle read(av_packet_alloc());
-    while (read && !isCancelled() && av_read_frame(file->getContext(), read.get()) >= 0) {
+    while (read && readPacket(*read)) {
         if (read->stream_index == stream->index) {
             auto timed = timedAt(read->pts != AV_NOPTS_VALUE ? read->pts : read->dts, read->duration);
             timed->packet = std::move(read);

@@ -79,6 +79,9 @@ class VideoDecoder : public SampleSource {
 
     bool isCancelled() const { return cancelFlag != nullptr && cancelFlag->load(); }
     AVFrame* decodePicture();
+    // The next packet of any stream; false at the end of the file, or where reading gets no
+    // further into it.
+    bool readPacket(AVPacket& into);
     std::unique_ptr<TimedPicture> readTimed();
     std::unique_ptr<TimedPicture> decodeTimed();
     std::unique_ptr<TimedPicture> readTimedPacket();
