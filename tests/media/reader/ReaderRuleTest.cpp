@@ -150,6 +150,7 @@ class ReaderRuleTest : public ::testing::Test {
         return shown;
     }
 
+    // The seeks issued by `play`.
     int seeksPlayed = 0;
 
     foundation::testing::TemporaryFolder folder;

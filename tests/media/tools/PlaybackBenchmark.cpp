@@ -11,9 +11,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace quenlark::lumatrope::testing {
@@ -54,15 +57,12 @@ struct Playback {
     double share() const { return requestsAfterFirst > 0 ? double(newerPictures) / requestsAfterFirst : 0.0; }
 };
 
-// The reader opened as a clip player opens it, then launched at 0 and asked 60 times a second
-// for the clip's time, taking what it has as the player's frame does (without converting it).
-Playback playThroughReader(const std::string& path) {
+constexpr auto tick = std::chrono::microseconds(1'000'000 / requestsPerSecond);
+
+// Launched at 0 and asked 60 times a second for the clip's time, taking what the reader has
+// as the player's frame does (without converting it).
+Playback playFromLaunch(FfmpegVideoReader& reader) {
     Playback playback;
-    const auto backend = VideoBackend::create(0);
-    FfmpegVideoReader reader;
-    if (!reader.open(backend->getAsset({path})))
-        return playback;
-    const auto tick = std::chrono::microseconds(1'000'000 / requestsPerSecond);
     const auto launch = Clock::now();
     std::int64_t shown = -1;
     for (int request = 0; request < playbackRequests; ++request) {
@@ -81,6 +81,17 @@ Playback playThroughReader(const std::string& path) {
     return playback;
 }
 
+// The reader opened as a clip player opens it, then played from a launch twice: the second
+// launch finds the decoder warm, as a clip launched again while it plays does.
+std::pair<Playback, Playback> playThroughReader(const std::string& path) {
+    const auto backend = VideoBackend::create(0);
+    FfmpegVideoReader reader;
+    if (!reader.open(backend->getAsset({path})))
+        return {};
+    const Playback first = playFromLaunch(reader);
+    return {first, playFromLaunch(reader)};
+}
+
 // Bare FFmpeg with its default threading: its first picture after opening, and the share of
 // 60 requests a second its decoding rate could answer.
 Playback bareDecoderPace(const std::string& path) {
@@ -97,21 +108,27 @@ Playback bareDecoderPace(const std::string& path) {
     return pace;
 }
 
+void printPlayback(const char* clip, const char* cores, const Playback& bare, const Playback& ours,
+                   const char* launch) {
+    std::printf("(f) %s, %s, %s: time from the launch to the first picture\n"
+                "  bare:  %7.3f s (its first picture after opening)\n"
+                "  ours:  %7.3f s (goal <= 0.1 s at 1080p, <= 0.2 s at 4K on 8 cores)\n",
+                clip, cores, launch, bare.firstPictureSeconds, ours.firstPictureSeconds);
+    std::printf("(g) %s, %s, %s: share of the 60 Hz requests after the first picture answered with a "
+                "newer one\n"
+                "  bare:  %6.1f %% (its decoding rate against 60 a second)\n"
+                "  ours:  %6.1f %% (%d of %d; goal >= 85 %% on 8 cores)\n",
+                clip, cores, launch, 100.0 * bare.share(), 100.0 * ours.share(), ours.newerPictures,
+                ours.requestsAfterFirst);
+}
+
 void playEachClip(const std::vector<std::string>& paths, const char* cores) {
     for (std::size_t index = 0; index < paths.size(); ++index) {
-        const auto& clip = playbackClips()[index];
+        const char* clip = playbackClips()[index].name;
         const Playback bare = bareDecoderPace(paths[index]);
-        const Playback ours = playThroughReader(paths[index]);
-        std::printf("(f) %s, %s: time from the launch to the first picture\n"
-                    "  bare:  %7.3f s (its first picture after opening)\n"
-                    "  ours:  %7.3f s (goal <= 0.1 s at 1080p, <= 0.2 s at 4K on 8 cores)\n",
-                    clip.name, cores, bare.firstPictureSeconds, ours.firstPictureSeconds);
-        std::printf("(g) %s, %s: share of the 60 Hz requests after the first picture answered with a "
-                    "newer one\n"
-                    "  bare:  %6.1f %% (its decoding rate against 60 a second)\n"
-                    "  ours:  %6.1f %% (%d of %d; goal >= 85 %% on 8 cores)\n",
-                    clip.name, cores, 100.0 * bare.share(), 100.0 * ours.share(), ours.newerPictures,
-                    ours.requestsAfterFirst);
+        const auto [first, again] = playThroughReader(paths[index]);
+        printPlayback(clip, cores, bare, first, "first launch after opening");
+        printPlayback(clip, cores, bare, again, "launched again");
     }
 }
 

@@ -6,9 +6,10 @@ namespace quenlark::lumatrope::testing {
 // ProRes 422 HQ, made once by the ffmpeg tool, played as a clip player plays them: launched
 // at 0 and asked for a picture 60 times a second. For each, on all cores and then on the
 // first core alone, the time from the launch to the first picture and the share of requests
-// after it answered with a newer picture, beside bare FFmpeg's own pace on the same clip
-// (its first picture after opening, and its decoding rate against 60 a second). False when
-// the clips cannot be made.
+// after it answered with a newer picture, for the first launch after opening and for a
+// second one with the decoder warm, beside bare FFmpeg's own pace on the same clip (its first
+// picture after opening, and its decoding rate against 60 a second). False when the clips
+// cannot be made.
 bool runPlaybackBenchmark();
 
 } // namespace quenlark::lumatrope::testing
