@@ -133,8 +133,21 @@ void VideoDecoder::seek(std::int64_t time) {
     deliveredSinceSeek = false;
     seekTarget = time;
     seeking = true;
+    if (canReadOnTo(time))
+        return;
     firstAfterSeek = true;
     seekContainer(std::max<std::int64_t>(time, 0));
+}
+
+// Reading on from the next picture costs no more than going back to the key frame before
+// `time` where that key frame comes no later than the next picture.
+bool VideoDecoder::canReadOnTo(std::int64_t time) const {
+    if (!lookahead || ended || draining || pipelineRunning || time < lookahead->time)
+        return false;
+    const AVIndexEntry* keyFrame = avformat_index_get_entry_from_timestamp(
+        stream, startTime + av_rescale_q(time, mediaTimeBase, stream->time_base), AVSEEK_FLAG_BACKWARD);
+    return keyFrame != nullptr &&
+           av_rescale_q(keyFrame->timestamp - startTime, stream->time_base, mediaTimeBase) <= lookahead->time;
 }
 
 void VideoDecoder::seekContainer(std::int64_t position) {

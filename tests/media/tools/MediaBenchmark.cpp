@@ -8,7 +8,11 @@
 // On 3840 x 2160 clips in H.264, HEVC and ProRes 422 HQ (see UhdBenchmark.h):
 //   (d) sequential decoding vs bare FFmpeg with its default threading;
 //   (e) 50 random frame-accurate requests vs bare single-threaded seek and decode.
-// Usage: media_benchmark [1080p|uhd]; with no argument both parts run.
+// On 4 s clips at 60 pictures a second, played as a clip player plays them, on all cores and
+// on the first core alone (see PlaybackBenchmark.h):
+//   (f) time from the launch to the first picture vs bare FFmpeg's first picture;
+//   (g) share of 60 Hz requests answered with a newer picture vs bare FFmpeg's decoding rate.
+// Usage: media_benchmark [playback|1080p|uhd]; with no argument every part runs, playback first.
 
 #include "media/convert/DecodedPictureConverter.h"
 #include "media/convert/Nv12Converter.h"
@@ -16,6 +20,7 @@
 #include "render/OpenGLFbo.h"
 #include "render/OpenGLShader.h"
 #include "render/Renderer.h"
+#include "tests/media/tools/PlaybackBenchmark.h"
 #include "tests/media/tools/ReaderTiming.h"
 #include "tests/media/tools/UhdBenchmark.h"
 #include "tests/platform/media/MediaFixtures.h"
@@ -167,11 +172,14 @@ bool runFullHdBenchmark() {
 
 int main(int argc, char** argv) {
     const std::string part = argc > 1 ? argv[1] : "";
-    if (!part.empty() && part != "1080p" && part != "uhd") {
-        std::fprintf(stderr, "Usage: media_benchmark [1080p|uhd]\n");
+    if (!part.empty() && part != "playback" && part != "1080p" && part != "uhd") {
+        std::fprintf(stderr, "Usage: media_benchmark [playback|1080p|uhd]\n");
         return 2;
     }
-    if (part != "uhd") {
+    // First, while this process runs no other thread: its plays run in processes of their own.
+    if ((part.empty() || part == "playback") && !runPlaybackBenchmark())
+        return 1;
+    if (part.empty() || part == "1080p") {
         if (!support::makeHeadlessRendererCurrent()) {
             std::fprintf(stderr, "No GL context\n");
             return 1;
@@ -179,7 +187,7 @@ int main(int argc, char** argv) {
         if (!runFullHdBenchmark())
             return 1;
     }
-    if (part != "1080p" && !runUhdBenchmark())
+    if ((part.empty() || part == "uhd") && !runUhdBenchmark())
         return 1;
     return 0;
 }
