@@ -200,12 +200,15 @@ void Lumatrope::detachObservers() {
 
 void Lumatrope::observableChanged(foundation::Observable* source, foundation::ObservableEvent event) {
     if (source == &settings.networkAddress || source == &settings.connectToRemoteIp) {
-        // Every commit of the address field notifies; only a new host leaves the old one. At
-        // attachment the host is set regardless, which tells a Live still holding an earlier
-        // run's registration that it is gone.
+        // Every commit of the address field notifies; only a new host, or a name that now
+        // resolves to another address, leaves the old one. At attachment the host is set
+        // regardless, which tells a Live still holding an earlier run's registration that it
+        // is gone.
         const auto host = liveHost(settings.connectToRemoteIp.value, settings.networkAddress.value);
-        if (event == foundation::ObservableEvent::Added || host != getConnection().getHost())
+        if (event == foundation::ObservableEvent::Added)
             getConnection().setHost(host);
+        else
+            getConnection().updateHost(host);
     } else if (source == &settings.automaticallyCheckForUpdates) {
         updater->setAutomaticallyCheckForUpdates(settings.automaticallyCheckForUpdates.value);
     } else if (source == &settings.checkForUpdatesNow && event == foundation::ObservableEvent::Changed) {

@@ -34,10 +34,10 @@ void MainWindow::fromJson(const nlohmann::json& json) {
     applyJson(json);
 }
 
-// Everything is read before anything is assigned, so a bad state changes nothing. A rect
-// that names no place on a screen is as bad as a missing one: the window would come back
-// without a picture run after run.
-bool MainWindow::applyJson(const nlohmann::json& json) {
+// Everything is read before anything is assigned, so a malformed state changes nothing. A
+// rect that names no place X11 can give a window is not taken (the window would come back
+// without a picture run after run); the options do not depend on the place and are.
+MainWindow::StateTaken MainWindow::applyJson(const nlohmann::json& json) {
     std::string newRect;
     bool newAlwaysOnTop = false, newBorder = false, newLinkFader = false;
     try {
@@ -47,22 +47,23 @@ bool MainWindow::applyJson(const nlohmann::json& json) {
         newLinkFader = json.at("linkFader").get<bool>();
     } catch (const nlohmann::json::exception& error) {
         spdlog::error("Could not set MainWindow from JSON: {}", error.what());
-        return false;
+        return StateTaken::nothing;
     }
-    if (!readWindowState(newRect)) {
-        spdlog::error("Could not set MainWindow from JSON: the rect \"{}\" names no place with an area",
+    const bool rectTaken = readWindowState(newRect).has_value();
+    if (rectTaken) {
+        rect.value = std::move(newRect);
+        rect.notify();
+    } else {
+        spdlog::error("Could not set MainWindow from JSON: the rect \"{}\" names no place a window can have",
                       newRect);
-        return false;
     }
-    rect.value = std::move(newRect);
-    rect.notify();
     alwaysOnTop.value = newAlwaysOnTop;
     alwaysOnTop.notify();
     border.value = newBorder;
     border.notify();
     linkFader.value = newLinkFader;
     linkFader.notify();
-    return true;
+    return rectTaken ? StateTaken::whole : StateTaken::allButTheRect;
 }
 
 void MainWindow::memberChanged(Observable*, ObservableEvent) {

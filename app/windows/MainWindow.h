@@ -21,14 +21,18 @@ class MainWindow : public foundation::ComplexObservable {
     MainWindow();
     ~MainWindow() override;
 
+    // What applyJson took of a state.
+    enum class StateTaken { whole, allButTheRect, nothing };
+
     // {"alwaysOnTop", "border", "linkFader", "rect"}; full screen is never part of it.
     nlohmann::json toJson() const override;
-    // Takes a state written by toJson. One that is not an object, lacks a member, holds
-    // one of another type or a rect that names no place with an area (readWindowState)
-    // changes nothing: the error is logged and the values stay.
+    // Takes a state written by toJson. One that is not an object, lacks a member or holds
+    // one of another type changes nothing; a rect that names no place X11 can give a
+    // window (readWindowState) leaves the window where it is while the other members are
+    // taken. Either is logged.
     void fromJson(const nlohmann::json& json) override;
-    // fromJson, telling whether the state was taken.
-    bool applyJson(const nlohmann::json& json);
+    // fromJson, telling what was taken.
+    StateTaken applyJson(const nlohmann::json& json);
 
     virtual void setVisible(bool shouldBeVisible) = 0;
     virtual juce::Component& getComponent() = 0;

@@ -1,5 +1,6 @@
 #include "app/windows/MainWindowX11.h"
 
+#include "app/settings/ResolutionOption.h"
 #include "app/windows/OutputGraphics.h"
 #include "app/windows/WindowManager.h"
 #include "app/windows/WindowText.h"
@@ -72,7 +73,8 @@ glm::ivec2 MainWindowX11::getFrameSize() const {
 
 // The Live link and the frame's update go on whatever the window's size. A window without
 // area, or without a usable surface (its context or surface failed and said so), draws
-// nothing.
+// nothing. A window larger than the graphics' largest frame buffer (a video wall) draws
+// into the largest of its proportions, stretched over the window.
 void MainWindowX11::timerCallback() {
     host.update();
     const glm::ivec2 frameSize = getFrameSize();
@@ -81,23 +83,26 @@ void MainWindowX11::timerCallback() {
     Renderer* renderer = Renderer::getInstance();
     if (renderer == nullptr || !surface.makeCurrent())
         return;
-    if (needsResize(windowFbo, frameSize))
-        windowFbo = renderer->createFbo(frameSize, windowFboFormat);
+    const glm::ivec2 bufferSize = fitRenderSize(frameSize, largestFrameBufferSide());
+    if (needsResize(windowFbo, bufferSize))
+        windowFbo = renderer->createFbo(bufferSize, windowFboFormat);
     host.render(frameSize);
     host.draw(windowFbo);
-    showFrame(frameSize);
+    showFrame(bufferSize);
 }
 
-// The frame buffer is copied over the whole surface (the content area in device pixels).
-void MainWindowX11::showFrame(glm::ivec2 frameSize) {
+// The frame buffer is copied over the whole surface (the content area in device pixels),
+// smoothly where it is stretched.
+void MainWindowX11::showFrame(glm::ivec2 bufferSize) {
     const auto* fbo = dynamic_cast<const OpenGLFbo*>(windowFbo.get());
     if (fbo == nullptr)
         return;
     const glm::ivec2 surfaceSize = surface.getSurfaceSize();
+    const bool stretched = bufferSize.x < surfaceSize.x || bufferSize.y < surfaceSize.y;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo->getId());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, frameSize.x, frameSize.y, 0, 0, surfaceSize.x, surfaceSize.y, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(0, 0, bufferSize.x, bufferSize.y, 0, 0, surfaceSize.x, surfaceSize.y,
+                      GL_COLOR_BUFFER_BIT, stretched ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     surface.swapBuffers();
 }

@@ -61,7 +61,7 @@ class MainWindowX11 : public MainWindow, public juce::Timer, public foundation::
     // Whether a window-state text leaves the window a picture area inside its bars.
     bool leavesPictureArea(const std::string& windowState);
     void refusePlace();
-    void showFrame(glm::ivec2 frameSize);
+    void showFrame(glm::ivec2 bufferSize);
 
     OutputWindowHost& host;
     juce::Component content;

@@ -1,6 +1,8 @@
 #include "app/windows/WindowManager.h"
 
 #include <algorithm>
+#include <string>
+
 #include <spdlog/spdlog.h>
 
 namespace quenlark::lumatrope {
@@ -39,15 +41,14 @@ nlohmann::json WindowManager::defaultWindowState() {
     return {{"rect", "100 100, 640 480"}, {"alwaysOnTop", true}, {"border", true}, {"linkFader", false}};
 }
 
+// The windows not open keep what is stored for them, so a count above the most, or
+// lowered for a while, loses no window's state.
 nlohmann::json WindowManager::toJson() const {
     auto states = nlohmann::json::array();
-    if (!windowMade) {
-        for (const auto& state : savedStates)
-            states.push_back(state);
-        return states;
-    }
     for (const auto& window : windows)
         states.push_back(window->toJson());
+    for (std::size_t index = windows.size(); index < savedStates.size(); ++index)
+        states.push_back(savedStates[index]);
     return states;
 }
 
@@ -58,11 +59,8 @@ void WindowManager::fromJson(const nlohmann::json& json) {
 }
 
 void WindowManager::setNumberOfWindows(int count) {
-    while (static_cast<int>(windows.size()) > std::max(count, 0)) {
-        const auto window = windows.back();
-        window->removeObserver(this, &WindowManager::windowChanged);
-        windows.pop_back();
-    }
+    while (static_cast<int>(windows.size()) > std::max(count, 0))
+        removeLastWindow();
     if (static_cast<int>(windows.size()) >= count)
         return;
     // The windows tell of their set-up together, once every one holds its state.
@@ -74,16 +72,37 @@ void WindowManager::setNumberOfWindows(int count) {
     notify();
 }
 
-// A saved state the window cannot take has been logged; the window then opens where a
-// first run puts it instead of staying unplaced.
 void WindowManager::addWindow() {
     const auto window = makeWindow();
     const std::size_t index = windows.size();
-    windowMade = true;
     window->addObserver(this, &WindowManager::windowChanged);
     windows.push_back(window);
-    if (index >= savedStates.size() || !window->applyJson(savedStates[index]))
-        window->applyJson(defaultWindowState());
+    giveSavedState(*window, index);
+}
+
+// A saved state the window cannot take has been logged; the window then opens where a
+// first run puts it instead of staying unplaced, with the options saved for it when only
+// the place was refused.
+void WindowManager::giveSavedState(MainWindow& window, std::size_t index) const {
+    using StateTaken = MainWindow::StateTaken;
+    const auto taken =
+        index < savedStates.size() ? window.applyJson(savedStates[index]) : StateTaken::nothing;
+    if (taken == StateTaken::nothing) {
+        window.applyJson(defaultWindowState());
+    } else if (taken == StateTaken::allButTheRect) {
+        window.rect.value = defaultWindowState()["rect"].get<std::string>();
+        window.rect.notify();
+    }
+}
+
+// What the window holds as it closes is what a window opened later in its place takes.
+void WindowManager::removeLastWindow() {
+    const auto window = windows.back();
+    window->removeObserver(this, &WindowManager::windowChanged);
+    windows.pop_back();
+    if (savedStates.size() <= windows.size())
+        savedStates.resize(windows.size() + 1);
+    savedStates[windows.size()] = window->toJson();
 }
 
 // Each window takes an X window, a GL surface and a frame buffer: a hand-edited count in

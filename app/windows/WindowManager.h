@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,11 +14,12 @@
 namespace quenlark::lumatrope {
 
 // Keeps as many output windows as "numberOfWindows" asks for (a negative number reads as
-// none, one above maxWindows as maxWindows) and their states as one JSON array, the setting "windows". A new
-// window takes the state saved for its place, or the default one. Until the first window exists the saved
-// states themselves are the manager's JSON, so the settings never lose them to an empty
-// list while the program starts (or when it runs without windows); new windows are
-// announced together once all of them hold their states. Message thread only.
+// none, one above maxWindows as maxWindows) and their states as one JSON array, the
+// setting "windows". A new window takes the state saved for its place, or the default
+// one. The states saved for places without an open window stay in the manager's JSON, so
+// the settings never lose them: not to an empty list while the program starts (or runs
+// without windows), nor to a count above the most. New windows are announced together
+// once all of them hold their states. Message thread only.
 class WindowManager : public foundation::ComplexObservable {
   public:
     using WindowFactory = std::function<std::shared_ptr<MainWindow>()>;
@@ -25,7 +27,7 @@ class WindowManager : public foundation::ComplexObservable {
     explicit WindowManager(WindowFactory makeWindow);
     ~WindowManager() override;
 
-    // The states of the windows in order; the saved states while no window was ever made.
+    // The states of the open windows in order, then the saved states of the places after them.
     nlohmann::json toJson() const override;
     // Keeps the elements of an array as the saved states; anything else keeps none. Open
     // windows are left as they are.
@@ -46,11 +48,12 @@ class WindowManager : public foundation::ComplexObservable {
     void numberOfWindowsChanged(foundation::Observable* source, foundation::ObservableEvent event);
     void windowChanged(foundation::Observable* source, foundation::ObservableEvent event);
     void addWindow();
+    void giveSavedState(MainWindow& window, std::size_t index) const;
+    void removeLastWindow();
 
     WindowFactory makeWindow;
     std::vector<std::shared_ptr<MainWindow>> windows;
     std::vector<nlohmann::json> savedStates;
-    bool windowMade = false;
     bool settingUpWindows = false;
 };
 

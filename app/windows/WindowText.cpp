@@ -24,11 +24,11 @@ std::optional<int> readWholeNumber(std::string token) {
     return value;
 }
 
-bool isOnAScreen(const WindowPlace& place) {
+bool isAPlaceX11CanGive(const WindowPlace& place) {
     const auto within = [](int value, int low, int high) { return value >= low && value <= high; };
     return within(place.width, 1, maxWindowSide) && within(place.height, 1, maxWindowSide) &&
-           within(place.left, -maxWindowCoordinate, maxWindowCoordinate) &&
-           within(place.top, -maxWindowCoordinate, maxWindowCoordinate);
+           within(place.left, minWindowCoordinate, maxWindowCoordinate) &&
+           within(place.top, minWindowCoordinate, maxWindowCoordinate);
 }
 
 } // namespace
@@ -70,7 +70,7 @@ std::optional<WindowPlace> readWindowState(const std::string& windowState) {
     place.top = numbers[1];
     place.width = numbers[2];
     place.height = numbers[3];
-    if (!isOnAScreen(place))
+    if (!isAPlaceX11CanGive(place))
         return std::nullopt;
     return place;
 }

@@ -27,13 +27,15 @@ struct WindowPlace {
 
 // The place a window-state text names: "left top width height", "fs " in front for the
 // toolkit's own full-screen mode, frame extents after it; a number may end in a comma, as
-// in the default "100 100, 640 480". Nothing when the text is not of that form, or the
-// place lies off any screen the system can have (a side of 0 or less, or above
-// maxWindowSide; a corner beyond maxWindowCoordinate either way).
+// in the default "100 100, 640 480". Nothing when the text is not of that form, or names
+// a place X11 cannot give a window (a side of 0 or less, or above maxWindowSide; a corner
+// outside minWindowCoordinate to maxWindowCoordinate).
 std::optional<WindowPlace> readWindowState(const std::string& windowState);
 
-// The bounds X11 allows for a window's size and place.
-constexpr int maxWindowSide = 16384;
+// The bounds X11 allows for a window's size and place: a corner is a signed 16-bit number,
+// and the server keeps a window's extent in signed 16-bit coordinates too.
+constexpr int maxWindowSide = 32767;
+constexpr int minWindowCoordinate = -32768;
 constexpr int maxWindowCoordinate = 32767;
 
 } // namespace quenlark::lumatrope

@@ -15,32 +15,9 @@
 #include "foundation/util/TimeSource.h"
 #include "foundation/util/Versions.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <sys/socket.h>
-
 #include <sstream>
 
 namespace quenlark::foundation {
-
-namespace {
-
-// The host as dotted IPv4 text (a name is looked up), or "" when it cannot be resolved.
-std::string resolveIPv4(const std::string& host) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* results = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &results) != 0 || results == nullptr)
-        return {};
-    char text[INET_ADDRSTRLEN] = {};
-    const auto* address = reinterpret_cast<const sockaddr_in*>(results->ai_addr);
-    inet_ntop(AF_INET, &address->sin_addr, text, sizeof(text));
-    freeaddrinfo(results);
-    return text;
-}
-
-} // namespace
 
 Connection::Connection() : Connection(ConnectionConfig{}) {}
 
@@ -50,6 +27,7 @@ Connection::Connection(const ConnectionConfig& connectionConfig)
       deviceSenderB(std::make_unique<live::UDPSocket>(false, false)) {
     receiver.setLocalNetwork(config.localNetwork, config.localNetworkPrefixLength);
     receiver.setReceiveBufferRequest(config.receiveBufferRequest);
+    receiver.setQueueCapacity(config.receiveQueueBytes);
     bindReceivePort();
     liveState = std::make_shared<live::LiveState>();
     refreshLiveState = std::make_shared<live::LiveState>();
@@ -117,22 +95,36 @@ bool Connection::isControlSurfaceVersionCompatible() const {
 }
 
 void Connection::setHost(const std::string& newHost) {
+    pointAt(newHost, config.resolveHost(newHost));
+}
+
+void Connection::updateHost(const std::string& newHost) {
+    // The name is looked up again: the Live computer may have moved to another address.
+    const auto address = config.resolveHost(newHost);
+    if (newHost != host || address != hostAddress)
+        pointAt(newHost, address);
+}
+
+void Connection::pointAt(const std::string& newHost, const std::string& address) {
     if (receivePort != -1)
         sendShutdown();
     changeStatus(ConnectionStatus::NotConnected);
     // A refresh, even one complete but not yet switched to, came from the old host.
     refreshing = false;
     refreshDone = false;
-    if (newHost != host) {
-        // Whatever was heard so far came from the control surface at the old host.
+    if (newHost != host || address != hostAddress) {
+        // Whatever was heard so far came from the control surface at the old address.
         lastControlSurfaceTime = lostControlSurfaceTime;
         controlSurfaceVersion.clear();
     }
-    controlSurfaceTargetSet = controlSurfaceSender.setTarget(newHost, config.controlSurfacePort);
-    deviceTargetASet = deviceSenderA.setTarget(newHost, config.devicePortA);
-    deviceTargetBSet = deviceSenderB.setTarget(newHost, config.devicePortB);
-    receiver.setAcceptedRemoteAddress(resolveIPv4(newHost));
+    // Sent to the address the check of senders accepts; to the name while it does not resolve.
+    const auto& target = address.empty() ? newHost : address;
+    controlSurfaceTargetSet = controlSurfaceSender.setTarget(target, config.controlSurfacePort);
+    deviceTargetASet = deviceSenderA.setTarget(target, config.devicePortA);
+    deviceTargetBSet = deviceSenderB.setTarget(target, config.devicePortB);
+    receiver.setAcceptedRemoteAddress(address);
     host = newHost;
+    hostAddress = address;
     live::writeDiagnostic("Sending to Live at " + host + "\n");
 }
 
@@ -222,7 +214,8 @@ void Connection::requestRefresh() {
     refreshing = true;
     refreshDone = false;
     refreshLiveState = std::make_shared<live::LiveState>();
-    dropsBeforeRefresh = receiver.getSystemDropCount();
+    systemDropsBeforeRefresh = receiver.getSystemDropCount();
+    queueDropsBeforeRefresh = receiver.getDroppedDatagramCount();
     lastRefreshActivityTime = currentTimeSeconds();
     live::writeDiagnostic("Requesting refresh from control surface\n");
     changeStatus(ConnectionStatus::Connecting);
@@ -291,30 +284,40 @@ live::HandshakeControl::RefreshDone Connection::refreshDoneReceived() {
 }
 
 // The system drops datagrams when the receive socket's buffer is full (a big refresh sent
-// faster than a busy or unprivileged receive thread takes it in): the mirror would then
-// miss part of the set for good, so the whole refresh is asked for again.
+// faster than a busy or unprivileged receive thread takes it in), and the receive queue
+// drops the oldest when the frame is held up while the refresh comes (the track list comes
+// first): the mirror would then miss part of the set for good, so the whole refresh is
+// asked for again.
 bool Connection::requestAgainAfterLoss() {
-    const uint32_t lost = receiver.getSystemDropCount() - dropsBeforeRefresh;
-    if (lost == 0) {
+    const uint32_t lostBySystem = receiver.getSystemDropCount() - systemDropsBeforeRefresh;
+    const uint64_t lostInQueue = receiver.getDroppedDatagramCount() - queueDropsBeforeRefresh;
+    if (lostBySystem == 0 && lostInQueue == 0) {
         requestsAfterLoss = 0;
         return false;
     }
     if (requestsAfterLoss >= maxRequestsAfterLoss) {
-        Console::write(ConsoleMessage(
-            1,
-            "The Live set arrived incomplete " + std::to_string(requestsAfterLoss + 1) + " times in a row (" +
-                std::to_string(lost) +
-                " messages lost the last time), so part of it may be missing. A larger receive buffer helps: "
-                "sudo sysctl -w net.core.rmem_max=" +
-                std::to_string(config.receiveBufferRequest)));
+        warnRefreshIncomplete(lostBySystem, lostInQueue);
         requestsAfterLoss = 0;
         return false;
     }
     ++requestsAfterLoss;
-    live::writeDiagnostic(std::to_string(lost) + " messages of the refresh were lost\n");
+    live::writeDiagnostic(std::to_string(lostBySystem + lostInQueue) +
+                          " messages of the refresh were lost\n");
     refreshAnswerUnderWay = false; // this answer has ended
     requestRefresh();
     return true;
+}
+
+void Connection::warnRefreshIncomplete(uint32_t lostBySystem, uint64_t lostInQueue) {
+    std::string text = "The Live set arrived incomplete " + std::to_string(requestsAfterLoss + 1) +
+                       " times in a row (" + std::to_string(lostBySystem + lostInQueue) +
+                       " messages lost the last time), so part of it may be missing.";
+    if (lostBySystem > 0)
+        text += " A larger receive buffer helps: sudo sysctl -w net.core.rmem_max=" +
+                std::to_string(config.receiveBufferRequest);
+    if (lostInQueue > 0)
+        text += " This program was held up too long to take all of it in.";
+    Console::write(ConsoleMessage(1, text));
 }
 
 void Connection::controlSurfaceShutDown() {

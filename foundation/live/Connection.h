@@ -2,6 +2,7 @@
 
 #include "foundation/live/ConnectionStatus.h"
 #include "foundation/live/model/LiveSender.h"
+#include "foundation/live/osc/HostAddress.h"
 #include "foundation/live/osc/OscOutMessage.h"
 #include "foundation/live/osc/OscReceiver.h"
 #include "foundation/live/osc/OscSender.h"
@@ -9,7 +10,9 @@
 #include "foundation/live/routes/OscRoute.h"
 #include "foundation/observable/ObservableValue.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,9 +27,10 @@ class OscElement;
 class LiveStateChangedListener;
 
 // Where the link listens and whom it talks to. The program uses the defaults; tests
-// move the ports so that they can run side by side, and narrow the local network to
-// play a foreign sender from a second loopback address, and lower the receive buffer to
-// play a system that caps it.
+// move the ports so that they can run side by side, narrow the local network to play a
+// foreign sender from a second loopback address, lower the receive buffer to play a system
+// that caps it and the receive queue to play a frame held up through a big refresh, and
+// look host names up in a table of their own to play a Live computer whose address changes.
 struct ConnectionConfig {
     int firstReceivePort = 30001;
     int receivePortCount = 10;
@@ -36,6 +40,9 @@ struct ConnectionConfig {
     std::string localNetwork = "127.0.0.0";
     int localNetworkPrefixLength = 8;
     int receiveBufferRequest = live::UDPSocket::receiveBufferRequest;
+    std::size_t receiveQueueBytes = live::OscReceiver::maxQueuedBytes;
+    // The host's IPv4 address as dotted text, or "" when it cannot be resolved.
+    std::function<std::string(const std::string& host)> resolveHost = live::resolveIPv4Host;
 };
 
 // The application's end of the OSC link with Live: the receive port, one sender per
@@ -72,9 +79,14 @@ class Connection : public live::LiveSender, public live::HandshakeControl {
     bool isControlSurfaceVersionCompatible() const;
     const std::string& getControlSurfaceVersion() const { return controlSurfaceVersion; }
 
-    // Points the senders at the Live computer; tells the control surface at the old
-    // host that this application leaves it first.
+    // Points the senders at the Live computer, and accepts datagrams from it, at the
+    // address its name resolves to now; tells the control surface at the old host that this
+    // application leaves it first.
     void setHost(const std::string& newHost);
+    // The host named again (the address field committed): points the link at it when it is
+    // another host, or its name now resolves to another address; otherwise leaves the link
+    // alone.
+    void updateHost(const std::string& newHost);
     const std::string& getHost() const { return host; }
     int getReceivePort() const { return receivePort; }
 
@@ -109,8 +121,8 @@ class Connection : public live::LiveSender, public live::HandshakeControl {
     static constexpr double refreshDelay = 0.1;
     // A refresh that gets nothing of the set for this long is requested again.
     static constexpr double refreshRetryInterval = 10.0;
-    // A refresh that lost messages on the way is requested again this often in a row, then
-    // taken as it came, with a warning.
+    // A refresh that lost messages on the way (in the system or in the receive queue) is
+    // requested again this often in a row, then taken as it came, with a warning.
     static constexpr int maxRequestsAfterLoss = 3;
     static constexpr double lostControlSurfaceTime = -1000.0;
 
@@ -126,8 +138,11 @@ class Connection : public live::LiveSender, public live::HandshakeControl {
     void setStatus(ConnectionStatus status);
     void changeStatus(ConnectionStatus status);
     void sendShutdown();
+    // setHost, with the host's address already resolved.
+    void pointAt(const std::string& newHost, const std::string& address);
     // Whether messages of the refresh were lost; if so, asks again while it may.
     bool requestAgainAfterLoss();
+    void warnRefreshIncomplete(uint32_t lostBySystem, uint64_t lostInQueue);
 
     ConnectionConfig config;
     int receivePort = -1;
@@ -151,12 +166,16 @@ class Connection : public live::LiveSender, public live::HandshakeControl {
     // Whether part of the set came into the refresh buffer since the latest request (or
     // since the end of an earlier answer).
     bool refreshAnswerUnderWay = false;
-    // The receive socket's drop count when the refresh was requested.
-    uint32_t dropsBeforeRefresh = 0;
+    // The receive socket's and the receive queue's drop counts when the refresh was requested.
+    uint32_t systemDropsBeforeRefresh = 0;
+    uint64_t queueDropsBeforeRefresh = 0;
     int requestsAfterLoss = 0;
     std::vector<std::unique_ptr<live::OscRoute>> routes;
     const live::OscRoute* controlSurfaceRoute = nullptr;
     std::string host;
+    // What the host resolved to when it was set: the address the senders and the sender
+    // check use; "" when it did not resolve (the senders then look the name up themselves).
+    std::string hostAddress;
     std::string announcedHost;
     ObservableValue<ConnectionStatus> connectionStatus{ConnectionStatus::NotConnected};
 

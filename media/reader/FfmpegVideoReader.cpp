@@ -3,11 +3,21 @@
 #include "foundation/diagnostics/Console.h"
 #include "platform/media/ThreadedSampleReader.h"
 
+#include <algorithm>
+
 namespace quenlark::lumatrope {
 
 using platform::media::OpenedSampleReader;
 using platform::media::OpenStatus;
 using platform::media::VideoSample;
+
+namespace {
+
+bool isDue(const VideoSample& sample, std::int64_t wanted) {
+    return sample.time <= wanted + FfmpegVideoReader::dueTolerance;
+}
+
+} // namespace
 
 FfmpegVideoReader::FfmpegVideoReader()
     : FfmpegVideoReader(&platform::media::ThreadedSampleReader::openOnWorker) {}
@@ -67,18 +77,11 @@ void FfmpegVideoReader::installSource(OpenedSampleReader opened, const std::stri
         status = readerMissing ? OpenStatus::NoSource : opened.status;
         (opening ? openingReader : sourceReader) = std::move(opened.reader);
         openedPath = path;
-        readPending = false;
-        sampleTime = 0;
-        sampleDuration = 0;
         {
             const std::lock_guard lock(mutex);
-            latestSample.reset();
             frameSize = opened.frameSize;
         }
-        samplesSinceSeek = 0;
-        firstSampleAfterTarget = false;
-        endedWithoutSample = false;
-        mustSeek = true;
+        startOver();
         requestedSinceOpen = false;
         if (opening)
             openingReader->openSource(generation);
@@ -107,11 +110,33 @@ void FfmpegVideoReader::onStatus(std::uint64_t answerGeneration, OpenStatus newS
         issueNext();
 }
 
+void FfmpegVideoReader::startOver() {
+    readPending = false;
+    sampleTime = 0;
+    sampleDuration = 0;
+    {
+        const std::lock_guard lock(mutex);
+        latestSample.reset();
+    }
+    aheadSample.reset();
+    samplesSinceSeek = 0;
+    firstSampleAfterTarget = false;
+    endedWithoutSample = false;
+    keptSinceSeek = false;
+    chainEnded = false;
+    jumpedAhead = false;
+    lagAtFirstSample = 0;
+    catchingUpPays = true;
+    mustSeek = true;
+}
+
 // The wanted time and the seek bookkeeping change under the lock the worker's answers are
 // handled under, so that an answer of the chain before a jump is never taken for the first
 // sample after the jump's seek.
 void FfmpegVideoReader::request(std::int64_t time) {
     const std::lock_guard answers(answerMutex);
+    if (time > requestedTime + readForwardWindow)
+        jumpedAhead = true;
     requestedTime = time;
     requestedSinceOpen = true;
     issueNext();
@@ -122,60 +147,101 @@ void FfmpegVideoReader::requestFrame() {
     issueNext();
 }
 
+// The chain since the last seek serves the times from its newest kept sample (from the
+// seek's target while it has kept none) on. It is behind once R runs a second further past
+// its last sample than past its first (a decoder's threads filling up after a seek make the
+// first sample late, not the reading slow): a seek catches up where the last one did, or
+// where R jumped there at once.
 void FfmpegVideoReader::issueNext() {
+    showAheadSampleIfDue();
     if (readPending || !sourceReader)
         return;
-    const std::int64_t wanted = requestedTime, last = sampleTime, duration = sampleDuration;
-    if (!mustSeek && last <= wanted && wanted <= last + duration + readForwardWindow) {
-        if (wanted <= last + duration)
-            return;
-        readPending = true;
-        sourceReader->readSample(generation);
+    const std::int64_t wanted = requestedTime;
+    const bool before = wanted < (keptSinceSeek ? keptTime - dueTolerance : seekTarget.load());
+    const bool behind = wanted > sampleTime + sampleDuration + lagAtFirstSample + readForwardWindow;
+    if (mustSeek || before || (behind && (jumpedAhead || catchingUpPays))) {
+        if (mustSeek || !seekWouldRepeat(wanted))
+            seekTo(wanted, !mustSeek && !before && !jumpedAhead);
         return;
     }
-    if (!mustSeek && seekWouldRepeat(wanted, last))
+    if (chainEnded || aheadSample)
         return;
-    mustSeek = false;
-    seekTarget = wanted;
-    samplesSinceSeek = 0;
-    firstSampleAfterTarget = false;
-    endedWithoutSample = false;
     readPending = true;
-    sourceReader->setCurrentPosition(wanted, generation);
     sourceReader->readSample(generation);
 }
 
 // A seek to a time at or after the last seek's target is not issued again while that
 // seek's chain found nothing before the wanted time: its first sample started after it,
 // and no sample has come since, or it ended without any sample.
-bool FfmpegVideoReader::seekWouldRepeat(std::int64_t wanted, std::int64_t lastTime) const {
+bool FfmpegVideoReader::seekWouldRepeat(std::int64_t wanted) const {
     if (wanted < seekTarget)
         return false;
-    return endedWithoutSample || (firstSampleAfterTarget && wanted < lastTime);
+    return endedWithoutSample || (firstSampleAfterTarget && wanted < sampleTime);
 }
 
+// A picture kept but not yet taken stays unless it lies ahead of the new time.
+void FfmpegVideoReader::seekTo(std::int64_t wanted, bool toCatchUp) {
+    lagBeforeCatchingUp = toCatchUp ? wanted - (sampleTime + sampleDuration) : -1;
+    lagAtFirstSample = 0;
+    jumpedAhead = false;
+    mustSeek = false;
+    seekTarget = wanted;
+    samplesSinceSeek = 0;
+    firstSampleAfterTarget = false;
+    endedWithoutSample = false;
+    keptSinceSeek = false;
+    chainEnded = false;
+    aheadSample.reset();
+    {
+        const std::lock_guard lock(mutex);
+        if (latestSample && !isDue(*latestSample, wanted))
+            latestSample.reset();
+    }
+    readPending = true;
+    sourceReader->setCurrentPosition(wanted, generation);
+    sourceReader->readSample(generation);
+}
+
+// Samples of a chain come in order, so each one not ahead of the wanted time is the newest.
+// The first sample of a seek that starts after its target stands for the target (a time
+// before the first sample or in a gap) and is kept at once.
 void FfmpegVideoReader::onReadSample(std::uint64_t answerGeneration, std::shared_ptr<VideoSample> sample) {
     const std::lock_guard answers(answerMutex);
     if (answerGeneration != generation)
         return;
     readPending = false;
     if (!sample) {
+        chainEnded = true;
         endedWithoutSample = samplesSinceSeek == 0;
         return;
     }
-    sampleTime.exchange(sample->time);
-    sampleDuration.exchange(sample->duration);
+    sampleTime = sample->time;
+    sampleDuration = sample->duration;
     const std::int64_t wanted = requestedTime;
     const bool first = ++samplesSinceSeek == 1;
-    firstSampleAfterTarget = first && sample->time > wanted && wanted >= seekTarget;
-    if ((sample->time <= wanted && wanted <= sample->time + sample->duration) || firstSampleAfterTarget)
+    firstSampleAfterTarget = first && sample->time > seekTarget && wanted >= seekTarget;
+    if (first) {
+        lagAtFirstSample = std::max<std::int64_t>(0, wanted - (sample->time + sample->duration));
+        if (lagBeforeCatchingUp >= 0)
+            catchingUpPays = lagAtFirstSample < lagBeforeCatchingUp;
+    }
+    if (isDue(*sample, wanted) || firstSampleAfterTarget)
         keepSample(std::move(sample));
+    else
+        aheadSample = std::move(sample);
     issueNext();
 }
 
 void FfmpegVideoReader::keepSample(std::shared_ptr<VideoSample> sample) {
+    keptSinceSeek = true;
+    keptTime = sample->time;
     const std::lock_guard lock(mutex);
     latestSample = std::move(sample);
+}
+
+void FfmpegVideoReader::showAheadSampleIfDue() {
+    if (aheadSample && isDue(*aheadSample, requestedTime))
+        keepSample(std::move(aheadSample));
 }
 
 std::shared_ptr<VideoSample> FfmpegVideoReader::takeSample() {

@@ -19,16 +19,20 @@
 namespace quenlark::lumatrope {
 
 // Decodes one movie for one clip player: the player says once per frame which file time
-// it wants, and the reader keeps an asynchronous sample reader busy until a decoded
-// sample covers that time, keeps that sample, and converts it to a texture when the
+// it wants, and the reader keeps an asynchronous sample reader busy reading forward, keeps
+// the newest sample that is not ahead of that time, and converts it to a texture when the
 // player takes its frame. (This is the FFmpeg form of the platform video reader.)
 //
-// It reads on sample by sample while the wanted time R stays within one second after the
-// last sample [T, T + D], and seeks when R lies before T or further ahead; a sample is kept
-// when T <= R <= T + D. A seek whose chain found no sample at or before R (R before the
-// first sample, in a gap, or past the last) is not issued again for the same R or any later
-// one until R moves back before it or the chain moves on, so such a time never seeks in a
-// loop; the first sample after R is then shown for R.
+// A sample that comes late, after the wanted time R has left it, is still kept when it is
+// newer than the one shown: a clip decoded slower than real time shows fewer pictures, never
+// none. One sample that comes before its time is held until R reaches it, so the decoder
+// works a picture ahead of the player. The reader reads on while R stays within one second
+// after the last sample [T, T + D], and seeks when R lies before the newest sample kept or
+// further ahead; such a seek lets the source catch up without delivering the pictures in
+// between, and is not repeated when it did not bring the reading nearer to R. A seek whose chain found no
+// sample at or before R (R before the first sample, in a gap, or past the last) is not issued again for the
+// same R or any later one until R moves back before it or the chain moves on, so such a time never seeks in a
+// loop; the first sample after R is then shown for R at once.
 //
 // Every command and answer carries the number of the `open` that issued it: answers of an
 // earlier file are dropped, and opening or destroying waits at most for an answer being
@@ -42,6 +46,9 @@ class FfmpegVideoReader : private platform::media::SampleReaderCallback {
 
     // How far past the last sample R may run before a seek: one second of media time.
     static constexpr std::int64_t readForwardWindow = platform::media::mediaTimeUnitsPerSecond;
+    // A sample is due once R reaches its start, give or take the half millisecond that clip
+    // times kept as float seconds lose in rounding.
+    static constexpr std::int64_t dueTolerance = platform::media::mediaTimeUnitsPerSecond / 2000;
 
     // Reads files with a worker thread per open file, which opens and closes it.
     FfmpegVideoReader();
@@ -86,8 +93,12 @@ class FfmpegVideoReader : private platform::media::SampleReaderCallback {
     void reportFailure(platform::media::OpenStatus failure, const std::string& path) const;
     // Issues the next read or seek if one is needed; with `answerMutex` held.
     void issueNext();
+    bool seekWouldRepeat(std::int64_t wanted) const;
+    void seekTo(std::int64_t wanted, bool toCatchUp);
     void keepSample(std::shared_ptr<platform::media::VideoSample> sample);
-    bool seekWouldRepeat(std::int64_t wanted, std::int64_t lastTime) const;
+    void showAheadSampleIfDue();
+    // Forgets every sample and the chain, and owes a seek: the state of a fresh source.
+    void startOver();
     void installSource(platform::media::OpenedSampleReader opened, const std::string& path);
 
     SourceOpener opener;
@@ -123,6 +134,22 @@ class FfmpegVideoReader : private platform::media::SampleReaderCallback {
     std::atomic<int> samplesSinceSeek{0};
     std::atomic<bool> firstSampleAfterTarget{false};
     std::atomic<bool> endedWithoutSample{false};
+    // Also under `answerMutex`: the time of the newest sample the chain kept, if it kept one;
+    // whether it came to the end; and the sample it brought before its time, held until R
+    // reaches it.
+    bool keptSinceSeek = false;
+    std::int64_t keptTime = 0;
+    bool chainEnded = false;
+    std::shared_ptr<platform::media::VideoSample> aheadSample;
+    // Whether R ran more than a second ahead in one request since the last seek; how far R
+    // had left the chain's first sample when it came; how far behind the reading was when the
+    // last seek to catch up was issued (-1 for other seeks); and whether that seek brought the
+    // reading nearer to R. Where seeking costs more than it skips (a long group of pictures
+    // decoded slower than real time), the reader reads on.
+    bool jumpedAhead = false;
+    std::int64_t lagAtFirstSample = 0;
+    std::int64_t lagBeforeCatchingUp = -1;
+    bool catchingUpPays = true;
 
     std::int64_t frameTime = 0;
     std::int64_t frameDuration = 0;

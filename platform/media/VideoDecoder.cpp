@@ -15,6 +15,8 @@ namespace {
 constexpr AVRational mediaTimeBase{1, int(mediaTimeUnitsPerSecond)};
 // The duration of a last picture when nothing else tells it.
 constexpr std::int64_t fallbackDuration = mediaTimeUnitsPerSecond / 30;
+// Failed reads in a row that get no further into the file before the file counts as ended.
+constexpr int failedReadsAtOnePlace = 3;
 
 bool isDecodableSize(int width, int height) {
     return width > 0 && height > 0 && width <= Nv12Frame::largestSide && height <= Nv12Frame::largestSide &&
@@ -131,8 +133,21 @@ void VideoDecoder::seek(std::int64_t time) {
     deliveredSinceSeek = false;
     seekTarget = time;
     seeking = true;
+    if (canReadOnTo(time))
+        return;
     firstAfterSeek = true;
     seekContainer(std::max<std::int64_t>(time, 0));
+}
+
+// Reading on from the next picture costs no more than going back to the key frame before
+// `time` where that key frame comes no later than the next picture.
+bool VideoDecoder::canReadOnTo(std::int64_t time) const {
+    if (!lookahead || ended || draining || pipelineRunning || time < lookahead->time)
+        return false;
+    const AVIndexEntry* keyFrame = avformat_index_get_entry_from_timestamp(
+        stream, startTime + av_rescale_q(time, mediaTimeBase, stream->time_base), AVSEEK_FLAG_BACKWARD);
+    return keyFrame != nullptr &&
+           av_rescale_q(keyFrame->timestamp - startTime, stream->time_base, mediaTimeBase) <= lookahead->time;
 }
 
 void VideoDecoder::seekContainer(std::int64_t position) {
@@ -167,7 +182,7 @@ AVFrame* VideoDecoder::decodePicture() {
             return picture.release();
         if (received != AVERROR(EAGAIN) || draining)
             return nullptr;
-        if (av_read_frame(file->getContext(), packet.get()) < 0) {
+        if (!readPacket(*packet)) {
             draining = true;
             avcodec_send_packet(codec.get(), nullptr);
             continue;
@@ -178,6 +193,27 @@ AVFrame* VideoDecoder::decodePicture() {
         av_packet_unref(packet.get());
     }
     return nullptr;
+}
+
+// A demuxer tells of a damaged packet by an error, and of one whose data lies past the end
+// of the file as the end of the file, and reads on after either: a failed read is tried
+// again while the reads get further into the file.
+bool VideoDecoder::readPacket(AVPacket& into) {
+    AVFormatContext* context = file->getContext();
+    std::int64_t furthest = std::numeric_limits<std::int64_t>::min();
+    int failedHere = 0;
+    while (!isCancelled()) {
+        if (av_read_frame(context, &into) >= 0)
+            return true;
+        const std::int64_t reached = context->pb != nullptr ? avio_tell(context->pb) : 0;
+        if (reached > furthest) {
+            furthest = reached;
+            failedHere = 0;
+        }
+        if (++failedHere >= failedReadsAtOnePlace)
+            return false;
+    }
+    return false;
 }
 
 std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::readTimed() {
@@ -207,7 +243,7 @@ std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::readTimedPacket() {
 
 std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::readPacketFromFile() {
     PacketHandle read(av_packet_alloc());
-    while (read && !isCancelled() && av_read_frame(file->getContext(), read.get()) >= 0) {
+    while (read && readPacket(*read)) {
         if (read->stream_index == stream->index) {
             auto timed = timedAt(read->pts != AV_NOPTS_VALUE ? read->pts : read->dts, read->duration);
             timed->packet = std::move(read);

@@ -35,7 +35,8 @@ enum class PictureForm { Nv12, AsDecoded };
 // one covering the wanted time; pictures before it are decoded and dropped unconverted, or,
 // where every picture stands alone, dropped undecoded. Such pictures decode in slices on
 // the decoder's threads right after a seek, and several at once (PicturePipeline) from the
-// second picture read in order on.
+// second picture read in order on. A seek ahead with no key frame between the next picture
+// and the wanted time reads on from the next picture rather than going back to the key frame.
 class VideoDecoder : public SampleSource {
   public:
     struct Opened {
@@ -79,6 +80,9 @@ class VideoDecoder : public SampleSource {
 
     bool isCancelled() const { return cancelFlag != nullptr && cancelFlag->load(); }
     AVFrame* decodePicture();
+    // The next packet of any stream; false at the end of the file, or where reading gets no
+    // further into it.
+    bool readPacket(AVPacket& into);
     std::unique_ptr<TimedPicture> readTimed();
     std::unique_ptr<TimedPicture> decodeTimed();
     std::unique_ptr<TimedPicture> readTimedPacket();
@@ -91,6 +95,7 @@ class VideoDecoder : public SampleSource {
     bool reachesSeekTarget(const TimedPicture& current, std::int64_t duration,
                            const TimedPicture* next) const;
     std::int64_t durationOf(const TimedPicture& current, const TimedPicture* next) const;
+    bool canReadOnTo(std::int64_t time) const;
     void seekContainer(std::int64_t position);
     bool decodeFirstPicture();
     std::unique_ptr<VideoSample> deliver(TimedPicture& picture, std::int64_t duration);

@@ -21,6 +21,9 @@ class DatagramChunk {
         bytes.clear();
     }
 
+    // The bytes a datagram of `size` bytes takes in a chunk.
+    static constexpr std::size_t recordBytes(std::size_t size) { return sizeof(uint32_t) + size; }
+
     void append(const char* data, std::size_t size) {
         const auto length = static_cast<uint32_t>(size);
         const std::size_t start = bytes.size();
@@ -35,6 +38,8 @@ class DatagramChunk {
     }
 
     std::size_t byteSize() const { return bytes.size(); }
+    // The memory the chunk holds, filled or not.
+    std::size_t heldBytes() const { return bytes.capacity(); }
     std::size_t count() const {
         std::size_t datagrams = 0;
         forEach([&datagrams](const char*, std::size_t) { ++datagrams; });

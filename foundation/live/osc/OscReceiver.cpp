@@ -2,6 +2,7 @@
 
 #include "foundation/diagnostics/Console.h"
 #include "foundation/live/osc/OscDecoder.h"
+#include "foundation/util/TimeSource.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -67,8 +68,7 @@ bool OscReceiver::start(int port) {
     reportReceiveBuffer();
     // Ready before the first burst, so that it costs the receive thread no allocation.
     for (std::size_t chunk = 0; chunk < maxSpareChunks; ++chunk)
-        spareChunks.enqueue(std::make_unique<DatagramChunk>(
-            chunkBytes + sizeof(uint32_t) + DatagramBatch::slotSize, chunkBytes));
+        spareChunks.enqueue(newChunk(chunkBytes));
     running = true;
     thread = std::thread([this] { run(); });
     return true;
@@ -141,11 +141,17 @@ void OscReceiver::receiveDatagram(const char* data, std::size_t size, const std:
 void OscReceiver::receive(const char* data, std::size_t size, uint32_t sender) {
     if (size < 4 || !isSenderAccepted(sender))
         return;
+    // Chunks never grow past their room, so the memory they hold is what the queue counts.
+    if (filling != nullptr && filling->byteSize() + DatagramChunk::recordBytes(size) > chunkBytes)
+        handOver();
     if (filling == nullptr && !spareChunks.try_dequeue(filling))
-        filling = std::make_unique<DatagramChunk>();
+        filling = newChunk(0);
     filling->append(data, size);
-    if (filling->byteSize() >= chunkBytes)
-        handOver(); // chunks stay small, so the ones kept for reuse hold little memory
+}
+
+// A chunk with room for chunkBytes, the first `touched` of them touched already.
+std::unique_ptr<DatagramChunk> OscReceiver::newChunk(std::size_t touched) {
+    return std::make_unique<DatagramChunk>(chunkBytes, touched);
 }
 
 // A chunk the queue gives back (its datagrams joined the newest, or it was the oldest and
@@ -175,16 +181,19 @@ void OscReceiver::dispatchAll(const std::function<void(const OscElement&)>& hand
     }
 }
 
-// Once a run; the count goes on in getDroppedDatagramCount.
+// Each drop is told once: a line names the datagrams dropped since the one before. While
+// drops go on, a line comes at most every droppedReportInterval.
 void OscReceiver::reportDroppedDatagrams() {
     const uint64_t dropped = queue.getDroppedDatagramCount();
-    if (dropped == 0 || droppedDatagramsReported)
+    const double now = currentTimeSeconds();
+    if (dropped == reportedDroppedDatagrams || now - lastDroppedReport < droppedReportInterval)
         return;
-    droppedDatagramsReported = true;
+    lastDroppedReport = now;
     Console::write(
         ConsoleMessage(1, "OSC messages from Live came faster than they were taken in: dropped the " +
-                              std::to_string(dropped) +
+                              std::to_string(dropped - reportedDroppedDatagrams) +
                               " oldest, so the mirrored set may be incomplete until the next refresh"));
+    reportedDroppedDatagrams = dropped;
 }
 
 void OscReceiver::decode(const char* data, std::size_t size,

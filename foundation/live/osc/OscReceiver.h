@@ -34,8 +34,9 @@ using OscReceiveQueue = moodycamel::ReaderWriterQueue<std::unique_ptr<DatagramCh
 // allowed, and datagrams that fail to decode, are dropped (counted and logged) and
 // receiving goes on. The receive thread never logs itself: it leaves its notices for the
 // message thread, which writes them in dispatchAll, so the log may be set up and shut
-// down at any time. The queue to the message thread is bounded: while nothing takes from
-// it, the oldest datagrams are dropped, counted and reported once on the console.
+// down at any time. The queue to the message thread is bounded by the memory it holds:
+// while nothing takes from it, the oldest datagrams are dropped, counted and reported on
+// the console, every drop once, at most one line every few seconds.
 class OscReceiver {
   public:
     OscReceiver();
@@ -76,6 +77,10 @@ class OscReceiver {
     // so that tests can play a system that caps it. Call before start().
     void setReceiveBufferRequest(int bytes) { socket.requestReceiveBuffer(bytes); }
 
+    // The memory the datagrams waiting for the message thread may hold (maxQueuedBytes
+    // unless set); past it the oldest are dropped.
+    void setQueueCapacity(std::size_t bytes) { queue.setByteCapacity(bytes); }
+
     // How long the receive thread keeps reading after the last datagram before it waits on
     // the socket again (defaultDrainLinger unless set); zero waits at once. Call before start().
     void setDrainLinger(std::chrono::microseconds linger) { drainLinger = linger; }
@@ -85,8 +90,11 @@ class OscReceiver {
     // buffer was full), counting on and wrapping: compare differences. Any thread.
     uint32_t getSystemDropCount() const { return socket.getDroppedDatagramCount(); }
     uint64_t getMalformedPacketCount() const { return malformedPackets.load(); }
+    // Datagrams the queue dropped, oldest first, because the message thread did not take
+    // them in. Any thread.
     uint64_t getDroppedDatagramCount() const { return queue.getDroppedDatagramCount(); }
-    std::size_t getQueuedChunkCount() const { return queue.size(); }
+    // The memory the datagrams waiting for the message thread hold. Any thread.
+    std::size_t getQueuedBytes() const { return queue.getHeldBytes(); }
 
     static constexpr int waitTimeoutMs = 100;
     // Long enough to bridge the gaps of a burst from a sender that is itself descheduled for
@@ -97,12 +105,15 @@ class OscReceiver {
     static constexpr std::chrono::microseconds drainPause{200};
     // Datagrams taken in by one read.
     static constexpr int batchCapacity = 64;
-    // A chunk is handed over once it holds this many bytes, and at the end of each wake-up.
+    // The room of a chunk (a datagram with its size always fits an empty one); a chunk is
+    // handed over when the next datagram does not fit, and at the end of each wake-up.
     static constexpr std::size_t chunkBytes = 65536;
     // Chunks kept for reuse, all made when the receiver starts: room for a big refresh.
     static constexpr std::size_t maxSpareChunks = 64;
-    // Chunks waiting for the message thread, at most: about 16 MB of datagrams.
-    static constexpr std::size_t maxQueuedChunks = 256;
+    // The memory the chunks waiting for the message thread hold, at most: 16 MB.
+    static constexpr std::size_t maxQueuedBytes = 256 * chunkBytes;
+    // Dropped datagrams are told on the console at most this often, in seconds.
+    static constexpr double droppedReportInterval = 10.0;
 
   private:
     void run();
@@ -111,6 +122,7 @@ class OscReceiver {
     // The receive path after the socket; the sender's address in network byte order.
     void receive(const char* data, std::size_t size, uint32_t sender);
     void handOver();
+    static std::unique_ptr<DatagramChunk> newChunk(std::size_t touched);
     void decode(const char* data, std::size_t size, const std::function<void(const OscElement&)>& handler);
     bool isSenderAccepted(uint32_t sender);
     // A refused sender is logged at most once a minute.
@@ -122,8 +134,8 @@ class OscReceiver {
     void logNotices();
 
     UDPSocket socket{false, false};
-    DatagramQueue queue{maxQueuedChunks, chunkBytes}; // filled chunks, to the message thread
-    OscReceiveQueue spareChunks{15};                  // decoded chunks, back to the receive thread
+    DatagramQueue queue{maxQueuedBytes, chunkBytes}; // filled chunks, to the message thread
+    OscReceiveQueue spareChunks{15};                 // decoded chunks, back to the receive thread
     std::unique_ptr<DatagramChunk> filling;
     std::thread thread;
     std::atomic<bool> stop{false};
@@ -137,7 +149,8 @@ class OscReceiver {
     std::atomic<uint64_t> malformedPackets{0};
     std::map<uint32_t, double> lastRejectionLog;
     double lastMalformedLog = -1.0e9;
-    bool droppedDatagramsReported = false;
+    uint64_t reportedDroppedDatagrams = 0;
+    double lastDroppedReport = -1.0e9;
 
     std::mutex noticesLock;
     std::vector<std::string> notices;

@@ -11,28 +11,29 @@ namespace {
 
 using C = const RouteContext&;
 
-AbletonDeviceRepresentation& device(C context) {
+AbletonDeviceRepresentation& nativeDevice(C context) {
     return *context.target.getOrCreateDevice(context.id);
 }
 
 const RouteFieldTable<NativeDeviceRoute>& nativeDeviceRouteFields() {
     static const RouteFieldTable<NativeDeviceRoute> table{
-        {"is_rack", {1, [](NativeDeviceRoute&, C c) { device(c).setIsRack(c.flagValue(0)); }}},
-        {"is_drum_rack", {1, [](NativeDeviceRoute&, C c) { device(c).setIsDrumRack(c.flagValue(0)); }}},
+        {"is_rack", {1, [](NativeDeviceRoute&, C c) { nativeDevice(c).setIsRack(c.flagValue(0)); }}},
+        {"is_drum_rack", {1, [](NativeDeviceRoute&, C c) { nativeDevice(c).setIsDrumRack(c.flagValue(0)); }}},
         {"is_active",
          {1,
           [](NativeDeviceRoute&, C c) {
-              device(c).setActive(c.flagValue(0));
+              nativeDevice(c).setActive(c.flagValue(0));
               c.target.updateArbiter();
           }}},
         {"role",
          {1,
           [](NativeDeviceRoute&, C c) {
               if (const auto role = deviceRoleFromWord(c.stringValue(0)))
-                  device(c).setRole(*role);
+                  nativeDevice(c).setRole(*role);
           }}},
-        {"name", {1, [](NativeDeviceRoute&, C c) { device(c).setName(juce::String(c.stringValue(0))); }}},
-        {"chains", {0, [](NativeDeviceRoute&, C c) { device(c).setChains(c.target, c.idList()); }}},
+        {"name",
+         {1, [](NativeDeviceRoute&, C c) { nativeDevice(c).setName(juce::String(c.stringValue(0))); }}},
+        {"chains", {0, [](NativeDeviceRoute&, C c) { nativeDevice(c).setChains(c.target, c.idList()); }}},
         {"type", {0, [](NativeDeviceRoute&, C) {}}},
     };
     return table;

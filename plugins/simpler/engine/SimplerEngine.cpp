@@ -40,6 +40,25 @@ SimplerEngine::SimplerEngine(const std::shared_ptr<SimplerAsset>& asset,
         throw std::runtime_error("The media file provides no frames");
     sliceVoice = std::make_shared<SimplerSliceVoice>(factory->createProvider());
     oneShotVoice = std::make_shared<SimplerOneShotVoice>(factory->createProvider());
+    cutRegionToKeptFrames();
+}
+
+bool SimplerEngine::update() {
+    factory->update();
+    return cutRegionToKeptFrames();
+}
+
+bool SimplerEngine::cutRegionToKeptFrames() {
+    auto& timing = properties->timing;
+    const int keptEnd = factory->cutRegionEnd(timing.regionEnd);
+    if (keptEnd >= timing.regionEnd)
+        return false;
+    timing.regionEnd = keptEnd;
+    for (const auto& voice : classicVoices)
+        voice->cutRegion(keptEnd);
+    oneShotVoice->cutRegion(keptEnd);
+    sliceVoice->cutRegion(keptEnd);
+    return true;
 }
 
 void SimplerEngine::updateVoiceCount() {

@@ -30,6 +30,10 @@ class SimplerEngine {
     SimplerEngine(const std::shared_ptr<SimplerAsset>& asset,
                   std::shared_ptr<SimplerEngineProperties> properties);
 
+    // Once per frame, after the frames were decoded: lets the factory keep within its
+    // memory budget, and cuts the played region, of the properties and of every voice, to
+    // the frames the factory keeps. True when the region was cut.
+    bool update();
     // Remakes the classic voices when their number changed (0 to 128).
     void updateVoiceCount();
     void updateVoiceEnvelopes();
@@ -55,6 +59,7 @@ class SimplerEngine {
     const std::shared_ptr<SimplerSliceVoice>& getSliceVoice() const { return sliceVoice; }
 
   private:
+    bool cutRegionToKeptFrames();
     void sortClassicVoices();
     void routeToFadingVoice(SimplerFadingVoice& voice, const std::shared_ptr<Note>& note);
     void routeToClassicVoices(const std::shared_ptr<Note>& note);

@@ -107,7 +107,8 @@ void Simpler::update(const TransportState& state) {
     if (!ensureEngine())
         return;
     engine->updateVoiceCount();
-    engine->getFactory()->update();
+    if (engine->update())
+        slicesDirty = true;
     if (lastPercentage < 100.0f)
         reportProgress(state.getTime());
     if (envelopesDirty) {

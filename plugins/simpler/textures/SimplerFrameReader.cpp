@@ -3,6 +3,7 @@
 #include "media/convert/Nv12Texture.h"
 #include "media/convert/Nv12TexturePool.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace quenlark::lumatrope {
@@ -21,6 +22,11 @@ SimplerFrameReader::SimplerFrameReader(const std::string& path, std::int64_t run
         decoder->seek(start);
 }
 
+void SimplerFrameReader::extendRun(std::int64_t runEnd) {
+    end = std::max(end, runEnd);
+    done = end < lastTime;
+}
+
 std::shared_ptr<Texture> SimplerFrameReader::readFrame(float& time) {
     const auto sample = decoder->readNext();
     if (!sample) {
@@ -28,7 +34,8 @@ std::shared_ptr<Texture> SimplerFrameReader::readFrame(float& time) {
         return nullptr;
     }
     time = static_cast<float>(sample->time) / float(media::mediaTimeUnitsPerSecond);
-    done = end < sample->time;
+    lastTime = sample->time;
+    done = end < lastTime;
     if (sample->time + sample->duration < start)
         return nullptr;
     const auto& frame = sample->frame;

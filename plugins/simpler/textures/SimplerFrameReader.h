@@ -18,12 +18,15 @@ class SimplerFrameReader : public SimplerFrameSource {
 
     std::shared_ptr<Texture> readFrame(float& time) override;
     bool isDone() const override { return done; }
+    void extendRun(std::int64_t runEnd) override;
     bool isAtEndOfStream() const override { return atEnd; }
     void uploadInto(std::shared_ptr<Nv12TexturePool> pool) override { planePool = std::move(pool); }
 
   private:
     std::int64_t start;
     std::int64_t end;
+    // The time of the last frame read.
+    std::int64_t lastTime = 0;
     bool done = false;
     bool atEnd = false;
     std::unique_ptr<platform::media::VideoDecoder> decoder;

@@ -22,6 +22,9 @@ class SimplerFrameSource {
     virtual std::shared_ptr<Texture> readFrame(float& time) = 0;
     // A frame later than the run's end has been read.
     virtual bool isDone() const = 0;
+    // Moves the run's end later, to `end` (100-ns units): a source done with the earlier end
+    // reads on when its last frame lies within the new one.
+    virtual void extendRun(std::int64_t end) = 0;
     // Nothing more can be read.
     virtual bool isAtEndOfStream() const = 0;
     // Where frames are uploaded from now on, for sources that upload into planes; the

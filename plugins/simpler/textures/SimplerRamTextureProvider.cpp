@@ -3,6 +3,8 @@
 #include "foundation/diagnostics/Console.h"
 
 #include <algorithm>
+#include <string>
+#include <tuple>
 #include <utility>
 
 namespace quenlark::lumatrope {
@@ -27,24 +29,14 @@ std::pair<int, int> keptRegion(std::pair<int, int> region, int frameCount) {
 SimplerRamTextureProviderFactory::SimplerRamTextureProviderFactory(const std::shared_ptr<SimplerAsset>& asset,
                                                                    std::pair<int, int> region)
     : buffer(SimplerTextureBuffer::getOrCreate(asset)) {
-    const auto [first, end] = keptRegion(region, asset->getFrameCount());
-    firstFrame = first;
-    textures.reserve(static_cast<std::size_t>(end - first));
-    unsettled.reserve(textures.capacity());
-    for (int frame = first; frame < end; ++frame) {
-        unsettled.push_back(textures.size());
-        textures.push_back(buffer->getTexture(frame));
-    }
+    std::tie(firstFrame, keptEnd) = keptRegion(region, asset->getFrameCount());
+    wantNextFrames();
 }
 
 SimplerRamTextureProviderFactory::~SimplerRamTextureProviderFactory() {
-    const auto [first, end] = getKeptFrames();
+    const int madeEnd = firstFrame + static_cast<int>(textures.size());
     textures.clear();
-    buffer->forgetUnwanted(first, end);
-}
-
-std::pair<int, int> SimplerRamTextureProviderFactory::getKeptFrames() const {
-    return {firstFrame, firstFrame + static_cast<int>(textures.size())};
+    buffer->forgetUnwanted(firstFrame, madeEnd);
 }
 
 std::size_t SimplerRamTextureProviderFactory::setRegionBudget(std::size_t bytes) {
@@ -56,34 +48,52 @@ std::shared_ptr<SimplerTextureProvider> SimplerRamTextureProviderFactory::create
 }
 
 int SimplerRamTextureProviderFactory::getPercentageLoaded() {
-    if (textures.empty())
+    if (keptEnd == firstFrame)
         return 0;
-    std::erase_if(unsettled, [this](std::size_t position) {
-        return position >= textures.size() || textures[position]->isSettled();
-    });
+    forgetSettled();
     const auto settled = static_cast<float>(textures.size() - unsettled.size());
-    return static_cast<int>(settled / static_cast<float>(textures.size()) * 100.0f);
+    return static_cast<int>(settled / static_cast<float>(keptEnd - firstFrame) * 100.0f);
 }
 
 void SimplerRamTextureProviderFactory::update() {
-    if (budgetApplied || buffer->getFrameBytes() == 0)
-        return;
-    budgetApplied = true;
-    keepWithinBudget(buffer->getFrameBytes());
+    if (!budgetApplied && buffer->getFrameBytes() != 0) {
+        budgetApplied = true;
+        keepWithinBudget(buffer->getFrameBytes());
+    }
+    wantNextFrames();
+}
+
+void SimplerRamTextureProviderFactory::forgetSettled() {
+    std::erase_if(unsettled, [this](std::size_t position) {
+        return position >= textures.size() || textures[position]->isSettled();
+    });
+}
+
+void SimplerRamTextureProviderFactory::wantNextFrames() {
+    forgetSettled();
+    const auto kept = static_cast<std::size_t>(keptEnd - firstFrame);
+    while (unsettled.size() < framesWantedAhead && textures.size() < kept) {
+        unsettled.push_back(textures.size());
+        textures.push_back(buffer->getTexture(firstFrame + static_cast<int>(textures.size())));
+    }
 }
 
 void SimplerRamTextureProviderFactory::keepWithinBudget(std::size_t frameBytes) {
     const std::size_t fitting = regionBudget() / frameBytes;
-    if (textures.size() <= fitting)
+    const auto kept = static_cast<std::size_t>(keptEnd - firstFrame);
+    if (kept <= fitting)
         return;
-    const auto [first, end] = getKeptFrames();
     foundation::Console::write(foundation::ConsoleMessage(
         1, "Simpler: the region of " + buffer->getAsset()->getPath() + " needs " +
-               std::to_string(textures.size() * frameBytes / bytesPerMegabyte) +
+               std::to_string(kept * frameBytes / bytesPerMegabyte) +
                " MB of decoded frames, more than the " + std::to_string(regionBudget() / bytesPerMegabyte) +
                " MB a sampler keeps: only its first " + std::to_string(fitting) + " frames are played"));
+    keptEnd = firstFrame + static_cast<int>(fitting);
+    if (textures.size() <= fitting)
+        return;
+    const int madeEnd = firstFrame + static_cast<int>(textures.size());
     textures.resize(fitting);
-    buffer->forgetUnwanted(first + static_cast<int>(fitting), end);
+    buffer->forgetUnwanted(keptEnd, madeEnd);
 }
 
 std::shared_ptr<Texture> SimplerRamTextureProvider::getTexture(double, int frameIndex, double, glm::ivec2,

@@ -111,15 +111,19 @@ std::pair<int, int> SimplerTextureBuffer::firstPendingRun() {
     prunePending();
     if (pending.empty())
         return {-1, -1};
-    std::pair<int, int> run{*pending.begin(), *pending.begin()};
-    for (auto next = std::next(pending.begin()); next != pending.end() && *next == run.second + 1;) {
+    return {*pending.begin(), lastPendingAfter(*pending.begin())};
+}
+
+int SimplerTextureBuffer::lastPendingAfter(int frame) {
+    int last = frame;
+    for (auto next = pending.upper_bound(frame); next != pending.end() && *next == last + 1;) {
         if (!pendingEntry(*next)) {
             next = pending.erase(next);
             continue;
         }
-        run.second = *next++;
+        last = *next++;
     }
-    return run;
+    return last;
 }
 
 void SimplerTextureBuffer::deliverFrame(float time, std::shared_ptr<Texture> texture) {
@@ -156,23 +160,30 @@ void SimplerTextureBuffer::fillPassedFrames(int first, int end, const Delivered*
 
 void SimplerTextureBuffer::settlePassedFrames() {
     const auto run = loader->getRun();
-    // At the end of the stream every frame after the last delivered one is past the end of
-    // the file; otherwise only the rest of the run was passed.
-    const int last = loader->isAtEndOfStream() ? std::numeric_limits<int>::max() : run.second;
     std::int64_t first = run.first;
     if (lastDelivered)
         first = std::max(first, std::int64_t(lastDelivered->frame) + 1);
-    if (first > last)
+    if (first > std::numeric_limits<int>::max())
         return;
-    for (auto frame = pending.lower_bound(static_cast<int>(first)); frame != pending.end() && *frame <= last;
+    const auto texture = lastDelivered ? lastDelivered->texture : nullptr;
+    // At the end of the stream every frame after the last delivered one is past the end of
+    // the file; otherwise only the rest of the run was passed.
+    if (!loader->isAtEndOfStream()) {
+        settleFrames(static_cast<int>(first), run.second, texture);
+        return;
+    }
+    pastTheEnd = Delivered{static_cast<int>(first), texture};
+    settleFrames(pastTheEnd->frame, std::numeric_limits<int>::max(), texture);
+}
+
+void SimplerTextureBuffer::settleFrames(int first, int last, const std::shared_ptr<Texture>& texture) {
+    for (auto frame = pending.lower_bound(first); frame != pending.end() && *frame <= last;
          frame = pending.erase(frame)) {
         const auto entry = pendingEntry(*frame);
         if (!entry)
             continue;
-        if (lastDelivered)
-            entry->texture = lastDelivered->texture;
-        else
-            entry->absent = true;
+        entry->texture = texture;
+        entry->absent = texture == nullptr;
     }
 }
 
@@ -194,6 +205,8 @@ void SimplerTextureBuffer::ensureTextures() {
     }
     if (!asset->isValid())
         return;
+    if (loader)
+        loader->extendRun();
     if (loader && !loader->isDone() && !loader->isAtEndOfStream()) {
         loader->step();
         return;
@@ -201,9 +214,11 @@ void SimplerTextureBuffer::ensureTextures() {
     if (loader) {
         settlePassedFrames();
         loader.reset();
-        if (!hasPendingFrames())
-            return;
     }
+    if (pastTheEnd)
+        settleFrames(pastTheEnd->frame, std::numeric_limits<int>::max(), pastTheEnd->texture);
+    if (!hasPendingFrames())
+        return;
     try {
         lastDelivered.reset();
         loader = std::make_unique<TextureLoader>(*this, frameSourceMaker());

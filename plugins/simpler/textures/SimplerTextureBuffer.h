@@ -43,6 +43,9 @@ class SimplerTextureBuffer {
     // The lowest frame wanted without texture, and the last of the unbroken run of such
     // frames from there; {-1, -1} when none.
     std::pair<int, int> firstPendingRun();
+    // The last of the unbroken run of wanted frames without texture that follows `frame`;
+    // `frame` itself when the next frame is not one of them.
+    int lastPendingAfter(int frame);
     // Drops the loader when nothing is wanted, else makes or steps it.
     void ensureTextures();
     // A frame the loader decoded, `time` seconds from the start of the stream. Wanted frames
@@ -75,6 +78,9 @@ class SimplerTextureBuffer {
     // Once the loader has read past its run or to the end of the stream: the frames it
     // passed without delivering are filled from the last delivered one, or marked absent.
     void settlePassedFrames();
+    // Settles the pending frames [first, last]: they show `texture`, or are marked absent
+    // without one.
+    void settleFrames(int first, int last, const std::shared_ptr<Texture>& texture);
 
     std::shared_ptr<SimplerAsset> asset;
     std::unique_ptr<TextureLoader> loader;
@@ -84,6 +90,10 @@ class SimplerTextureBuffer {
     std::set<int> pending;
     // The current loader's last delivered frame.
     std::optional<Delivered> lastDelivered;
+    // Once a loader reached the end of the stream: the first frame past the file's end, and
+    // the picture such frames show (none where the run delivered nothing). Frames wanted
+    // later past it are settled so without opening the file again.
+    std::optional<Delivered> pastTheEnd;
     std::size_t frameBytes = 0;
     std::shared_ptr<Nv12TexturePool> planePool;
 };

@@ -33,6 +33,9 @@ class SimplerTextureProviderFactory {
     virtual int getPercentageLoaded() = 0;
     // Once per render frame, after the frames were decoded.
     virtual void update() {}
+    // Where a played region ending at `end` ends: a factory that keeps fewer of its frames
+    // cuts it at the last it keeps.
+    virtual int cutRegionEnd(int end) const { return end; }
 };
 
 } // namespace quenlark::lumatrope

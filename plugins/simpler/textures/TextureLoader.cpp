@@ -24,10 +24,18 @@ TextureLoader::TextureLoader(SimplerTextureBuffer& textureBuffer, const SimplerF
     const auto& asset = *buffer.getAsset();
     if (!asset.isValid())
         throw std::runtime_error("Cannot create a texture loaded for an asset that did not finish loading");
-    const float fps = asset.getFps();
+    fps = asset.getFps();
     run = buffer.firstPendingRun();
     source = makeSource(asset.getPath(), runTime(run.first, fps), runTime(run.second + 1, fps));
     source->uploadInto(buffer.getPlanePool());
+}
+
+void TextureLoader::extendRun() {
+    const int last = buffer.lastPendingAfter(run.second);
+    if (last == run.second)
+        return;
+    run.second = last;
+    source->extendRun(runTime(run.second + 1, fps));
 }
 
 void TextureLoader::step() {

@@ -20,6 +20,8 @@ class TextureLoader {
     // Decodes frames until 8 ms after the frame stamp (a budget all buffers share), or
     // until the end of the stream.
     void step();
+    // Takes the wanted frames that have come to follow its run into the run.
+    void extendRun();
 
     bool isDone() const { return source->isDone(); }
     bool isAtEndOfStream() const { return source->isAtEndOfStream(); }
@@ -29,6 +31,7 @@ class TextureLoader {
   private:
     SimplerTextureBuffer& buffer;
     std::pair<int, int> run;
+    float fps = 0.0f;
     std::unique_ptr<SimplerFrameSource> source;
 };
 

@@ -8,6 +8,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -36,6 +37,8 @@ class SimplerVoice {
     virtual void noteEvent(std::shared_ptr<Note> event) = 0;
 
     void setTiming(const SimplerTiming& newTiming) { timing = newTiming; }
+    // Ends the played region at `end` at the latest, from now on.
+    void cutRegion(int end) { timing.regionEnd = std::min(timing.regionEnd, end); }
     const std::shared_ptr<Note>& getNote() const { return note; }
     const std::shared_ptr<Note>& getNoteOff() const { return noteOff; }
     const std::shared_ptr<foundation::Adsr>& getEnvelope() const { return envelope; }

@@ -15,10 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
 
 namespace quenlark::lumatrope {
 namespace {
@@ -214,6 +216,54 @@ TEST_F(LumatropeTest, CommittingTheUnchangedAddressLeavesTheLinkAlone) {
     commitAddress("127.0.0.2");
     EXPECT_EQ(shutdownsHeard(), 1u);
     EXPECT_EQ(application.getConnection().getHost(), "127.0.0.2");
+}
+
+// The Live computer named in the address field moves to another address under the same
+// name: committing the field again looks the name up again and follows it; while the
+// address stays, committing leaves the link alone.
+TEST_F(LumatropeTest, CommittingTheAddressAgainFollowsAHostNameToItsNewAddress) {
+    std::map<std::string, std::string> addresses{{"live.studio", "127.0.0.2"}};
+    options.connection.resolveHost = [&addresses](const std::string& host) { return addresses[host]; };
+    // Only 127.0.0.1 counts as this computer, so that 127.0.0.2 and 127.0.0.3 play others.
+    options.connection.localNetwork = "127.0.0.1";
+    options.connection.localNetworkPrefixLength = 32;
+    FakeLivePeer before(peer.ports(), "127.0.0.2");
+    FakeLivePeer after(peer.ports(), "127.0.0.3");
+    store({{"connectToRemoteIp", true}, {"networkAddress", "live.studio"}});
+    Lumatrope application(options);
+    application.start();
+    NetworkGroup network(application);
+    const auto commitAddress = [&] {
+        network.addressField.setText("live.studio", false);
+        network.addressField.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        ASSERT_TRUE(loop.runPending()); // the field tells of the return key asynchronously
+    };
+    const auto goodbyes = [&before] {
+        before.collect(); // loopback delivers a datagram before its send returns
+        return before.receivedWithAddress("/quenlark/shutdown").size();
+    };
+    const auto versionHeardFrom = [&](const FakeLivePeer& live, const std::string& version) {
+        live.send(application.getConnection().getReceivePort(),
+                  PeerOutMessage("/quenlark/controlsurface").s("version").s(version));
+        return loop.runUntil(
+            [&] { return application.getConnection().getControlSurfaceVersion() == version; },
+            std::chrono::seconds(5));
+    };
+    ASSERT_TRUE(versionHeardFrom(before, "2.3.2"));
+    goodbyes();
+    before.clearReceived();
+
+    commitAddress();
+    EXPECT_EQ(goodbyes(), 0u);
+
+    addresses["live.studio"] = "127.0.0.3";
+    commitAddress();
+    EXPECT_EQ(goodbyes(), 1u);
+    EXPECT_TRUE(versionHeardFrom(after, "2.4.0"));
+    EXPECT_TRUE(loop.runUntil([&] {
+        after.collect();
+        return !after.receivedWithAddress("/quenlark/register").empty();
+    }));
 }
 
 TEST_F(LumatropeTest, TheLogTellsOfTheLaunchAndTheInfoOfTheProduct) {

@@ -9,6 +9,9 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace quenlark::foundation {
 namespace {
@@ -136,16 +139,21 @@ TEST_F(ConsoleWindowTest, OnlyTheNewestRowsAreKeptAndTheSelectionStaysOnItsRows)
               "Could not open frame " + std::to_string(ConsoleComponent::maximumRows) + "\n");
 }
 
+// The later console is made in the storage of the one destroyed, so whatever still reaches
+// the destroyed console's listener lands in the later one: each message must come to it
+// once, through its own listener.
 TEST_F(ConsoleWindowTest, AMessageWrittenAfterTheConsoleIsGoneReachesNothing) {
-    auto console = std::make_unique<ConsoleComponent>();
+    std::optional<ConsoleComponent> console;
+    const auto* destroyed = &console.emplace();
     Console::write(ConsoleMessage(2, "written while the console exists"));
     console.reset();
-    write(2, "written after");
-    // Both were delivered, to the console that listens now only.
-    ConsoleComponent later;
-    write(2, "written to the later console");
-    ASSERT_EQ(later.getRows().size(), 1u);
-    EXPECT_EQ(later.getRows().front().text.toStdString(), "written to the later console");
+    Console::write(ConsoleMessage(2, "written after"));
+    ASSERT_EQ(&console.emplace(), destroyed);
+    ASSERT_TRUE(loop.runPending());
+    std::vector<std::string> texts;
+    for (const auto& row : console->getRows())
+        texts.push_back(row.text.toStdString());
+    EXPECT_EQ(texts, (std::vector<std::string>{"written while the console exists", "written after"}));
 }
 
 TEST_F(ConsoleWindowTest, PerformanceShowsDashesUntilAnIntervalThenFigures) {

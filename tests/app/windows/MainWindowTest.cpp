@@ -78,7 +78,7 @@ TEST(MainWindowTest, UnusableStateIsLoggedAndChangesNothing) {
         });
         testing::LogCapture log;
 
-        EXPECT_FALSE(window.applyJson(state));
+        EXPECT_EQ(window.applyJson(state), MainWindow::StateTaken::nothing);
         EXPECT_EQ(
             window.toJson(),
             (nlohmann::json{
@@ -89,18 +89,21 @@ TEST(MainWindowTest, UnusableStateIsLoggedAndChangesNothing) {
     }
 }
 
-TEST(MainWindowTest, AStateWhoseRectNamesNoPlaceWithAnAreaIsRefused) {
-    for (const char* rect : {"", "100 100 640 0", "100 100, 640", "x y 640 480"}) {
+// The options do not depend on the place: a window keeps them wherever it stands.
+TEST(MainWindowTest, ARectNamingNoPlaceAWindowCanHaveIsRefusedAndTheOptionsAreTaken) {
+    for (const char* rect : {"", "100 100 640 0", "100 100, 640", "x y 640 480", "0 0 32768 480"}) {
         SCOPED_TRACE(rect);
         FakeWindow window;
         window.rect.value = "1 1 10 10";
         testing::LogCapture log;
-        EXPECT_FALSE(window.applyJson(
-            {{"rect", rect}, {"alwaysOnTop", true}, {"border", false}, {"linkFader", true}}));
-        EXPECT_EQ(window.rect.value, "1 1 10 10");
-        EXPECT_FALSE(window.alwaysOnTop.value);
+        EXPECT_EQ(
+            window.applyJson({{"rect", rect}, {"alwaysOnTop", true}, {"border", false}, {"linkFader", true}}),
+            MainWindow::StateTaken::allButTheRect);
+        EXPECT_EQ(window.toJson(),
+                  (nlohmann::json{
+                      {"rect", "1 1 10 10"}, {"alwaysOnTop", true}, {"border", false}, {"linkFader", true}}));
         EXPECT_EQ(log.count("Could not set MainWindow from JSON: the rect \"" + std::string(rect) +
-                            "\" names no place with an area"),
+                            "\" names no place a window can have"),
                   1)
             << log.text();
     }

@@ -33,6 +33,7 @@ class ColourHost : public OutputWindowHost {
     void render(glm::ivec2 windowSize) override { renderSizes.push_back(windowSize); }
     void draw(std::shared_ptr<Fbo> target) override {
         const auto* fbo = dynamic_cast<OpenGLFbo*>(target.get());
+        drawSizes.emplace_back(fbo->getWidth(), fbo->getHeight());
         glBindFramebuffer(GL_FRAMEBUFFER, fbo->getId());
         glViewport(0, 0, fbo->getWidth(), fbo->getHeight());
         glClearColor(colour[0] / 255.0f, colour[1] / 255.0f, colour[2] / 255.0f, 1.0f);
@@ -54,6 +55,7 @@ class ColourHost : public OutputWindowHost {
     foundation::ObservableValue<bool> showStatusFps{false};
     int updates = 0;
     std::vector<glm::ivec2> renderSizes;
+    std::vector<glm::ivec2> drawSizes;
 };
 
 // The application object at the end of every window's command chain, with one menu; it
@@ -324,6 +326,51 @@ TEST_F(OutputWindowTest, APlaceWithoutPictureAreaIsRefusedForTheLastGoodOne) {
     pumpMessagesUntil(
         [&window] { return window.getScreenBounds() == juce::Rectangle<int>(300, 200, 400, 300); });
     EXPECT_EQ(window.getScreenBounds(), juce::Rectangle<int>(300, 200, 400, 300));
+}
+
+// Only the place is refused: the window opens where a first run puts it, with its options.
+TEST_F(OutputWindowTest, ASavedPlaceX11CannotGiveOpensAtTheDefaultPlaceWithTheSavedOptions) {
+    for (const bool onTop : {false, true}) {
+        SCOPED_TRACE(onTop ? "always on top" : "not on top");
+        ColourHost host(*connection, {0, 0, 0});
+        const nlohmann::json saved{
+            {"alwaysOnTop", onTop}, {"border", false}, {"linkFader", true}, {"rect", "0 0 40000 480"}};
+        auto manager = openWindows(host, 1, nlohmann::json::array({saved}));
+        auto& window = windowOf(*manager);
+        const juce::Rectangle<int> defaultPlace(100, 100, 640, 480);
+        EXPECT_TRUE(pumpMessagesUntil([&] { return window.getScreenBounds() == defaultPlace; }))
+            << window.getScreenBounds().toString();
+        EXPECT_EQ(window.isAlwaysOnTop(), onTop);
+        auto kept = saved;
+        kept["rect"] = "100 100 640 480";
+        EXPECT_EQ(manager->toJson(), nlohmann::json::array({kept}));
+    }
+}
+
+// A video wall: wider than the largest frame buffer, yet a place X11 can give. The window
+// opens there with its options; its frame is drawn at the largest frame buffer of its
+// proportions and stretched over it, to its right end (on the screen here).
+TEST_F(OutputWindowTest, AWindowSavedWiderThanAFrameBufferOpensThereAndShowsItsFrame) {
+    ColourHost host(*connection, {0, 255, 0});
+    const juce::Rectangle<int> place(1000 - 23040, 100, 23040, 600);
+    nlohmann::json wall = WindowManager::defaultWindowState();
+    wall["rect"] = (juce::String(place.getX()) + " 100 23040 600").toStdString();
+    wall["alwaysOnTop"] = false;
+    wall["linkFader"] = true;
+    auto manager = openWindows(host, 1, nlohmann::json::array({wall}));
+    auto& window = windowOf(*manager);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return window.getScreenBounds() == place; }))
+        << window.getScreenBounds().toString();
+    EXPECT_EQ(manager->toJson(), nlohmann::json::array({wall}));
+    const glm::ivec2 frame = window.getFrameSize();
+    EXPECT_EQ(waitForColour(window, {0, 255, 0}, {frame.x - 20, frame.y / 2}), (Rgb{0, 255, 0}));
+    ASSERT_FALSE(host.renderSizes.empty());
+    EXPECT_EQ(host.renderSizes.back(), frame);
+    ASSERT_FALSE(host.drawSizes.empty());
+    const glm::ivec2 drawn = host.drawSizes.back();
+    EXPECT_EQ(drawn.x, largestFrameBufferSide());
+    EXPECT_NEAR(drawn.y, frame.y * static_cast<double>(drawn.x) / frame.x, 1.0);
+    EXPECT_TRUE(saveScreenshot({0, 80, 1100, 640}, "output-window-video-wall"));
 }
 
 TEST_F(OutputWindowTest, TwoWindowsOnTheOneContextEachShowTheirOwnFrame) {

@@ -90,14 +90,63 @@ TEST_F(WindowManagerTest, UnusableSavedEntryIsLoggedAndItsWindowTakesTheDefault)
     EXPECT_EQ(manager.toJson(), nlohmann::json::array({defaultState(), savedState}));
 }
 
-// A window saved with no area would come back without a picture, run after run.
-TEST_F(WindowManagerTest, ASavedRectWithoutAreaGivesItsWindowTheDefault) {
-    nlohmann::json flat = savedState;
-    flat["rect"] = "300 200 800 0";
-    manager.setJson(nlohmann::json::array({flat, savedState}));
+// A window saved with no area would come back without a picture, run after run; one
+// beyond what X11 can place cannot be opened there. Its options stay its own.
+TEST_F(WindowManagerTest, ASavedRectNoWindowCanHaveGivesThePlaceOfAFirstRunAndKeepsTheOptions) {
+    for (const char* rect : {"300 200 800 0", "0 0 32768 1080", "-32769 0 640 480"}) {
+        SCOPED_TRACE(rect);
+        nlohmann::json refused = savedState;
+        refused["rect"] = rect;
+        manager.setJson(nlohmann::json::array({refused, savedState}));
+        testing::LogCapture log;
+        setCount(2);
+        nlohmann::json placedByDefault = savedState;
+        placedByDefault["rect"] = defaultState()["rect"];
+        EXPECT_EQ(manager.toJson(), nlohmann::json::array({placedByDefault, savedState}));
+        setCount(0);
+    }
+}
+
+// A video wall wider than the largest frame buffer is still a place X11 can give.
+TEST_F(WindowManagerTest, AWindowSavedWiderThanAFrameBufferOpensThere) {
+    nlohmann::json wall = savedState;
+    wall["rect"] = "0 0 23040 1080";
+    manager.setJson(nlohmann::json::array({wall}));
+    setCount(1);
+    EXPECT_EQ(manager.toJson(), nlohmann::json::array({wall}));
+}
+
+// A count above the most, or one lowered for a while, must not cost the windows beyond it
+// what was saved for them.
+TEST_F(WindowManagerTest, StatesSavedForWindowsNotOpenAreKept) {
+    auto stored = nlohmann::json::array();
+    for (int index = 0; index < WindowManager::maxWindows + 3; ++index) {
+        nlohmann::json state = savedState;
+        state["rect"] = std::to_string(index) + " 20 800 600";
+        stored.push_back(state);
+    }
+    stored.push_back({{"rect", 12}}); // kept as it stands, though no window could take it
+    manager.setJson(stored);
     testing::LogCapture log;
+    setCount(static_cast<int>(stored.size()));
+    ASSERT_EQ(manager.getWindows().size(), static_cast<std::size_t>(WindowManager::maxWindows));
+    EXPECT_EQ(nlohmann::json::parse(announced.back()), stored);
+
+    windows.made[0]->border.value = true;
+    windows.made[0]->border.notify();
+    auto changed = stored;
+    changed[0]["border"] = true;
+    EXPECT_EQ(nlohmann::json::parse(announced.back()), changed);
+
+    // A window closed keeps its last state for the window opened later in its place.
+    windows.made[2]->linkFader.value = false;
+    windows.made[2]->linkFader.notify();
+    changed[2]["linkFader"] = false;
     setCount(2);
-    EXPECT_EQ(manager.toJson(), nlohmann::json::array({defaultState(), savedState}));
+    EXPECT_EQ(manager.toJson(), changed);
+    setCount(3);
+    EXPECT_EQ(manager.getWindows()[2]->toJson(), changed[2]);
+    EXPECT_EQ(manager.toJson(), changed);
 }
 
 // Each window costs an X window, a GL surface and a frame buffer.
@@ -163,6 +212,31 @@ TEST(WindowManagerSettingsTest, StoredWindowsSurviveNoWindowsAndAFailedSetUp) {
             }
         }
     }
+}
+
+// A hand-edited count above the most: the first save after start keeps the places of the
+// windows that were not opened.
+TEST(WindowManagerSettingsTest, TheFirstSaveKeepsTheStatesOfWindowsAboveTheMost) {
+    foundation::testing::MessageLoop loop; // the settings file's timers
+    foundation::testing::TemporaryFolder folder;
+    auto stored = nlohmann::json::array();
+    for (int index = 0; index < WindowManager::maxWindows + 2; ++index) {
+        nlohmann::json state = savedState;
+        state["rect"] = std::to_string(index * 100) + " 200 800 600";
+        stored.push_back(state);
+    }
+    { foundation::PreferencesManager settings("Lumatrope", {{"windows", stored}}, folder.path()); }
+    FakeWindowFactory windows;
+    WindowManager manager(windows.factory());
+    foundation::PreferencesManager settings("Lumatrope", nlohmann::json::object(), folder.path());
+    settings.persist("windows", manager);
+    manager.numberOfWindows.value = static_cast<int>(stored.size());
+    settings.persist("numberOfWindows", manager.numberOfWindows);
+
+    windows.made[0]->rect.value = "0 0 640 480";
+    windows.made[0]->rect.notify();
+    stored[0]["rect"] = "0 0 640 480";
+    EXPECT_EQ(settings.loadJson("windows", nullptr), stored);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "foundation/live/Connection.h"
 #include "foundation/live/LiveEngineBase.h"
 #include "foundation/live/model/LiveState.h"
+#include "foundation/live/osc/HostAddress.h"
 #include "tests/foundation/live/support/ConnectionHarness.h"
 #include "tests/foundation/live/support/FakeLivePeer.h"
 #include "tests/foundation/live/support/SpyPlugin.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <map>
 #include <sstream>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -383,6 +385,11 @@ class ConnectionSenderTest : public ::testing::Test {
         // Only 127.0.0.1 counts as this computer here, so that 127.0.0.2 plays a stranger.
         config.localNetwork = "127.0.0.1";
         config.localNetworkPrefixLength = 32;
+        // Host names are looked up in the test's own table.
+        config.resolveHost = [this](const std::string& host) {
+            const auto found = addresses.find(host);
+            return found != addresses.end() ? found->second : live::resolveIPv4Host(host);
+        };
         link.start(config);
     }
 
@@ -399,6 +406,7 @@ class ConnectionSenderTest : public ::testing::Test {
 
     FakeLivePeer peer;
     FakeLivePeer stranger{{}, "127.0.0.2"};
+    std::map<std::string, std::string> addresses;
     ConnectionHarness link;
     int markers = 0;
 };
@@ -411,6 +419,35 @@ TEST_F(ConnectionSenderTest, DatagramsFromAnotherComputerAreDroppedAndCounted) {
 TEST_F(ConnectionSenderTest, TheRemoteLiveHostIsHeard) {
     link.connection->setHost("127.0.0.2");
     EXPECT_TRUE(heartbeatFromStrangerIsHeard());
+    EXPECT_EQ(link.connection->getRejectedSenderCount(), 0u);
+}
+
+// The Live computer is named, and its name is looked up each time it is named again: the
+// link follows the name to a new address, and is left alone while the address stays.
+TEST_F(ConnectionSenderTest, AHostNamedAgainIsFollowedToANewAddressOnly) {
+    FakeLivePeer before(peer.ports(), "127.0.0.2");
+    FakeLivePeer after(peer.ports(), "127.0.0.3");
+    const auto goodbyes = [](FakeLivePeer& live) {
+        live.collect(); // loopback delivers a datagram before its send returns
+        return live.receivedWithAddress("/quenlark/shutdown").size();
+    };
+    addresses["live.studio"] = "127.0.0.2";
+    link.connection->setHost("live.studio");
+    ASSERT_TRUE(link.hearControlSurface(before, "2.3.2"));
+
+    link.connection->updateHost("live.studio");
+    EXPECT_TRUE(link.connection->isControlSurfaceAlive());
+    EXPECT_EQ(goodbyes(before), 0u);
+
+    addresses["live.studio"] = "127.0.0.3";
+    link.connection->updateHost("live.studio");
+    EXPECT_EQ(goodbyes(before), 1u);
+    EXPECT_EQ(link.connection->getStatus(), ConnectionStatus::NotConnected);
+    EXPECT_FALSE(link.connection->isControlSurfaceAlive());
+    ASSERT_TRUE(link.hearControlSurface(after, "2.3.2"));
+    link.advance(1.1);
+    link.tick();
+    EXPECT_TRUE(after.waitForAddress("/quenlark/register"));
     EXPECT_EQ(link.connection->getRejectedSenderCount(), 0u);
 }
 

@@ -1,9 +1,12 @@
 #include "tests/foundation/live/support/RefreshBurst.h"
 #include "foundation/live/Connection.h"
 #include "foundation/live/model/LiveState.h"
+#include "foundation/live/osc/OscReceiver.h"
+#include "foundation/live/osc/UDPSocket.h"
 #include "tests/foundation/live/support/ConnectionHarness.h"
 #include "tests/foundation/live/support/LiveStateJson.h"
 #include "tests/foundation/live/support/NetworkAdministration.h"
+#include "tests/foundation/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -13,7 +16,9 @@
 #include <cstdio>
 #include <fstream>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace quenlark::foundation {
 namespace {
@@ -59,9 +64,11 @@ bool receiveQueueEmpty(int port) {
 // Starts the link with no more rights than an ordinary user has (the receive thread keeps
 // the rights of the thread that starts it) and the receive buffer asked for, has it hear the
 // peer's control surface and ask for a refresh.
-void startRefreshingAsOrdinaryUser(FakeLivePeer& peer, testing::ConnectionHarness& link, int receiveBuffer) {
+void startRefreshingAsOrdinaryUser(FakeLivePeer& peer, testing::ConnectionHarness& link, int receiveBuffer,
+                                   std::size_t receiveQueueBytes = live::OscReceiver::maxQueuedBytes) {
     auto config = testing::configFor(peer);
     config.receiveBufferRequest = receiveBuffer;
+    config.receiveQueueBytes = receiveQueueBytes;
     {
         const testing::AsOrdinaryUser ordinaryUser;
         ASSERT_FALSE(testing::AsOrdinaryUser::held());
@@ -86,6 +93,16 @@ std::set<std::string> mirrorFacts(const live::LiveState& state) {
         for (const auto& [name, values] : device["params"].items())
             facts.insert("param " + std::to_string(device["id"].get<int>()) + " " + name);
     return facts;
+}
+
+// What the refresh should have left in the mirror that it does not hold.
+std::vector<std::string> missingFacts(const RefreshBurst& refresh, const live::LiveState& state) {
+    const auto held = mirrorFacts(state);
+    std::vector<std::string> missing;
+    for (const auto& fact : refresh.expectedFacts())
+        if (!held.contains(fact))
+            missing.push_back(fact);
+    return missing;
 }
 
 // A big set's refresh, sent as fast as the Live side sends it, to a receiver with no more
@@ -116,20 +133,27 @@ TEST(RefreshBurst, TheMirrorHoldsAWholeRefreshAtTheLiveSidesPace) {
     }
     link.tick();
 
-    const auto held = mirrorFacts(*link.connection->getLiveState());
-    std::vector<std::string> missing;
-    for (const auto& fact : refresh.expectedFacts())
-        if (!held.contains(fact))
-            missing.push_back(fact);
+    const auto missing = missingFacts(refresh, *link.connection->getLiveState());
     EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first: " << missing.front();
 }
 
-// A receive buffer of a few datagrams loses part of every refresh sent without pause: the
-// link asks again a few times, then takes the refresh as it came and says so.
-TEST(RefreshBurst, ARefreshThatKeepsLosingMessagesIsTakenAsItCameWithAWarning) {
+// Where a refresh sent without pause loses part of itself: in the system (a receive buffer
+// of a few datagrams), or in the receive queue (room for one chunk while the frame is held
+// up), and what the warning advises.
+struct LossCase {
+    const char* name;
+    int receiveBuffer;
+    std::size_t receiveQueueBytes;
+    const char* advice;
+};
+
+class RefreshLossTest : public ::testing::TestWithParam<LossCase> {};
+
+// The link asks again a few times, then takes the refresh as it came and says so.
+TEST_P(RefreshLossTest, ARefreshThatKeepsLosingMessagesIsTakenAsItCameWithAWarning) {
     FakeLivePeer peer;
     testing::ConnectionHarness link;
-    startRefreshingAsOrdinaryUser(peer, link, 1); // the system's least buffer
+    startRefreshingAsOrdinaryUser(peer, link, GetParam().receiveBuffer, GetParam().receiveQueueBytes);
     if (::testing::Test::HasFatalFailure())
         return;
 
@@ -156,8 +180,94 @@ TEST(RefreshBurst, ARefreshThatKeepsLosingMessagesIsTakenAsItCameWithAWarning) {
     const auto warning = "arrived incomplete " + std::to_string(answered) + " times in a row";
     EXPECT_TRUE(
         std::any_of(link.console.messages.begin(), link.console.messages.end(), [&](const auto& message) {
-            return message.level == 1 && message.text.find(warning) != std::string::npos;
+            return message.level == 1 && message.text.find(warning) != std::string::npos &&
+                   message.text.find(GetParam().advice) != std::string::npos;
         }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RefreshBurst, RefreshLossTest,
+    ::testing::Values(LossCase{"InTheSystem", 1, live::OscReceiver::maxQueuedBytes, "sudo sysctl -w"},
+                      LossCase{"InTheReceiveQueue", live::UDPSocket::receiveBufferRequest,
+                               live::OscReceiver::chunkBytes, "held up too long"}),
+    [](const ::testing::TestParamInfo<LossCase>& lossCase) { return std::string(lossCase.param.name); });
+
+// Sends the refresh while the frames go on taking it in, then its end.
+void answerWhileServed(const FakeLivePeer& peer, testing::ConnectionHarness& link,
+                       const std::vector<std::vector<char>>& datagrams) {
+    const int port = link.connection->getReceivePort();
+    for (std::size_t index = 0; index < datagrams.size(); ++index) {
+        peer.sendRaw(port, datagrams[index]);
+        if (index % 100 == 0)
+            link.tick();
+    }
+    peer.send(port, PeerOutMessage("/quenlark/controlsurface").s("refreshdone"));
+}
+
+// The frame is held up while a refresh bigger than the receive queue comes: the queue keeps
+// the newest and drops the oldest, the track list first. The link does not take what is left
+// as the set: it asks again, keeps showing the mirror it had, and the next answer, taken in
+// while the frames go on, makes the mirror whole.
+TEST(RefreshBurst, ARefreshCutShortInTheReceiveQueueIsAskedForAgainAndTheMirrorStaysWhole) {
+    FakeLivePeer peer;
+    testing::ConnectionHarness link;
+    auto config = testing::configFor(peer);
+    config.receiveQueueBytes = 2 * live::OscReceiver::chunkBytes;
+    link.start(config);
+    ASSERT_TRUE(link.hearControlSurface(peer, Connection::getVersion()));
+    link.advance(Connection::refreshDelay * 2);
+    link.tick();
+    ASSERT_TRUE(link.connection->isRefreshing());
+    const int port = link.connection->getReceivePort();
+    const auto requests = [&] {
+        peer.collect();
+        return peer.receivedWithAddress("/quenlark/refresh").size();
+    };
+    const auto diagnosticCount = [&](const std::string& text) {
+        return std::count_if(link.diagnostics.begin(), link.diagnostics.end(),
+                             [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+
+    const RefreshBurst refresh(50); // some 5,000 messages: several times what the queue holds
+    // Answers every request while the frames take the answer in, until a refresh completes.
+    const auto refreshWhileServed = [&] {
+        for (bool done = false; !done;) {
+            const auto asked = requests();
+            answerWhileServed(peer, link, refresh.datagrams());
+            ASSERT_TRUE(
+                link.tickUntil([&] { return !link.connection->isRefreshing() || requests() > asked; }));
+            done = !link.connection->isRefreshing();
+        }
+    };
+    refreshWhileServed();
+    ASSERT_TRUE(missingFacts(refresh, *link.connection->getLiveState()).empty());
+
+    // Live asks for a refresh; the frame is held up while its answer comes.
+    peer.send(port, PeerOutMessage("/quenlark/controlsurface").s("refreshneeded"));
+    ASSERT_TRUE(link.tickUntil([&] { return link.sawDiagnostic("Control surface says refresh is needed"); }));
+    link.advance(Connection::refreshDelay * 2);
+    const auto askedBefore = requests();
+    const auto refreshesDone = diagnosticCount("Refresh done. Waiting");
+    link.tick();
+    ASSERT_EQ(requests(), askedBefore + 1);
+    for (const auto& datagram : refresh.datagrams())
+        peer.sendRaw(port, datagram);
+    peer.send(port, PeerOutMessage("/quenlark/controlsurface").s("refreshdone"));
+    ASSERT_TRUE(testing::waitUntil([&] { return receiveQueueEmpty(port); }));
+
+    ASSERT_TRUE(link.tickUntil([&] {
+        return requests() > askedBefore + 1 || diagnosticCount("Refresh done. Waiting") > refreshesDone;
+    }));
+    EXPECT_EQ(requests(), askedBefore + 2);
+    EXPECT_EQ(diagnosticCount("Refresh done. Waiting"), refreshesDone);
+    EXPECT_TRUE(link.sawDiagnostic("messages of the refresh were lost"));
+    EXPECT_TRUE(link.connection->isRefreshing());
+    EXPECT_EQ(link.connection->getStatus(), ConnectionStatus::Connecting);
+    EXPECT_TRUE(missingFacts(refresh, *link.connection->getLiveState()).empty());
+
+    refreshWhileServed();
+    const auto missing = missingFacts(refresh, *link.connection->getLiveState());
+    EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first: " << missing.front();
 }
 
 } // namespace

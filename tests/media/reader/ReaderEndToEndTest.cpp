@@ -40,6 +40,19 @@ std::int64_t middleOf(int n) {
     return n * frame + frame / 2;
 }
 
+// Asks for `time` as a player does until the frame covering it comes, or one ahead of it:
+// the pictures the reader shows on its way there are newer each time.
+std::shared_ptr<Texture> frameReaching(FfmpegVideoReader& reader, std::int64_t time) {
+    std::int64_t shown = -1;
+    for (;;) {
+        auto texture = testing::waitForFrame(reader, time);
+        if (!texture || reader.getFrameTime() + reader.getFrameDuration() > time)
+            return texture;
+        EXPECT_GT(reader.getFrameTime(), shown) << "a picture on the way to " << time;
+        shown = reader.getFrameTime();
+    }
+}
+
 class ReaderEndToEndTest : public testing::GlTest {
   protected:
     void SetUp() override {
@@ -66,7 +79,7 @@ TEST_F(ReaderEndToEndTest, EveryCodecOfTheTableShowsTheRequestedFrames) {
         FfmpegVideoReader reader;
         ASSERT_TRUE(reader.open(asset));
         for (int n : frames) {
-            auto texture = testing::waitForFrame(reader, middleOf(n));
+            auto texture = frameReaching(reader, middleOf(n));
             ASSERT_TRUE(texture) << "frame " << n;
             EXPECT_EQ(reader.getFrameSize(), glm::ivec2(320, 240));
             EXPECT_EQ(reader.getFrameTime(), n * frame);
@@ -271,7 +284,7 @@ TEST_F(ReaderEndToEndTest, AFileThatStallsWhileOpeningHoldsUpNothingAndPlaysOnce
 
     feed.release();
     for (int n : {0, 3}) {
-        auto texture = testing::waitForFrame(reader, middleOf(n));
+        auto texture = frameReaching(reader, middleOf(n));
         ASSERT_TRUE(texture) << "frame " << n;
         EXPECT_EQ(reader.getFrameTime(), n * frame);
         EXPECT_NEAR(testing::lumaOfGrey(testing::meanColour(texture).g), rampLuma(n), 2.0) << "frame " << n;

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 namespace quenlark::lumatrope {
@@ -86,14 +88,70 @@ class ReaderRuleTest : public ::testing::Test {
     // The commands issued since the last call.
     std::vector<Command> issued() { return std::exchange(commands, {}); }
     ScriptedSource& source() { return *sources.back(); }
-    // Opens, asks for `time` and answers the seek with the covering sample `at`.
+    // Opens, asks for `time`, answers the seek with the sample `at` and the read after it
+    // with the next one, which `time` has not reached: one sample kept, one held.
     void openAndSettleAt(std::int64_t time, std::int64_t at) {
         ASSERT_TRUE(reader.open(asset));
         reader.request(time);
         source().answer(at);
-        issued();
+        ASSERT_EQ(issued(), (std::vector<Command>{seek(time), read, read}));
+        source().answer(at + frame);
+        ASSERT_TRUE(issued().empty()) << "one sample ahead is enough";
         ASSERT_TRUE(reader.takeSample());
     }
+
+    // Plays `requests` requests one `tick` of media time apart, from 0, with a source that
+    // answers as a decoder in real time would: the first read after a seek `pace.firstRead`
+    // after it was issued (its threads filling up), each later one `pace.read` after the
+    // previous answer or its own issue; pictures last `pace.picture`, and a seek lands on
+    // the one covering its time, decoding every picture before it too where the clip is one
+    // group of pictures. Answers come between requests. What each request showed: the time
+    // of the sample taken then, or -1 when none.
+    struct Pace {
+        std::int64_t picture;
+        std::int64_t firstRead;
+        std::int64_t read;
+        bool oneGroupOfPictures = false;
+    };
+    std::vector<std::int64_t> play(const Pace& pace, std::int64_t tick, int requests) {
+        EXPECT_TRUE(reader.open(asset));
+        std::int64_t next = 0;
+        bool reading = false;
+        std::int64_t answerAt = 0;
+        bool seeking = false;
+        std::int64_t seekCost = 0;
+        const auto takeCommands = [&](std::int64_t now) {
+            for (const Command& command : issued()) {
+                if (command.kind == 'S') {
+                    ++seeksPlayed;
+                    next = std::max<std::int64_t>(0, command.time / pace.picture);
+                    seeking = true;
+                    seekCost = pace.firstRead + (pace.oneGroupOfPictures ? next * pace.read : 0);
+                } else {
+                    reading = true;
+                    answerAt = now + (std::exchange(seeking, false) ? seekCost : pace.read);
+                }
+            }
+        };
+        std::vector<std::int64_t> shown;
+        for (int n = 0; n < requests; ++n) {
+            const std::int64_t now = n * tick;
+            while (reading && answerAt <= now) {
+                reading = false;
+                const std::int64_t answeredAt = answerAt;
+                source().answer(next++ * pace.picture, pace.picture);
+                takeCommands(answeredAt);
+            }
+            reader.request(now);
+            takeCommands(now);
+            const auto sample = reader.takeSample();
+            shown.push_back(sample ? sample->time : -1);
+        }
+        return shown;
+    }
+
+    // The seeks issued by `play`.
+    int seeksPlayed = 0;
 
     foundation::testing::TemporaryFolder folder;
     std::shared_ptr<MovieAsset> asset;
@@ -116,63 +174,120 @@ TEST_F(ReaderRuleTest, FirstRequestAfterOpenSeeksWhateverTheTime) {
 }
 
 TEST_F(ReaderRuleTest, ReadsForwardWithinOneSecondAndSeeksOtherwise) {
-    // The last sample covers [10 frames, 11 frames].
+    // Kept: [10 frames, 11 frames]; held: [11 frames, 12 frames].
     struct Case {
         const char* what;
         std::int64_t time;
         std::vector<Command> expected;
     };
-    const std::int64_t start = 10 * frame, end = 11 * frame;
+    const std::int64_t kept = 10 * frame, held = 11 * frame, end = 12 * frame;
     const Case cases[] = {
-        {"at its start", start, {}},
-        {"at its end", end, {}},
-        {"just after its end", end + 1, {read}},
-        {"0.5 s after its end", end + second / 2, {read}},
+        {"at the kept sample's start", kept, {}},
+        {"just before the held sample", held - FfmpegVideoReader::dueTolerance - 1, {}},
+        {"the held sample falls due", held - FfmpegVideoReader::dueTolerance, {read}},
+        {"0.5 s after the held sample's end", end + second / 2, {read}},
         {"exactly 1 s after its end", end + second, {read}},
         {"1.5 s after its end", end + second * 3 / 2, {seek(end + second * 3 / 2), read}},
-        {"just before its start", start - 1, {seek(start - 1), read}},
+        {"at the kept sample's start, rounded down", kept - FfmpegVideoReader::dueTolerance, {}},
+        {"just before the kept sample",
+         kept - FfmpegVideoReader::dueTolerance - 1,
+         {seek(kept - FfmpegVideoReader::dueTolerance - 1), read}},
         {"looped back to 0", 0, {seek(0), read}},
     };
     for (const auto& each : cases) {
-        openAndSettleAt(start + frame / 2, start);
+        openAndSettleAt(kept + frame / 2, kept);
         reader.request(each.time);
         EXPECT_EQ(issued(), each.expected) << each.what;
     }
 }
 
-TEST_F(ReaderRuleTest, KeepsOnlyASampleThatCoversTheWantedTimeAndReadsOnUntilOneDoes) {
+TEST_F(ReaderRuleTest, KeepsTheNewestSampleNotAheadOfTheTimeAndHoldsOneAhead) {
     openAndSettleAt(frame / 2, 0);
     reader.request(5 * frame + frame / 2);
-    EXPECT_EQ(issued(), (std::vector<Command>{read}));
-    for (int n = 1; n < 5; ++n) {
+    EXPECT_EQ(issued(), (std::vector<Command>{read})) << "the held sample is due, the next is read";
+    EXPECT_EQ(reader.takeSample()->time, frame);
+    for (int n = 2; n <= 5; ++n) {
         source().answer(n * frame);
-        EXPECT_EQ(issued(), (std::vector<Command>{read}))
-            << "sample " << n << " is dropped and the next read";
-        EXPECT_FALSE(reader.takeSample());
+        EXPECT_EQ(issued(), (std::vector<Command>{read})) << "sample " << n << " is kept and the next read";
     }
-    source().answer(5 * frame);
-    EXPECT_TRUE(issued().empty()) << "covered: the chain stops";
     auto kept = reader.takeSample();
     ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->time, 5 * frame);
+    EXPECT_EQ(kept->time, 5 * frame) << "the newest of the late samples";
     EXPECT_FALSE(reader.takeSample()) << "taken once";
-    reader.request(5 * frame + frame / 2);
+    source().answer(6 * frame);
+    EXPECT_TRUE(issued().empty()) << "a sample ahead of the time is held and the chain waits";
+    EXPECT_FALSE(reader.takeSample()) << "nothing ahead of the time is shown";
     reader.requestFrame();
     EXPECT_TRUE(issued().empty()) << "standing still reads nothing";
+    reader.request(6 * frame);
+    EXPECT_EQ(reader.takeSample()->time, 6 * frame) << "shown when the time reaches it";
+    EXPECT_EQ(issued(), (std::vector<Command>{read}));
 }
 
-TEST_F(ReaderRuleTest, AfterTheEndNothingIsReadUntilTheTimeLeavesTheLastSample) {
-    openAndSettleAt(59 * frame, 59 * frame);
-    reader.request(60 * frame + 1);
-    EXPECT_EQ(issued(), (std::vector<Command>{read}));
+TEST_F(ReaderRuleTest, AfterTheEndNothingIsReadUntilASeek) {
+    ASSERT_TRUE(reader.open(asset));
+    reader.request(59 * frame);
+    source().answer(59 * frame);
+    EXPECT_EQ(issued(), (std::vector<Command>{seek(59 * frame), read, read}));
     source().answerEnd();
     EXPECT_TRUE(issued().empty()) << "a null sample ends the chain";
-    reader.request(60 * frame);
-    EXPECT_TRUE(issued().empty()) << "covered by the last sample";
-    reader.request(60 * frame + 2);
-    EXPECT_EQ(issued(), (std::vector<Command>{read})) << "a new uncovered time reads once";
-    source().answerEnd();
-    EXPECT_FALSE(reader.takeSample());
+    for (std::int64_t time = 59 * frame; time < 60 * frame + second; time += frame / 2)
+        reader.request(time);
+    EXPECT_TRUE(issued().empty()) << "nothing is read after the end";
+    EXPECT_EQ(reader.takeSample()->time, 59 * frame) << "the last sample stays shown";
+    reader.request(58 * frame);
+    EXPECT_EQ(issued(), (std::vector<Command>{seek(58 * frame), read})) << "a jump back seeks";
+}
+
+TEST_F(ReaderRuleTest, DecodingSlowerThanRealTimeShowsLatePicturesAndCatchesUp) {
+    // 5 s of requests 60 times a second on 25 pictures a second decoded in 60 or 100 ms each.
+    const std::int64_t tick = second / 60;
+    for (const std::int64_t readTime : {second * 6 / 100, second / 10}) {
+        SCOPED_TRACE(readTime);
+        const auto shown = play({frame, readTime, readTime}, tick, 300);
+        int pictures = 0;
+        std::int64_t newest = -1;
+        for (int n = 0; n < int(shown.size()); ++n) {
+            const std::int64_t now = n * tick;
+            if (shown[n] >= 0) {
+                ++pictures;
+                EXPECT_GT(shown[n], newest) << "request " << n << " shows a newer picture";
+                EXPECT_LE(shown[n], now) << "request " << n << " shows nothing ahead of its time";
+                newest = shown[n];
+            }
+            if (newest >= 0) {
+                EXPECT_LE(now - newest, FfmpegVideoReader::readForwardWindow + 3 * readTime)
+                    << "request " << n << " catches up";
+            }
+        }
+        EXPECT_GE(pictures, int(5 * second / readTime) / 2)
+            << "at least every other picture decoded is shown";
+    }
+}
+
+TEST_F(ReaderRuleTest, ASeekToCatchUpThatCostsMoreThanItSkipsIsNotRepeated) {
+    // One group of pictures read at 60 ms a picture of 40 ms: a seek decodes every picture
+    // before its time. 16 s of requests.
+    const std::int64_t readTime = second * 6 / 100;
+    const auto shown = play({frame, readTime, readTime, true}, second / 60, 960);
+    EXPECT_EQ(seeksPlayed, 2) << "the launch, and one seek to catch up that landed further behind";
+    const auto pictures =
+        std::count_if(shown.begin(), shown.end(), [](std::int64_t time) { return time >= 0; });
+    EXPECT_GE(pictures, 8 * second / readTime) << "reading on shows the pictures decoded";
+}
+
+TEST_F(ReaderRuleTest, ALaunchShowsItsFirstPictureAtOnceAndThenANewOneOnTimeForEachRequest) {
+    // A 60 pictures a second clip asked for 60 times a second; the first picture after the
+    // launch's seek takes a quarter of a second, each later one a quarter of a picture.
+    const std::int64_t tick = second / 60;
+    const auto shown = play({tick, 15 * tick, tick / 4}, tick, 120);
+    for (int n = 0; n < 15; ++n)
+        EXPECT_EQ(shown[n], -1) << "request " << n << ": nothing decoded yet";
+    EXPECT_EQ(shown[15], 0) << "the first picture is shown as soon as it comes";
+    for (int n = 16; n < int(shown.size()); ++n)
+        EXPECT_GT(shown[n], shown[n - 1]) << "request " << n << " shows a newer picture";
+    for (int n = 60; n < int(shown.size()); ++n)
+        EXPECT_EQ(shown[n], n * tick) << "request " << n << " shows the picture of its time";
 }
 
 TEST_F(ReaderRuleTest, TimesWithoutACoveringSampleDoNotSeekInALoop) {

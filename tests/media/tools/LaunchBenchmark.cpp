@@ -5,9 +5,9 @@
 #include "media/players/FfmpegSessionViewPlayer.h"
 #include "media/tracks/TrackPlayers.h"
 #include "platform/media/ThreadedSampleReader.h"
+#include "tests/media/tools/BenchmarkClips.h"
 #include "tests/media/tools/ReaderTiming.h"
 #include "tests/media/tools/UhdBenchmark.h"
-#include "tests/platform/media/MediaFixtures.h"
 
 #include <epoxy/gl.h>
 
@@ -23,7 +23,6 @@ namespace quenlark::lumatrope::testing {
 
 namespace {
 
-namespace fixtures = platform::media::testing;
 using foundation::live::ClipStatusPlaying;
 using foundation::live::ClipStatusStopped;
 
@@ -105,7 +104,7 @@ class LaunchingTrack {
 std::vector<Frame> playLaunches(const std::string& path, std::vector<int>& launchFrames) {
     LaunchingTrack launching(path);
     TrackPlayers players;
-    const auto tick = std::chrono::nanoseconds(1'000'000'000 / framesPerSecond);
+    const auto tickLength = std::chrono::nanoseconds(1'000'000'000 / framesPerSecond);
     const int frameCount = (launches + 1) * framesPerSecond;
     std::vector<Frame> frames;
     const auto begin = Clock::now();
@@ -122,7 +121,7 @@ std::vector<Frame> playLaunches(const std::string& path, std::vector<int>& launc
         glFinish();
         frame.milliseconds = millisecondsBetween(frame.start, Clock::now());
         frames.push_back(frame);
-        std::this_thread::sleep_until(begin + (index + 1) * tick);
+        std::this_thread::sleep_until(begin + (index + 1) * tickLength);
     }
     return frames;
 }
@@ -216,7 +215,7 @@ Run launchWith(const std::string& path) {
 // After a first run that is not counted (the file's pages, the allocator's pools), two runs
 // of each, in turn, so that a machine busy with something else weighs on both alike.
 void compareLaunches(const char* name, const std::string& path) {
-    std::printf("(f) %s:\n", name);
+    std::printf("(h) %s:\n", name);
     launchWith<FfmpegBackend>(path);
     std::vector<Run> ours, before;
     for (int round = 0; round < 2; ++round) {
@@ -227,13 +226,11 @@ void compareLaunches(const char* name, const std::string& path) {
     printFigures("files opened on the frame's thread (before)", measure(before));
 }
 
-std::string fullHdClip() {
-    const auto path = fixtures::MediaFixtures::get().freshPath("launch-1080p.mp4").string();
-    const bool made =
-        fixtures::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=10", "-c:v", "libx264",
-                             "-preset", "veryfast", "-g", "30", "-pix_fmt", "yuv420p", path});
-    return made ? path : std::string();
-}
+// One-second groups of pictures, as the 3840 x 2160 clips have.
+const BenchmarkClip fullHdClip{"1920 x 1080 H.264 (x264 veryfast)",
+                               "10s-1080p-h264-g30.mp4",
+                               "testsrc2=s=1920x1080:r=30:d=10",
+                               {"-c:v", "libx264", "-preset", "veryfast", "-g", "30", "-pix_fmt", "yuv420p"}};
 
 } // namespace
 
@@ -241,21 +238,15 @@ bool runLaunchBenchmark() {
     std::printf("A track launching a new clip every second, ticked at %d frames a second (budget %.2f ms; a "
                 "frame: the players' update, their texture, glFinish):\n",
                 framesPerSecond, budgetMilliseconds);
-    const auto fullHd = fullHdClip();
-    if (fullHd.empty()) {
-        std::fprintf(stderr, "The ffmpeg tool could not make the 1920 x 1080 clip\n");
-        return false;
-    }
-    compareLaunches("1920 x 1080 H.264", fullHd);
-    for (const auto& clip : uhdClips()) {
-        if (std::string(clip.fileName) == "uhd-h264.mp4")
-            continue;
-        const auto path = cachedClip(clip);
+    const auto& uhd = uhdClips();
+    // The 3840 x 2160 H.264 clip is left out: HEVC and ProRes are the heavier to open.
+    for (const auto* clip : {&fullHdClip, &uhd[1], &uhd[2]}) {
+        const auto path = cachedClip(*clip);
         if (path.empty()) {
-            std::fprintf(stderr, "The ffmpeg tool could not make the %s clip\n", clip.name);
+            std::fprintf(stderr, "The ffmpeg tool could not make the %s clip\n", clip->name);
             return false;
         }
-        compareLaunches((std::string("3840 x 2160 ") + clip.name).c_str(), path.string());
+        compareLaunches(clip->name, path.string());
     }
     return true;
 }

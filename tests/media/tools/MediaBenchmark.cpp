@@ -8,10 +8,15 @@
 // On 3840 x 2160 clips in H.264, HEVC and ProRes 422 HQ (see UhdBenchmark.h):
 //   (d) sequential decoding vs bare FFmpeg with its default threading;
 //   (e) 50 random frame-accurate requests vs bare single-threaded seek and decode.
-// A track launching a new clip every second (see LaunchBenchmark.h):
-//   (f) the worst frame around a launch beside the steady frames, and the time to the first
+// On 4 s clips at 60 pictures a second, played as a clip player plays them, on all cores and
+// on the first core alone (see PlaybackBenchmark.h):
+//   (f) time from the launch to the first picture vs bare FFmpeg's first picture;
+//   (g) share of 60 Hz requests answered with a newer picture vs bare FFmpeg's decoding rate.
+// A track launching a new clip every second, only when asked for (see LaunchBenchmark.h):
+//   (h) the worst frame around a launch beside the steady frames, and the time to the first
 //       picture, beside the files opened on the frame's thread.
-// Usage: media_benchmark [1080p|uhd|launch]; with no argument the first two parts run.
+// Usage: media_benchmark [playback|1080p|uhd|launch]; with no argument every part but the
+// launches runs, playback first.
 
 #include "media/convert/DecodedPictureConverter.h"
 #include "media/convert/Nv12Converter.h"
@@ -20,6 +25,7 @@
 #include "render/OpenGLShader.h"
 #include "render/Renderer.h"
 #include "tests/media/tools/LaunchBenchmark.h"
+#include "tests/media/tools/PlaybackBenchmark.h"
 #include "tests/media/tools/ReaderTiming.h"
 #include "tests/media/tools/UhdBenchmark.h"
 #include "tests/platform/media/MediaFixtures.h"
@@ -171,26 +177,24 @@ bool runFullHdBenchmark() {
 
 int main(int argc, char** argv) {
     const std::string part = argc > 1 ? argv[1] : "";
-    if (!part.empty() && part != "1080p" && part != "uhd" && part != "launch") {
-        std::fprintf(stderr, "Usage: media_benchmark [1080p|uhd|launch]\n");
+    if (!part.empty() && part != "playback" && part != "1080p" && part != "uhd" && part != "launch") {
+        std::fprintf(stderr, "Usage: media_benchmark [playback|1080p|uhd|launch]\n");
         return 2;
     }
-    if (part == "launch") {
+    // First, while this process runs no other thread: its plays run in processes of their own.
+    if ((part.empty() || part == "playback") && !runPlaybackBenchmark())
+        return 1;
+    if (part.empty() || part == "1080p" || part == "launch") {
         if (!support::makeHeadlessRendererCurrent()) {
             std::fprintf(stderr, "No GL context\n");
             return 1;
         }
-        return runLaunchBenchmark() ? 0 : 1;
-    }
-    if (part != "uhd") {
-        if (!support::makeHeadlessRendererCurrent()) {
-            std::fprintf(stderr, "No GL context\n");
-            return 1;
-        }
+        if (part == "launch")
+            return runLaunchBenchmark() ? 0 : 1;
         if (!runFullHdBenchmark())
             return 1;
     }
-    if (part != "1080p" && !runUhdBenchmark())
+    if ((part.empty() || part == "uhd") && !runUhdBenchmark())
         return 1;
     return 0;
 }

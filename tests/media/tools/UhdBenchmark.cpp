@@ -1,19 +1,16 @@
 #include "tests/media/tools/UhdBenchmark.h"
 
+#include "tests/media/tools/BenchmarkClips.h"
 #include "tests/media/tools/ReaderTiming.h"
-#include "tests/platform/media/MediaFixtures.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace quenlark::lumatrope::testing {
 
 namespace {
-
-namespace fixtures = platform::media::testing;
 
 constexpr int requestCount = 50;
 constexpr double clipSeconds = 8.0;
@@ -29,7 +26,7 @@ double timedPass(Pass&& pass, int& frames, std::vector<double>& processorPerFram
     return rate;
 }
 
-void sequentialDecoding(const UhdClip& clip, const std::string& path) {
+void sequentialDecoding(const BenchmarkClip& clip, const std::string& path) {
     std::vector<double> bareRates, ourRates, pairRatios, bareProcessor, ourProcessor;
     int bareFrames = 0, ourFrames = 0;
     // A first pass of each, untimed: the allocator keeps large pictures' memory only once
@@ -57,7 +54,7 @@ void sequentialDecoding(const UhdClip& clip, const std::string& path) {
                 median(bareProcessor), median(ourProcessor), median(ourProcessor) / median(bareProcessor));
 }
 
-void randomRequests(const UhdClip& clip, const std::string& path) {
+void randomRequests(const BenchmarkClip& clip, const std::string& path) {
     const auto times = randomTimes(requestCount, clipSeconds - 0.1);
     const double bareMean = bareRequestMean(path, times, frameDuration);
     const auto ours = readerRequests(path, times);
@@ -72,40 +69,25 @@ void randomRequests(const UhdClip& clip, const std::string& path) {
 } // namespace
 
 // One-second groups of pictures for the codecs that have them.
-const std::vector<UhdClip>& uhdClips() {
-    static const std::vector<UhdClip> clips = {
+const std::vector<BenchmarkClip>& uhdClips() {
+    const std::string prefix = std::to_string(int(clipSeconds)) + "s-";
+    const std::string source = "testsrc2=s=3840x2160:r=30:d=" + std::to_string(clipSeconds);
+    static const std::vector<BenchmarkClip> clips = {
         {"H.264 (x264 veryfast)",
-         "uhd-h264.mp4",
+         prefix + "uhd-h264.mp4",
+         source,
          {"-c:v", "libx264", "-preset", "veryfast", "-g", "30", "-pix_fmt", "yuv420p"}},
         {"HEVC (x265 veryfast)",
-         "uhd-hevc.mp4",
+         prefix + "uhd-hevc.mp4",
+         source,
          {"-c:v", "libx265", "-preset", "veryfast", "-g", "30", "-x265-params", "log-level=error", "-pix_fmt",
           "yuv420p", "-tag:v", "hvc1"}},
         {"ProRes 422 HQ",
-         "uhd-prores-hq.mov",
+         prefix + "uhd-prores-hq.mov",
+         source,
          {"-c:v", "prores_ks", "-profile:v", "3", "-pix_fmt", "yuv422p10le"}},
     };
     return clips;
-}
-
-// The clip from the cache folder, made there first when missing; made under another name
-// and renamed, so that an interrupted run leaves no half clip behind.
-std::filesystem::path cachedClip(const UhdClip& clip) {
-    const auto folder = std::filesystem::temp_directory_path() / "lumatrope-media-benchmark";
-    const std::string fileName = std::to_string(int(clipSeconds)) + "s-" + clip.fileName;
-    const auto path = folder / fileName;
-    if (std::filesystem::exists(path))
-        return path;
-    std::filesystem::create_directories(folder);
-    const auto partial = folder / ("partial-" + fileName);
-    std::vector<std::string> arguments = {"-f", "lavfi", "-i",
-                                          "testsrc2=s=3840x2160:r=30:d=" + std::to_string(clipSeconds)};
-    arguments.insert(arguments.end(), clip.encoderArguments.begin(), clip.encoderArguments.end());
-    arguments.push_back(partial.string());
-    if (!fixtures::runFfmpeg(arguments))
-        return {};
-    std::filesystem::rename(partial, path);
-    return path;
 }
 
 bool runUhdBenchmark() {

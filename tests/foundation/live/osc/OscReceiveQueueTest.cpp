@@ -1,5 +1,6 @@
 #include "foundation/live/osc/DatagramQueue.h"
 #include "foundation/live/osc/OscReceiver.h"
+#include "foundation/util/TimeSource.h"
 
 #include "tests/foundation/live/support/ConsoleRecorder.h"
 #include "tests/foundation/live/support/FreePort.h"
@@ -10,19 +11,26 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
 
 using namespace quenlark::foundation::live;
+using quenlark::foundation::ScopedTimeSource;
 using quenlark::foundation::testing::waitUntil;
 namespace support = quenlark::foundation::testing;
 
 namespace {
 
+constexpr std::size_t room = 16;
+
+// A chunk with room for `room` bytes, holding the datagrams.
 std::unique_ptr<DatagramChunk> chunkOf(std::initializer_list<std::string> datagrams) {
-    auto chunk = std::make_unique<DatagramChunk>();
+    auto chunk = std::make_unique<DatagramChunk>(room, 0);
     for (const auto& datagram : datagrams)
         chunk->append(datagram.data(), datagram.size());
     return chunk;
@@ -32,6 +40,19 @@ std::vector<std::string> contentsOf(const DatagramChunk& chunk) {
     std::vector<std::string> datagrams;
     chunk.forEach([&](const char* data, std::size_t size) { datagrams.emplace_back(data, size); });
     return datagrams;
+}
+
+// "/flood" with the index and a text, encoded by liblo.
+std::vector<char> floodDatagram(int index, const std::string& text) {
+    lo_message message = lo_message_new();
+    lo_message_add_int32(message, index);
+    lo_message_add_string(message, text.c_str());
+    std::size_t size = 0;
+    void* bytes = lo_message_serialise(message, "/flood", nullptr, &size);
+    std::vector<char> datagram(static_cast<char*>(bytes), static_cast<char*>(bytes) + size);
+    std::free(bytes);
+    lo_message_free(message);
+    return datagram;
 }
 
 // Sends from liblo, one datagram per message.
@@ -50,34 +71,130 @@ class LibloSender {
     lo_address target;
 };
 
+// What the receiver hands over, in order: the indices of "/flood", and whether "/after" came.
+struct Taken {
+    std::vector<int> floodIndices;
+    bool afterSeen = false;
+
+    void takeFrom(OscReceiver& receiver) {
+        receiver.dispatchAll([this](const OscElement& element) {
+            if (!element.isMessage())
+                return;
+            const auto& message = element.getMessage();
+            if (message.getAddress() == "/flood")
+                floodIndices.push_back(message[0].getInt32());
+            afterSeen = afterSeen || message.getAddress() == "/after";
+        });
+    }
+};
+
+// The counts of dropped datagrams that the console told, in order.
+std::vector<std::uint64_t> droppedCountsTold(support::ConsoleRecorder& console) {
+    console.deliverPending();
+    const std::string lead = "came faster than they were taken in: dropped the ";
+    std::vector<std::uint64_t> counts;
+    for (const auto& message : console.messages)
+        if (const auto at = message.text.find(lead); at != std::string::npos)
+            counts.push_back(std::stoull(message.text.substr(at + lead.size())));
+    return counts;
+}
+
 } // namespace
 
-TEST(DatagramQueue, ChunksJoinWhileTheNewestHasRoomAndTheOldestGoWhenFull) {
-    DatagramQueue queue(2, 16);
+// The bound is on the memory the chunks hold: the oldest go past it, the newest stays.
+TEST(DatagramQueue, ChunksJoinWhileTheNewestHasRoomAndTheOldestGoPastTheMemoryBound) {
+    DatagramQueue queue(2 * room, room);
     EXPECT_EQ(queue.put(chunkOf({"aaaa"})), nullptr);
     // 8 + 8 bytes fit one chunk: the one put comes back empty for reuse.
     const auto joined = queue.put(chunkOf({"bbbb"}));
     ASSERT_NE(joined, nullptr);
     EXPECT_TRUE(joined->empty());
-    EXPECT_EQ(queue.size(), 1u);
     EXPECT_EQ(queue.put(chunkOf({"cccccccc"})), nullptr);
     EXPECT_EQ(queue.size(), 2u);
 
     const auto dropped = queue.put(chunkOf({"dddddddd"}));
     ASSERT_NE(dropped, nullptr);
     EXPECT_TRUE(dropped->empty());
-    EXPECT_EQ(queue.size(), 2u);
     EXPECT_EQ(queue.getDroppedDatagramCount(), 2u);
 
-    EXPECT_EQ(contentsOf(*queue.take()), std::vector<std::string>{"cccccccc"});
-    EXPECT_EQ(contentsOf(*queue.take()), std::vector<std::string>{"dddddddd"});
-    EXPECT_EQ(queue.take(), nullptr);
+    std::size_t held = 0;
+    std::vector<std::string> kept;
+    while (auto chunk = queue.take()) {
+        held += chunk->heldBytes();
+        for (const auto& datagram : contentsOf(*chunk))
+            kept.push_back(datagram);
+    }
+    EXPECT_LE(held, 2 * room);
+    EXPECT_EQ(kept, (std::vector<std::string>{"cccccccc", "dddddddd"}));
+    EXPECT_EQ(queue.getHeldBytes(), 0u);
+
+    // A chunk larger than the whole bound is kept alone: the newest datagrams are never
+    // the ones dropped.
+    queue.put(chunkOf({"eeee"}));
+    auto large = std::make_unique<DatagramChunk>(4 * room, 0);
+    large->append("ffffffffffff", 12); // too much to join the newest
+    queue.put(std::move(large));
+    EXPECT_EQ(queue.getDroppedDatagramCount(), 3u);
+    EXPECT_EQ(contentsOf(*queue.take()), std::vector<std::string>{"ffffffffffff"});
 }
 
-// Live's devices go on sending while nothing takes their datagrams in (no window ticks, or
-// the message thread is held up): the receiver keeps the newest within its bound, says once
-// on the console what it dropped, and takes in what comes once it is served again.
-TEST(OscReceiveQueue, AFloodWhileNothingTakesItInStaysWithinTheBoundAndKeepsTheNewest) {
+// While nothing takes the link's datagrams in (no window ticks, or the message thread is
+// held up), the receiver keeps the newest, in order, within the memory bound, drops exactly
+// the oldest, and the console tells every drop: the first overflow at once, a later one
+// within the report interval.
+TEST(OscReceiveQueue, AFloodWhileNothingTakesItInKeepsTheNewestWithinTheBoundAndTellsEveryDrop) {
+    double now = 1000.0;
+    const ScopedTimeSource clock([&now] { return now; });
+    support::ConsoleRecorder console;
+    OscReceiver receiver; // fed directly, as the receive thread feeds it
+    const std::string padding(400, 'x');
+    int sent = 0;
+    const auto flood = [&](int count) {
+        for (const int last = sent + count; sent < last; ++sent) {
+            const auto datagram = floodDatagram(sent, padding);
+            receiver.receiveDatagram(datagram.data(), datagram.size(), "127.0.0.1");
+        }
+    };
+
+    // More than twice what the bound holds.
+    flood(100000);
+    EXPECT_LE(receiver.getQueuedBytes(), OscReceiver::maxQueuedBytes);
+    Taken first;
+    first.takeFrom(receiver);
+    ASSERT_FALSE(first.floodIndices.empty());
+    const int oldestKept = first.floodIndices.front();
+    EXPECT_GT(oldestKept, 0);
+    EXPECT_EQ(first.floodIndices.back(), sent - 1);
+    EXPECT_EQ(first.floodIndices.size(), static_cast<std::size_t>(sent - oldestKept)); // none missing
+    EXPECT_TRUE(std::is_sorted(first.floodIndices.begin(), first.floodIndices.end()));
+    EXPECT_EQ(receiver.getDroppedDatagramCount(), static_cast<std::uint64_t>(oldestKept));
+    // What was kept fills the bound, give or take the room left at the ends of chunks.
+    const std::size_t keptBytes =
+        first.floodIndices.size() * DatagramChunk::recordBytes(floodDatagram(0, padding).size());
+    EXPECT_LE(keptBytes, OscReceiver::maxQueuedBytes);
+    EXPECT_GE(keptBytes, OscReceiver::maxQueuedBytes - 4 * OscReceiver::chunkBytes);
+    EXPECT_EQ(droppedCountsTold(console), std::vector<std::uint64_t>{receiver.getDroppedDatagramCount()});
+
+    // A second overflow soon after: told once the interval has passed, never lost.
+    now += 1.0;
+    flood(50000); // more than the bound holds again
+    Taken second;
+    second.takeFrom(receiver);
+    EXPECT_EQ(droppedCountsTold(console).size(), 1u);
+    now += OscReceiver::droppedReportInterval;
+    second.takeFrom(receiver);
+    const auto told = droppedCountsTold(console);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0] + told[1], receiver.getDroppedDatagramCount());
+    EXPECT_EQ(second.floodIndices.back(), sent - 1);
+}
+
+// The same over the network, from a peer whose datagrams liblo encodes: the receive thread
+// keeps the newest within the bound and in order, and takes in what comes once it is
+// served again.
+TEST(OscReceiveQueue, AFloodFromAPeerWhileNothingTakesItInKeepsTheNewestInOrder) {
+    double now = 1000.0;
+    const ScopedTimeSource clock([&now] { return now; });
     support::ConsoleRecorder console;
     OscReceiver receiver;
     const int port = bindFreePort([&](int candidate) { return receiver.start(candidate); });
@@ -86,53 +203,23 @@ TEST(OscReceiveQueue, AFloodWhileNothingTakesItInStaysWithinTheBoundAndKeepsTheN
     // 100,000 datagrams of about 420 bytes: more than twice what the queue holds.
     const std::string padding(400, 'x');
     constexpr int flood = 100000;
-    const auto sendFlood = [&] {
-        std::size_t mostQueued = 0;
-        for (int index = 0; index < flood; ++index) {
-            peer.send("/flood", index, padding);
-            if (index % 100 == 0)
-                mostQueued = std::max(mostQueued, receiver.getQueuedChunkCount());
-        }
-        return mostQueued;
-    };
-
-    EXPECT_LE(sendFlood(), OscReceiver::maxQueuedChunks);
+    for (int index = 0; index < flood; ++index)
+        peer.send("/flood", index, padding);
     ASSERT_TRUE(waitUntil([&] { return receiver.getDroppedDatagramCount() > 0; }));
-    EXPECT_LE(receiver.getQueuedChunkCount(), OscReceiver::maxQueuedChunks);
 
-    // What is left is the newest, in order: the oldest went.
     peer.send("/after", 0, "");
-    std::vector<int> floodIndices;
-    bool afterSeen = false;
-    const auto take = [&] {
-        receiver.dispatchAll([&](const OscElement& element) {
-            if (!element.isMessage())
-                return;
-            const auto& message = element.getMessage();
-            if (message.getAddress() == "/flood")
-                floodIndices.push_back(message[0].getInt32());
-            afterSeen = afterSeen || message.getAddress() == "/after";
-        });
-    };
-    ASSERT_TRUE(waitUntil([&] { return take(), afterSeen; }));
-    ASSERT_FALSE(floodIndices.empty());
-    EXPECT_GT(floodIndices.front(), 0);
-    EXPECT_TRUE(std::is_sorted(floodIndices.begin(), floodIndices.end()));
-    EXPECT_LE(floodIndices.size() + receiver.getDroppedDatagramCount(), static_cast<std::size_t>(flood));
-
-    // A second flood is counted but not said again.
-    const auto droppedBefore = receiver.getDroppedDatagramCount();
-    sendFlood();
-    ASSERT_TRUE(waitUntil([&] { return receiver.getDroppedDatagramCount() > droppedBefore; }));
-    afterSeen = false;
-    peer.send("/after", 1, "");
-    ASSERT_TRUE(waitUntil([&] { return take(), afterSeen; }));
-    console.deliverPending();
-    const auto& said = console.messages;
-    EXPECT_EQ(std::count_if(said.begin(), said.end(),
-                            [](const auto& message) {
-                                return message.text.find("came faster than they were taken in") !=
-                                       std::string::npos;
-                            }),
-              1);
+    Taken taken;
+    ASSERT_TRUE(waitUntil([&] { return taken.takeFrom(receiver), taken.afterSeen; }));
+    ASSERT_FALSE(taken.floodIndices.empty());
+    EXPECT_GT(taken.floodIndices.front(), 0);
+    EXPECT_TRUE(std::is_sorted(taken.floodIndices.begin(), taken.floodIndices.end()));
+    EXPECT_LE(taken.floodIndices.size() + receiver.getDroppedDatagramCount(),
+              static_cast<std::size_t>(flood));
+    // Drops after the first line, while the flood was still coming in, are told once the
+    // report interval has passed.
+    now += OscReceiver::droppedReportInterval;
+    taken.takeFrom(receiver);
+    const auto told = droppedCountsTold(console);
+    EXPECT_EQ(std::accumulate(told.begin(), told.end(), std::uint64_t{0}),
+              receiver.getDroppedDatagramCount());
 }

@@ -2,8 +2,11 @@
 // voice count, on a video asset whose frames are never decoded.
 #include "plugins/simpler/engine/SimplerEngine.h"
 #include "plugins/simpler/assets/SimplerAssetImage.h"
+#include "plugins/simpler/textures/SimplerRamTextureProvider.h"
 #include "plugins/simpler/textures/SimplerTextureBuffer.h"
+#include "tests/foundation/live/support/ConsoleRecorder.h"
 #include "tests/foundation/live/support/StoppedTransport.h"
+#include "tests/plugins/simpler/support/FakeTexture.h"
 #include "tests/plugins/simpler/support/UndecodedVideo.h"
 #include "tests/render/RenderTestSupport.h"
 
@@ -154,6 +157,54 @@ TEST_F(SimplerEngineTest, VoicesDrawAtTheirAmountSquaredThroughTheResizeAndRotat
                 << "blending " << blending << ", quarter turns " << quarterTurns;
         }
     }
+}
+
+// A video of more frames than a region keeps, at 25 frames a second.
+class LongVideo : public UndecodedVideo {
+  public:
+    using UndecodedVideo::UndecodedVideo;
+    float getFps() const override { return 25.0f; }
+    int getFrameCount() const override { return 250'000; }
+};
+
+TEST_F(SimplerEngineTest, ARegionLongerThanAFactoryKeepsPlaysOnlyTheFramesItKeeps) {
+    properties->timing = {false, 120.0f, 0, 250'000, 25.0f};
+    SimplerEngine longRegion(std::make_shared<LongVideo>("/engine/long.mov"), properties);
+    EXPECT_EQ(properties->timing.regionEnd, SimplerRamTextureProviderFactory::maxRegionFrames);
+}
+
+// Past its memory budget a region keeps its first frames only: the played region is cut to
+// them, for the voices playing when the cost of a frame became known too, so that a note
+// loops over the kept frames instead of running on into frames that are never decoded.
+TEST_F(SimplerEngineTest, PastItsBudgetARegionPlaysOnlyTheFramesItKeeps) {
+    foundation::testing::ConsoleRecorder console;
+    const auto previousBudget = SimplerRamTextureProviderFactory::setRegionBudget(
+        10 * SimplerTexture{testing::makeFakeTexture()}.byteSize() + 1);
+    const auto asset = std::make_shared<UndecodedVideo>("/engine/budget.mov");
+    properties->timing = {false, 120.0f, 0, 600, 25.0f};
+    properties->loop = {true, 0.0f, 1.0f, 1.0f};
+    SimplerEngine budgeted(asset, properties);
+    budgeted.updateVoiceCount();
+    budgeted.processNotes({note(60, 127, 0.0)});
+    EXPECT_FALSE(budgeted.update()) << "the cost of a frame is not known yet";
+    EXPECT_EQ(properties->timing.regionEnd, 600);
+
+    const auto buffer = SimplerTextureBuffer::getOrCreate(asset);
+    for (int frame = 0; frame < 10; ++frame)
+        buffer->deliverFrame(static_cast<float>(frame) / 25.0f, testing::makeFakeTexture());
+    EXPECT_TRUE(budgeted.update());
+    EXPECT_EQ(properties->timing.regionEnd, 10);
+    EXPECT_FALSE(budgeted.update()) << "cut once";
+    budgeted.processNotes({note(62, 127, 0.5)});
+    // The kept 0.4 s loop over and over: every moment shows a decoded frame.
+    for (const auto& voice : budgeted.getClassicVoices()) {
+        for (double clock = 0.5; clock < 3.0; clock += 0.1) {
+            const auto output = voice->render(stoppedAt(clock), {16, 16});
+            EXPECT_TRUE(output.texture && output.amount > 0.0f)
+                << "note " << voice->getNote()->getNote() << " at " << clock << " s";
+        }
+    }
+    SimplerRamTextureProviderFactory::setRegionBudget(previousBudget);
 }
 
 } // namespace

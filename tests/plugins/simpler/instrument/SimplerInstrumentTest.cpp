@@ -5,6 +5,7 @@
 #include "plugins/simpler/textures/SimplerRamTextureProvider.h"
 #include "tests/foundation/live/support/ConsoleRecorder.h"
 #include "tests/foundation/live/support/RecordingSender.h"
+#include "tests/plugins/simpler/support/FakeTexture.h"
 #include "tests/plugins/simpler/support/SamplerFixtures.h"
 #include "tests/plugins/simpler/support/SteppedDecodingClock.h"
 #include "tests/render/RenderTestSupport.h"
@@ -416,6 +417,35 @@ TEST_F(SimplerInstrumentTest, RegionsAndSlicesStayWithinTheFramesOfTheFile) {
     ASSERT_TRUE(sampler->getEngine());
     EXPECT_EQ(sampler->getProperties().timing.regionEnd, 100);
     EXPECT_EQ(sampler->getProperties().slices.size(), 12u);
+}
+
+// Past its memory budget the region plays only the frames it keeps: the played region and
+// its slices are cut to them once the cost of a frame is known.
+TEST_F(SimplerInstrumentTest, PastItsBudgetTheRegionAndItsSlicesAreCutToTheKeptFrames) {
+    foundation::testing::ConsoleRecorder console;
+    const auto previousBudget = SimplerRamTextureProviderFactory::setRegionBudget(
+        10 * SimplerTexture{testing::makeFakeTexture()}.byteSize() + 1);
+    Simpler::setAssetMaker([](const std::string& path) { return std::make_shared<HundredFrameVideo>(path); });
+    make(3);
+    set("region", {1, 100});
+    set("sliceBy", {1});
+    set("sliceRegions", {4});
+    setPath("/clips/budget.mov");
+    frame(1.0);
+    ASSERT_TRUE(sampler->getEngine());
+    EXPECT_EQ(sampler->getProperties().slices, (std::vector<float>{0.0f, 1.0f, 2.0f, 3.0f, 4.0f}));
+
+    // The buffer the sampler's frames go into: the live one of the path.
+    SimplerTextureBuffer::getOrCreate(std::make_shared<HundredFrameVideo>("/clips/budget.mov"))
+        ->deliverFrame(0.0f, testing::makeFakeTexture());
+    frame(1.1);
+    EXPECT_EQ(sampler->getProperties().timing.regionEnd, 10);
+    EXPECT_EQ(sampler->getProperties().slices, (std::vector<float>{0.0f, 0.1f, 0.2f, 0.3f, 0.4f}));
+    EXPECT_EQ(
+        console.count(1, "Simpler: the region of /clips/budget.mov needs 0 MB of decoded frames, more than "
+                         "the 0 MB a sampler keeps: only its first 10 frames are played"),
+        1);
+    SimplerRamTextureProviderFactory::setRegionBudget(previousBudget);
 }
 
 TEST_F(SimplerInstrumentTest, NotesPlayOnceTheEngineExistsAndAJumpWhileStoppedSilencesThem) {

@@ -23,9 +23,25 @@ std::filesystem::path SamplerFixtures::make(const std::string& name,
     return made[name] = fixtures::runFfmpeg(withOutput) ? path : std::filesystem::path();
 }
 
+namespace {
+
+const std::vector<std::string> frameIndexedArguments{
+    "-f",       "lavfi",   "-i",   "nullsrc=s=64x48:r=25:d=4,geq=lum='N*2':cb=128:cr=128",
+    "-pix_fmt", "yuv420p", "-c:v", "ffv1"};
+
+std::vector<std::string> with(std::vector<std::string> arguments, const std::vector<std::string>& more) {
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+} // namespace
+
 std::filesystem::path SamplerFixtures::frameIndexedClip() {
-    return make("idx.mkv", {"-f", "lavfi", "-i", "nullsrc=s=64x48:r=25:d=4,geq=lum='N*2':cb=128:cr=128",
-                            "-pix_fmt", "yuv420p", "-c:v", "ffv1"});
+    return make("idx.mkv", frameIndexedArguments);
+}
+
+std::filesystem::path SamplerFixtures::frameIndexedKeyFrames() {
+    return make("idx-key.mkv", with(frameIndexedArguments, {"-g", "1"}));
 }
 
 std::filesystem::path SamplerFixtures::png() {

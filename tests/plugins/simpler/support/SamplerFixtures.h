@@ -15,6 +15,8 @@ class SamplerFixtures {
 
     // FFV1, 64 x 48, 25 frames a second, 100 frames; frame n has luma 2n.
     std::filesystem::path frameIndexedClip();
+    // The same with every frame a key frame: no frame depends on another.
+    std::filesystem::path frameIndexedKeyFrames();
     // Still images of 64 x 48.
     std::filesystem::path png();
     std::filesystem::path jpeg();

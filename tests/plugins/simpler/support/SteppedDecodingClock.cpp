@@ -18,6 +18,7 @@ class CostlyFrameSource : public SimplerFrameSource {
         return texture;
     }
     bool isDone() const override { return inner->isDone(); }
+    void extendRun(std::int64_t end) override { inner->extendRun(end); }
     bool isAtEndOfStream() const override { return inner->isAtEndOfStream(); }
 
   private:

@@ -6,12 +6,15 @@
 #include "media/convert/Nv12TexturePool.h"
 #include "plugins/simpler/textures/SimplerShownFrame.h"
 #include "tests/media/support/MediaTestSupport.h"
+#include "tests/platform/media/DamagedMedia.h"
 #include "tests/plugins/simpler/support/SamplerFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numeric>
+#include <vector>
 
 namespace quenlark::lumatrope {
 namespace {
@@ -37,8 +40,10 @@ double meanLumaOfPlane(const Nv12Texture& frame) {
 
 // Reads until the reader is done or the stream ends; checks every frame's luma, kept
 // exactly (the clip is lossless) and as drawn in RGBA (below 16 is black).
-std::vector<Delivered> readRun(std::int64_t start, std::int64_t end) {
-    SimplerFrameReader reader(testing::SamplerFixtures::get().frameIndexedClip().string(), start, end);
+std::vector<Delivered>
+readRun(std::int64_t start, std::int64_t end,
+        const std::filesystem::path& clip = testing::SamplerFixtures::get().frameIndexedClip()) {
+    SimplerFrameReader reader(clip.string(), start, end);
     SimplerShownFrame shown(std::make_shared<SimplerFramePass>());
     std::vector<Delivered> delivered;
     while (!reader.isDone() && !reader.isAtEndOfStream()) {
@@ -77,6 +82,22 @@ TEST_F(SimplerFrameReaderTest, RunsStartAtTheirFirstFrameAndEndAfterTheFirstFram
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first.front().frame, 0);
     EXPECT_EQ(first.back().frame, 5);
+}
+
+// A picture the file cannot give is skipped: the run goes on to its end, rather than
+// ending there as the end of the stream.
+TEST_F(SimplerFrameReaderTest, RunGoesOnPastAPictureTheFileCannotGive) {
+    const auto damaged = platform::media::testing::movWithMisplacedPicture(
+        testing::SamplerFixtures::get().frameIndexedKeyFrames(), 60,
+        platform::media::testing::MisplacedData::PastTheEnd);
+    ASSERT_FALSE(damaged.empty());
+    std::vector<int> frames;
+    for (const auto& each : readRun(0, 40'000'000, damaged))
+        frames.push_back(each.frame);
+    std::vector<int> expected(100);
+    std::iota(expected.begin(), expected.end(), 0);
+    expected.erase(expected.begin() + 60);
+    EXPECT_EQ(frames, expected);
 }
 
 TEST_F(SimplerFrameReaderTest, RunPastTheLastFrameEndsAtTheEndOfTheStream) {

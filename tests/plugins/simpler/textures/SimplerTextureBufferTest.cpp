@@ -18,17 +18,19 @@ namespace {
 
 class VideoAsset : public SimplerAsset {
   public:
-    explicit VideoAsset(std::string filePath) : path(std::move(filePath)) {}
+    explicit VideoAsset(std::string filePath, int frames = 100)
+        : path(std::move(filePath)), frameCount(frames) {}
     std::string getPath() const override { return path; }
     bool isValid() const override { return true; }
     float getFps() const override { return 25.0f; }
-    int getFrameCount() const override { return 100; }
-    double getDuration() const override { return 4.0; }
+    int getFrameCount() const override { return frameCount; }
+    double getDuration() const override { return frameCount / 25.0; }
     bool providesNoFrames() const override { return false; }
     bool isStill() const override { return false; }
 
   private:
     std::string path;
+    int frameCount;
 };
 
 // What the fake sources were asked for and did, shared by the test.
@@ -64,12 +66,17 @@ class FakeSource : public SimplerFrameSource {
             std::int64_t(frames.empty() ? next : frames[std::size_t(next)]) * 400'000;
         ++next;
         time = static_cast<float>(sampleTime) / 1e7f;
+        lastTime = sampleTime;
         done = end < sampleTime;
         if (sampleTime + 400'000 < start)
             return nullptr;
         return testing::makeFakeTexture();
     }
     bool isDone() const override { return done; }
+    void extendRun(std::int64_t runEnd) override {
+        end = std::max(end, runEnd);
+        done = end < lastTime;
+    }
     bool isAtEndOfStream() const override { return atEnd; }
     void uploadInto(std::shared_ptr<Nv12TexturePool> pool) override {
         decoding.planePools.push_back(std::move(pool));
@@ -80,6 +87,7 @@ class FakeSource : public SimplerFrameSource {
     std::int64_t start;
     std::int64_t end;
     int next = 0;
+    std::int64_t lastTime = 0;
     bool done = false;
     bool atEnd = false;
 };
@@ -185,6 +193,23 @@ TEST_F(SimplerTextureBufferTest, RunsAreReadInTurnAndTheLoaderGoesWhenAllIsDecod
     EXPECT_FALSE(buffer->hasLoader()) << "nothing is wanted any more: the file is closed";
 }
 
+// A region longer than the frames its factory wants at a time: the frames wanted as the
+// decoding nears them join the run being read, so that the file is opened and read once.
+TEST_F(SimplerTextureBufferTest, FramesWantedAsTheDecodingNearsThemAreReadInTheSameRun) {
+    constexpr int frames = 3 * static_cast<int>(SimplerRamTextureProviderFactory::framesWantedAhead);
+    const auto asset = std::make_shared<VideoAsset>("/runs/long.mov", frames);
+    decoding.framesInFile = frames + 10;
+    decoding.secondsPerFrame = 0.0001;
+    SimplerRamTextureProviderFactory factory(asset, {0, frames});
+    for (int frame = 0; frame < 100 && factory.getPercentageLoaded() < 100; ++frame) {
+        renderFrame();
+        factory.update();
+    }
+    EXPECT_EQ(factory.getPercentageLoaded(), 100);
+    ASSERT_EQ(decoding.runs.size(), 1u);
+    EXPECT_EQ(decoding.runs[0].first, 0);
+}
+
 TEST_F(SimplerTextureBufferTest, EveryLoaderOfAFileUploadsIntoTheFilesPlanePool) {
     auto buffer = SimplerTextureBuffer::getOrCreate(std::make_shared<VideoAsset>("/runs/pool.mov"));
     auto other = SimplerTextureBuffer::getOrCreate(std::make_shared<VideoAsset>("/runs/other.mov"));
@@ -222,13 +247,26 @@ TEST_F(SimplerTextureBufferTest, FramesPastTheEndOfTheFileShowItsLastFrameAndAre
     EXPECT_EQ(decoding.runs.size(), 1u);
     EXPECT_FALSE(buffer->hasLoader());
 
-    const auto pastTheEnd = want(*buffer, 20, 22);
+    // Frames wanted later past the end, as a long region's are, show it too, unread.
+    const auto later = want(*buffer, 20, 22);
+    renderFrame();
+    for (const auto& entry : later)
+        EXPECT_EQ(entry->texture, wanted[4]->texture);
+    EXPECT_EQ(decoding.runs.size(), 1u);
+    EXPECT_FALSE(buffer->hasLoader());
+
+    auto fresh = SimplerTextureBuffer::getOrCreate(std::make_shared<VideoAsset>("/runs/short-again.mov"));
+    const auto pastTheEnd = want(*fresh, 20, 22);
     for (int frame = 0; frame < 5; ++frame)
         renderFrame();
-    EXPECT_EQ(decoding.runs.size(), 2u) << "a new run is read once";
+    EXPECT_EQ(decoding.runs.size(), 2u) << "a run wholly past the end is read once";
     for (const auto& entry : pastTheEnd)
         EXPECT_TRUE(entry->absent && !entry->texture);
-    EXPECT_FALSE(buffer->hasLoader());
+    const auto further = want(*fresh, 30, 30);
+    renderFrame();
+    EXPECT_TRUE(further[0]->absent);
+    EXPECT_EQ(decoding.runs.size(), 2u);
+    EXPECT_FALSE(fresh->hasLoader());
 }
 
 // With a variable frame rate, or timestamps that drift from the container's rate, no

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace quenlark::lumatrope {
@@ -60,6 +61,33 @@ TEST(SimplerRamTextureProviderTest, RegionsKeepOnlyTheFramesTheFileHas) {
         SimplerRamTextureProviderFactory factory(asset, region);
         EXPECT_EQ(factory.getKeptFrames(), kept) << region.first << ", " << region.second;
     }
+}
+
+// Making a factory, as every region change does, makes the entries of only the first frames
+// of its region; the next ones are wanted as those are decoded, and the percentage counts
+// the whole region.
+TEST(SimplerRamTextureProviderTest, FramesAreWantedAsTheDecodingNearsThem) {
+    const auto asset = std::make_shared<UndecodedVideo>("/providers/ahead.mov");
+    constexpr int ahead = static_cast<int>(SimplerRamTextureProviderFactory::framesWantedAhead);
+    ASSERT_LT(ahead, asset->getFrameCount());
+    SimplerRamTextureProviderFactory factory(asset, {0, 600});
+    const auto buffer = SimplerTextureBuffer::getOrCreate(asset);
+    EXPECT_EQ(buffer->firstPendingRun(), std::make_pair(0, ahead - 1));
+    EXPECT_EQ(factory.getKeptFrames(), std::make_pair(0, 600));
+
+    const auto decode = [&](int first, int end) {
+        for (int frame = first; frame < end; ++frame)
+            buffer->deliverFrame(static_cast<float>(frame) / asset->getFps(), testing::makeFakeTexture());
+        factory.update();
+    };
+    decode(0, 60);
+    EXPECT_EQ(factory.getPercentageLoaded(), 10);
+    EXPECT_EQ(buffer->firstPendingRun(), std::make_pair(60, std::min(60 + ahead, 600) - 1));
+    for (int first = 60; first < 600; first += 60)
+        decode(first, first + 60);
+    EXPECT_EQ(factory.getPercentageLoaded(), 100);
+    EXPECT_FALSE(buffer->hasPendingFrames());
+    EXPECT_TRUE(buffer->findTexture(599));
 }
 
 // A long region of a large picture would keep more decoded frames than memory holds: once

@@ -9,13 +9,17 @@
 //       conversion to RGBA that a voice pays when it draws a frame included;
 //   (d) the first load in a fresh process, alternately with the allocator's default pages
 //       and with huge pages (GLIBC_TUNABLES=glibc.malloc.hugetlb=1): how much of the first
-//       touch of the memory that new planes take is the kernel's page faults.
+//       touch of the memory that new planes take is the kernel's page faults;
+//   (e) a region change on the render thread, as while a region is dragged in Live: the
+//       engine of a long region dropped and made again, beside one of a short region.
 // Usage: simpler_benchmark; `simpler_benchmark --first-load CLIP CLIP` runs one first load
 // and prints its median and rate (what (d) runs in child processes).
 
 #include "media/convert/Nv12Converter.h"
 #include "media/convert/Nv12Texture.h"
 #include "platform/media/VideoDecoder.h"
+#include "plugins/simpler/assets/SimplerAssetImage.h"
+#include "plugins/simpler/engine/SimplerEngine.h"
 #include "plugins/simpler/instrument/Simpler.h"
 #include "plugins/simpler/textures/SimplerTextureBuffer.h"
 #include "tests/media/support/BareDecoder.h"
@@ -307,6 +311,47 @@ void printFirstLoads(const std::string& self, const std::vector<std::string>& cl
     }
 }
 
+// A video of `frames` frames that nothing decodes here: what making an engine costs before
+// any decoding.
+class LongVideo : public quenlark::lumatrope::SimplerAssetImage {
+  public:
+    LongVideo(std::string filePath, int frames)
+        : SimplerAssetImage(std::move(filePath)), frameCount(frames) {}
+    bool isStill() const override { return false; }
+    int getFrameCount() const override { return frameCount; }
+
+  private:
+    int frameCount;
+};
+
+// Milliseconds to drop the engine of a region of `frames` frames and make it again, the
+// median of `repeats`.
+double regionChangeMilliseconds(int frames, int repeats) {
+    using namespace quenlark::lumatrope;
+    const auto asset =
+        std::make_shared<LongVideo>("/benchmark/region-" + std::to_string(frames) + ".mov", frames);
+    auto properties = std::make_shared<SimplerEngineProperties>();
+    properties->timing = {false, 120.0f, 0, frames, asset->getFps()};
+    auto engine = std::make_unique<SimplerEngine>(asset, properties);
+    std::vector<double> times;
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+        const auto start = Clock::now();
+        engine.reset();
+        engine = std::make_unique<SimplerEngine>(asset, properties);
+        times.push_back(millisecondsSince(start));
+    }
+    return median(times);
+}
+
+void printRegionChanges() {
+    constexpr int repeats = 21;
+    std::printf("(e) a region change on the render thread: the engine dropped and made again (median of %d)\n"
+                "  region of %6d frames: %8.3f ms\n"
+                "  region of %6d frames: %8.3f ms\n",
+                repeats, clipFrames, regionChangeMilliseconds(clipFrames, repeats), 100'000,
+                regionChangeMilliseconds(100'000, repeats));
+}
+
 bool makeClip(const std::string& source, const std::string& path) {
     return fixtures::runFfmpeg({"-f", "lavfi", "-i", source + "=s=1920x1080:r=30:d=2", "-c:v", "libx264",
                                 "-preset", "veryfast", "-g", "60", "-pix_fmt", "yuv420p", path});
@@ -359,5 +404,6 @@ int main(int argc, char** argv) {
                 passes, bareMedian, oursMedian, oursMedian / bareMedian, nv12Median, nv12Median / bareMedian);
     printStepTimes(steps, bareMedian);
     printFirstLoads("/proc/self/exe", clips);
+    printRegionChanges();
     return 0;
 }
