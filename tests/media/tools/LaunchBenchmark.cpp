@@ -246,7 +246,8 @@ bool runLaunchBenchmark() {
             std::fprintf(stderr, "The ffmpeg tool could not make the %s clip\n", clip->name);
             return false;
         }
-        compareLaunches(clip->name, path.string());
+        const std::string size = clip == &fullHdClip ? "" : "3840 x 2160 ";
+        compareLaunches((size + clip->name).c_str(), path.string());
     }
     return true;
 }
