@@ -1,6 +1,7 @@
 #include "platform/media/RgbaPictureWriter.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
 }
 
@@ -49,7 +50,8 @@ bool RgbaPictureWriter::prepare(const AVFrame& picture) {
     scaler.reset(sws_getContext(width, height, format, width, height, AV_PIX_FMT_RGBA,
                                 SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
                                 nullptr));
-    pool.reset(av_buffer_pool_init(std::size_t(pitch) * std::size_t(height), nullptr));
+    pool.reset(av_buffer_pool_init(std::size_t(pitch) * std::size_t(height) + AV_INPUT_BUFFER_PADDING_SIZE,
+                                   nullptr));
     if (!scaler || !pool) {
         scaler.reset();
         pool.reset();
