@@ -10,6 +10,7 @@
 
 extern "C" {
 #include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include <gtest/gtest.h>
@@ -161,9 +162,12 @@ media::DecodedPicture flatPicture(AVPixelFormat pixelFormat, int depth, unsigned
         return {};
     const int shift = depth - 8;
     const unsigned samples[3] = {y << shift, u << shift, v << shift};
+    const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(pixelFormat);
     for (int plane = 0; plane < 3; ++plane) {
-        for (int row = 0; row < frame->height; ++row) {
-            for (int column = 0; column < frame->width; ++column) {
+        const int width = plane == 0 ? frame->width : AV_CEIL_RSHIFT(frame->width, format->log2_chroma_w);
+        const int height = plane == 0 ? frame->height : AV_CEIL_RSHIFT(frame->height, format->log2_chroma_h);
+        for (int row = 0; row < height; ++row) {
+            for (int column = 0; column < width; ++column) {
                 std::uint8_t* at = frame->data[plane] + row * frame->linesize[plane];
                 if (depth > 8) {
                     at[2 * column] = std::uint8_t(samples[plane]);
