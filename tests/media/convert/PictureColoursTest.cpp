@@ -27,8 +27,6 @@ namespace {
 
 namespace media = platform::media;
 using media::testing::MediaFixtures;
-using testing::drawnThroughNv12;
-using testing::firstSample;
 using testing::readTexture;
 using testing::Rgba8;
 
@@ -239,12 +237,12 @@ TEST_F(PictureColoursTest, OddSizedPicturesMatchTheExactConversionThroughBothPas
     ASSERT_FALSE(clip.empty());
     const auto reference = referenceOf(clip, size, {"yuv420p", RawLayout::Yuv, {2, 2}});
     ASSERT_EQ(reference.pixels.size(), std::size_t(size.x * size.y));
-    const auto kept = firstSample(clip, media::PictureForm::AsDecoded);
-    const auto written = firstSample(clip, media::PictureForm::Nv12);
+    const auto kept = testing::firstSample(clip, media::PictureForm::AsDecoded);
+    const auto written = testing::firstSample(clip, media::PictureForm::Nv12);
     ASSERT_TRUE(kept && written);
     ASSERT_FALSE(kept->picture.isEmpty());
     const auto throughPlanes = drawnAsDecoded(*kept);
-    const auto throughNv12 = drawnThroughNv12(*written);
+    const auto throughNv12 = testing::drawnThroughNv12(*written);
     ASSERT_EQ(throughPlanes.size(), reference.pixels.size());
     ASSERT_EQ(throughNv12.size(), reference.pixels.size());
     for (const auto& [pass, drawn] : {std::pair{"planes", throughPlanes}, std::pair{"NV12", throughNv12}}) {
@@ -303,7 +301,7 @@ TEST_F(PictureColoursTest, RgbAndFullRangePicturesKeepTheirOwnColourResolution) 
         ASSERT_FALSE(clip.empty());
         const auto reference = referenceOf(clip, size, each.layout);
         ASSERT_EQ(reference.pixels.size(), std::size_t(size.x * size.y));
-        const auto sample = firstSample(clip, media::PictureForm::AsDecoded);
+        const auto sample = testing::firstSample(clip, media::PictureForm::AsDecoded);
         ASSERT_TRUE(sample);
         ASSERT_FALSE(sample->picture.isEmpty()) << "kept for the graphics device, not written as NV12";
         const auto drawn = drawnAsDecoded(*sample);
