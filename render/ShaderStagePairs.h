@@ -12,6 +12,8 @@ namespace quenlark::lumatrope::shaderStagePairs {
 inline constexpr ShaderStagePair copy{"pass.vert", "pass.frag"};
 inline constexpr ShaderStagePair consolidate{"pass.vert", "consolidate.frag"};
 inline constexpr ShaderStagePair nv12{"pass.vert", "nv12.frag"};
+inline constexpr ShaderStagePair videoPlanes{"pass.vert", "videoPlanes.frag"};
+inline constexpr ShaderStagePair opaquePicture{"pass.vert", "opaquePicture.frag"};
 inline constexpr ShaderStagePair alphaToOne{"pass2.vert", "alphaToOne.frag"};
 inline constexpr ShaderStagePair checkerboard{"pass2.vert", "checkerboard.frag"};
 inline constexpr ShaderStagePair rotateResize{"pass2.vert", "rotateResize.frag"};
@@ -90,6 +92,8 @@ inline constexpr ShaderStagePair gaussianBlurWithoutAlpha{"pass2.vert",
 inline constexpr std::array all{copy,
                                 consolidate,
                                 nv12,
+                                videoPlanes,
+                                opaquePicture,
                                 alphaToOne,
                                 checkerboard,
                                 rotateResize,

@@ -1,21 +1,22 @@
 #version 150
 
-// Video-range BT.601 YUV to RGB: tex0 is the luma plane, tex1 the interleaved chroma plane.
+// An NV12 picture to RGB: tex0 is the luma plane, tex1 the interleaved chroma plane of half
+// the picture's size, rounded up. The colour is toRgb * (samples - zero). `chromaScale` maps
+// the picture's texture coordinates onto the chroma plane: the picture's size over twice
+// the chroma plane's, so that each chroma sample lies at the centre of the four pixels it
+// covers, also where an odd picture's last chroma sample covers fewer.
 
 uniform sampler2D tex0;
 uniform sampler2D tex1;
+uniform vec2 chromaScale;
+uniform mat3 toRgb;
+uniform vec3 zero;
 
 in vec2 texCoord0;
 
 out vec4 outColor;
 
 void main() {
-    float y = 1.1643835616438356 * (texture(tex0, texCoord0).r - 0.0625);
-    vec2 chroma = texture(tex1, texCoord0).rg - 0.5;
-    float u = chroma.x;
-    float v = chroma.y;
-    outColor = vec4(y + 1.5960267857142858 * v,
-                    y - 0.3917622900949137 * u - 0.8129687875155017 * v,
-                    y + 2.017232142857143 * u,
-                    1.0);
+    vec3 samples = vec3(texture(tex0, texCoord0).r, texture(tex1, texCoord0 * chromaScale).rg);
+    outColor = vec4(toRgb * (samples - zero), 1.0);
 }

@@ -11,14 +11,15 @@
 
 namespace quenlark::lumatrope {
 
-// Turns pictures kept as decoded (three planes of video-range BT.601 YUV, 8 to 16 bits a
-// sample) into RGBA textures with a shader pass: the planes are sent to the graphics device
-// as they are and converted there, so the processor neither reads nor writes the picture.
-// Draws what `Nv12Converter` draws from the same picture written as NV12. Message thread,
-// with the GL context current.
+// Turns pictures kept as decoded (see DecodedPicture) into RGBA textures with a shader pass:
+// the planes or the packed pixels are sent to the graphics device as they are and
+// converted there, so the processor neither reads nor writes the picture. Each picture
+// keeps its own colour resolution and range: YUV through BT.601 in its range, RGB as it
+// is; alpha is 1. Message thread, with the GL context current.
 class DecodedPictureConverter {
   public:
-    // Builds the pass ("pass.vert" with "yuvPlanes.frag") with the current renderer.
+    // Builds the passes ("pass.vert" with "videoPlanes.frag" and with "opaquePicture.frag")
+    // with the current renderer.
     DecodedPictureConverter();
 
     DecodedPictureConverter(const DecodedPictureConverter&) = delete;
@@ -31,13 +32,18 @@ class DecodedPictureConverter {
 
   private:
     bool fits(const platform::media::DecodedPicture& picture) const;
-    void upload(const platform::media::DecodedPicture& picture);
+    void drawPlanes(const platform::media::DecodedPicture& picture, const std::shared_ptr<Fbo>& target);
+    void drawPacked(const platform::media::DecodedPicture& picture, const std::shared_ptr<Fbo>& target);
+    void uploadPlanes(const platform::media::DecodedPicture& picture);
 
-    ShaderProcessor pass;
+    ShaderProcessor planesPass;
+    ShaderProcessor packedPass;
     ConversionTargets targets;
     // The three planes, kept while the picture's size and depth stay.
     std::array<std::shared_ptr<OpenGLTexture>, 3> planes;
     int planeDepth = 0;
+    // The packed pixels, kept while the picture's size stays.
+    std::shared_ptr<OpenGLTexture> packed;
 };
 
 } // namespace quenlark::lumatrope

@@ -19,12 +19,12 @@ std::optional<Nv12Layout> Nv12Layout::describe(std::uint32_t length, glm::ivec2 
     Nv12Layout layout;
     layout.lumaRows = static_cast<int>(static_cast<double>(length / static_cast<std::uint32_t>(pitch)) / 1.5);
     layout.chromaOffset = static_cast<std::size_t>(pitch) * static_cast<std::size_t>(layout.lumaRows);
-    layout.chromaSize = {size.x / 2, size.y / 2};
+    layout.chromaSize = size / 2 + size % 2;
     layout.chromaRowLength = pitch / 2;
     const auto chromaPitch = static_cast<std::uint64_t>(layout.chromaRowLength) * 2;
     const auto chromaEnd = planeEnd(layout.chromaOffset, static_cast<std::uint64_t>(layout.chromaSize.y),
                                     static_cast<std::uint64_t>(layout.chromaSize.x) * 2, chromaPitch);
-    if (layout.lumaRows < size.y || chromaEnd > length)
+    if (layout.lumaRows < size.y || layout.chromaRowLength < layout.chromaSize.x || chromaEnd > length)
         return std::nullopt;
     return layout;
 }

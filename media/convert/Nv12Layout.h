@@ -16,15 +16,16 @@ struct Nv12Layout {
     int lumaRows = 0;
     // Bytes from the start of the buffer to the first chroma row.
     std::size_t chromaOffset = 0;
-    // The chroma plane in two-byte (U, V) pixels: half the picture, truncated.
+    // The chroma plane in two-byte (U, V) pixels: half the picture, rounded up, so that an
+    // odd picture's last column and row have their chroma.
     glm::ivec2 chromaSize{0, 0};
     // Distance between chroma rows, in two-byte pixels.
     int chromaRowLength = 0;
 
     // The layout of a buffer of `length` bytes holding a picture of `size` pixels with luma
     // rows `pitch` bytes apart, or nothing when the buffer cannot hold that picture: an
-    // empty size, a pitch that is not positive or narrower than the picture, or a length
-    // too short for either plane. Nothing it describes lies past `length`.
+    // empty size, a pitch that is not positive or narrower than the picture or its chroma
+    // row, or a length too short for either plane. Nothing it describes lies past `length`.
     static std::optional<Nv12Layout> describe(std::uint32_t length, glm::ivec2 size, std::int32_t pitch);
 };
 

@@ -15,7 +15,7 @@ namespace quenlark::lumatrope {
 
 // A video frame kept on the graphics device as the two planes of NV12 (video-range BT.601),
 // top row first: the luma plane at the picture's size, one byte a pixel, and the interleaved
-// chroma plane at half of it, two bytes a pixel; less than half the memory of the RGBA
+// chroma plane at half of it (rounded up), two bytes a pixel; less than half the memory of the RGBA
 // picture. Shaders do not sample it as a colour picture: `Nv12Converter` draws it as one.
 // Message thread, with the GL context current.
 class Nv12Texture : public Texture {

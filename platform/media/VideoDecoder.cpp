@@ -329,10 +329,8 @@ std::unique_ptr<VideoSample> VideoDecoder::deliver(TimedPicture& picture, std::i
     sample->time = picture.time;
     sample->duration = duration;
     lastDuration = duration;
-    if (pictureForm == PictureForm::AsDecoded && DecodedPicture::canKeep(*picture.picture, frameSize)) {
-        sample->picture = DecodedPicture(std::move(picture.picture));
+    if (pictureForm == PictureForm::AsDecoded && keepForTheGraphicsDevice(picture, *sample))
         return sample;
-    }
     sample->frame = Nv12Frame(frameSize, blockPool.get());
     const auto runBands = [this](int bands, const std::function<void(int)>& job) {
         runOnCodecThreads(*codec, bands, job);
@@ -340,6 +338,23 @@ std::unique_ptr<VideoSample> VideoDecoder::deliver(TimedPicture& picture, std::i
     if (!writer.write(*picture.picture, sample->frame, runBands))
         return nullptr;
     return sample;
+}
+
+// Pictures the graphics device takes as they are; RGB pictures of other layouts as RGBA,
+// where the scaler takes them, so that they keep every pixel's colour.
+bool VideoDecoder::keepForTheGraphicsDevice(TimedPicture& picture, VideoSample& sample) {
+    if (DecodedPicture::canKeep(*picture.picture, frameSize)) {
+        sample.picture = DecodedPicture(std::move(picture.picture));
+        return true;
+    }
+    if (!DecodedPicture::isRgb(*picture.picture) || picture.picture->width != frameSize.x ||
+        picture.picture->height != frameSize.y)
+        return false;
+    auto rgba = rgbaWriter.write(*picture.picture);
+    if (!rgba)
+        return false;
+    sample.picture = DecodedPicture(std::move(rgba));
+    return true;
 }
 
 } // namespace quenlark::platform::media

@@ -5,6 +5,7 @@
 #include "platform/media/MediaFile.h"
 #include "platform/media/Nv12FrameWriter.h"
 #include "platform/media/PicturePipeline.h"
+#include "platform/media/RgbaPictureWriter.h"
 #include "platform/media/SampleReader.h"
 #include "platform/media/SampleSource.h"
 #include "platform/media/VideoSample.h"
@@ -26,7 +27,8 @@ struct FrameRate {
 };
 
 // How samples hold their pictures: always written as NV12, or kept as decoded where the
-// graphics device can convert them (see DecodedPicture), else written as NV12.
+// graphics device can convert them (see DecodedPicture), RGB pictures of other layouts
+// written as RGBA, and the rest written as NV12.
 enum class PictureForm { Nv12, AsDecoded };
 
 // The first video stream of a file decoded on the caller's thread, one sample per call, in
@@ -99,6 +101,7 @@ class VideoDecoder : public SampleSource {
     void seekContainer(std::int64_t position);
     bool decodeFirstPicture();
     std::unique_ptr<VideoSample> deliver(TimedPicture& picture, std::int64_t duration);
+    bool keepForTheGraphicsDevice(TimedPicture& picture, VideoSample& sample);
 
     std::unique_ptr<MediaFile> file;
     AVStream* stream;
@@ -108,6 +111,7 @@ class VideoDecoder : public SampleSource {
     PacketHandle packet;
     PictureForm pictureForm;
     Nv12FrameWriter writer;
+    RgbaPictureWriter rgbaWriter;
     std::shared_ptr<FrameBlockPool> blockPool = std::make_shared<FrameBlockPool>();
     glm::ivec2 frameSize;
     std::int64_t startTime = 0;

@@ -16,6 +16,8 @@ namespace {
 
 namespace media = platform::media;
 using media::testing::MediaFixtures;
+using testing::drawnThroughNv12;
+using testing::firstSample;
 using testing::nearColor;
 using testing::readTexture;
 using testing::Rgba8;
@@ -26,18 +28,6 @@ constexpr glm::ivec2 pictureSize{320, 240};
 const std::string fieldsSource = "color=c=0xC02030:s=320x240:d=0.2,"
                                  "drawbox=x=160:y=0:w=160:h=120:color=0x30C040:t=fill,"
                                  "drawbox=x=0:y=120:w=320:h=120:color=0x2050E0:t=fill";
-
-std::unique_ptr<media::VideoSample> firstSample(const std::filesystem::path& clip, media::PictureForm form) {
-    auto opened = media::VideoDecoder::open(clip.string(), form);
-    return opened.decoder ? opened.decoder->readNext() : nullptr;
-}
-
-std::vector<Rgba8> nv12Pixels(const media::VideoSample& sample) {
-    Nv12Converter converter;
-    const auto& frame = sample.frame;
-    return readTexture(
-        converter.convert(frame.getData(), frame.getLength(), frame.getSize(), frame.getPitch()));
-}
 
 using DecodedPictureConverterTest = testing::GlTest;
 
@@ -69,7 +59,7 @@ TEST_F(DecodedPictureConverterTest, DrawsWhatTheNv12PassDrawsForEachDepthAndChro
         EXPECT_TRUE(kept->frame.isEmpty());
 
         const auto drawn = readTexture(converter.convert(kept->picture));
-        const auto expected = nv12Pixels(*written);
+        const auto expected = drawnThroughNv12(*written);
         ASSERT_EQ(drawn.size(), std::size_t(pictureSize.x * pictureSize.y));
         ASSERT_EQ(expected.size(), drawn.size());
         // The middle of each field, top row first.
@@ -82,21 +72,60 @@ TEST_F(DecodedPictureConverterTest, DrawsWhatTheNv12PassDrawsForEachDepthAndChro
     }
 }
 
-TEST(DecodedPictureTest, OnlyVideoRangePlanarYuvOfTheStreamsSizeIsKept) {
+TEST(DecodedPictureTest, PlanarYuvInEitherRangeAndRgbAreKeptAndOtherFormatsWrittenAsNv12) {
+    using Picture = media::DecodedPicture;
     struct Case {
-        const char* codec;
+        const char* what;
+        std::vector<std::string> encoder;
         bool kept;
+        Picture::Layout layout;
+        Picture::Colours colours;
     };
-    // Full-range JPEG pictures, NV12-like and packed formats go the NV12 way.
-    const Case cases[] = {{"H.264", true},  {"ProRes", true}, {"DNxHR", true},
-                          {"MJPEG", false}, {"HAP Q", false}, {"PNG in MOV", false}};
+    const Case cases[] = {
+        {"H.264 4:2:0",
+         {"-c:v", "libx264", "-qp", "0"},
+         true,
+         Picture::Layout::Planes,
+         Picture::Colours::VideoRangeYuv},
+        {"Motion JPEG 4:2:2",
+         {"-c:v", "mjpeg", "-pix_fmt", "yuvj422p"},
+         true,
+         Picture::Layout::Planes,
+         Picture::Colours::FullRangeYuv},
+        {"FFV1 12-bit RGB",
+         {"-c:v", "ffv1", "-pix_fmt", "gbrp12le"},
+         true,
+         Picture::Layout::Planes,
+         Picture::Colours::Rgb},
+        {"FFV1 8-bit RGB",
+         {"-c:v", "ffv1", "-pix_fmt", "bgr0"},
+         true,
+         Picture::Layout::Packed,
+         Picture::Colours::Rgb},
+        {"HAP Q", {"-c:v", "hap", "-format", "hap_q"}, true, Picture::Layout::Packed, Picture::Colours::Rgb},
+        {"PNG (three bytes a pixel, written as RGBA)",
+         {"-c:v", "png", "-pix_fmt", "rgb24"},
+         true,
+         Picture::Layout::Packed,
+         Picture::Colours::Rgb},
+        {"FFV1 grey", {"-c:v", "ffv1", "-pix_fmt", "gray"}, false, {}, {}},
+        {"raw packed 4:2:2", {"-c:v", "rawvideo", "-pix_fmt", "yuyv422"}, false, {}, {}},
+    };
     for (const auto& each : cases) {
-        SCOPED_TRACE(each.codec);
-        const auto sample = firstSample(MediaFixtures::get().ramp(each.codec), media::PictureForm::AsDecoded);
+        SCOPED_TRACE(each.what);
+        std::vector<std::string> arguments{"-f", "lavfi", "-i", "testsrc2=s=64x48:d=0.1"};
+        arguments.insert(arguments.end(), each.encoder.begin(), each.encoder.end());
+        const auto clip = MediaFixtures::get().make(std::string("kept-") + each.what + ".mov", arguments);
+        ASSERT_FALSE(clip.empty());
+        const auto sample = firstSample(clip, media::PictureForm::AsDecoded);
         ASSERT_TRUE(sample);
         EXPECT_EQ(!sample->picture.isEmpty(), each.kept);
         EXPECT_EQ(sample->frame.isEmpty(), each.kept);
-        const auto nv12 = firstSample(MediaFixtures::get().ramp(each.codec), media::PictureForm::Nv12);
+        if (each.kept && !sample->picture.isEmpty()) {
+            EXPECT_EQ(sample->picture.getLayout(), each.layout);
+            EXPECT_EQ(sample->picture.getColours(), each.colours);
+        }
+        const auto nv12 = firstSample(clip, media::PictureForm::Nv12);
         ASSERT_TRUE(nv12);
         EXPECT_TRUE(nv12->picture.isEmpty()) << "asked for NV12, always NV12";
     }

@@ -34,9 +34,9 @@ std::vector<std::uint8_t> makeFrame(glm::ivec2 size, int pitch, int lumaRows, st
     std::vector<std::uint8_t> frame(length, padding);
     for (int row = 0; row < size.y; ++row)
         std::fill_n(frame.begin() + row * pitch, size.x, colour.y);
-    for (int row = 0; row < size.y / 2; ++row) {
+    for (int row = 0; row < (size.y + 1) / 2; ++row) {
         auto* chromaRow = frame.data() + std::size_t(lumaRows + row) * std::size_t(pitch);
-        for (int column = 0; column < size.x / 2; ++column) {
+        for (int column = 0; column < (size.x + 1) / 2; ++column) {
             chromaRow[column * 2] = colour.u;
             chromaRow[column * 2 + 1] = colour.v;
         }
@@ -66,6 +66,8 @@ TEST(Nv12LayoutTest, RefusesBuffersThatCannotHoldThePicture) {
     const Case cases[] = {
         {"exact, even height", 64 * 360, {64, 240}, 64, true},
         {"exact, odd height and width", 384 * (241 + 121), {321, 241}, 384, true},
+        {"odd height, chroma's last row missing", 384 * (241 + 120), {321, 241}, 384, false},
+        {"odd width, pitch narrower than the chroma row", 322 * (241 + 121), {321, 241}, 321, false},
         {"one byte short", 64 * 360 - 1, {64, 240}, 64, false},
         {"empty", 0, {64, 240}, 64, false},
         {"pitch zero", 64 * 360, {64, 240}, 0, false},
@@ -135,7 +137,7 @@ TEST_F(Nv12ConverterTest, KeptPlanesDrawTheSamePictureAsTheBuffer) {
     // The top two rows share a chroma row: white.
     for (int row = 0; row < 2; ++row)
         std::fill_n(frame.begin() + row * pitch, size.x, 235);
-    std::fill_n(frame.begin() + 248 * pitch, size.x - 1, 128);
+    std::fill_n(frame.begin() + 248 * pitch, size.x + 1, 128);
     Nv12Converter converter;
     const auto converted = readTexture(converter.convert(frame.data(), std::uint32_t(length), size, pitch));
 
@@ -143,7 +145,7 @@ TEST_F(Nv12ConverterTest, KeptPlanesDrawTheSamePictureAsTheBuffer) {
     ASSERT_TRUE(planes);
     EXPECT_EQ(planes->getSize(), size);
     EXPECT_TRUE(planes->getFormat().flipped);
-    EXPECT_EQ(planes->getByteSize(), std::size_t(321 * 241 + 160 * 120 * 2));
+    EXPECT_EQ(planes->getByteSize(), std::size_t(321 * 241 + 161 * 121 * 2));
     const auto target = Nv12Converter::makeTarget(size);
     converter.draw(*planes, target);
     const auto drawn = readTexture(target->getColorTexture());

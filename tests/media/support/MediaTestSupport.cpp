@@ -1,5 +1,6 @@
 #include "tests/media/support/MediaTestSupport.h"
 
+#include "media/convert/Nv12Converter.h"
 #include "platform/media/RetiredThreads.h"
 #include "render/OpenGLTexture.h"
 
@@ -19,6 +20,19 @@ std::vector<Rgba8> readTexture(const std::shared_ptr<Texture>& texture) {
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     return pixels;
+}
+
+std::unique_ptr<platform::media::VideoSample> firstSample(const std::filesystem::path& clip,
+                                                          platform::media::PictureForm form) {
+    auto opened = platform::media::VideoDecoder::open(clip.string(), form);
+    return opened.decoder ? opened.decoder->readNext() : nullptr;
+}
+
+std::vector<Rgba8> drawnThroughNv12(const platform::media::VideoSample& sample) {
+    Nv12Converter converter;
+    const auto& frame = sample.frame;
+    return readTexture(
+        converter.convert(frame.getData(), frame.getLength(), frame.getSize(), frame.getPitch()));
 }
 
 glm::dvec3 meanColour(const std::shared_ptr<Texture>& texture) {

@@ -3,6 +3,7 @@
 #include "media/assets/MovieAsset.h"
 #include "media/reader/FfmpegVideoReader.h"
 #include "platform/media/MediaFile.h"
+#include "platform/media/VideoDecoder.h"
 #include "render/Texture.h"
 #include "tests/render/RenderTestSupport.h"
 
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 namespace quenlark::lumatrope::testing {
@@ -32,6 +34,11 @@ class LocatedAsset : public VideoAsset {
 
 // A texture's pixels as stored, row 0 first.
 std::vector<Rgba8> readTexture(const std::shared_ptr<Texture>& texture);
+// The first sample of a clip decoded in that form; null when it cannot be had.
+std::unique_ptr<platform::media::VideoSample> firstSample(const std::filesystem::path& clip,
+                                                          platform::media::PictureForm form);
+// A sample's NV12 frame drawn by the NV12 pass, top row first.
+std::vector<Rgba8> drawnThroughNv12(const platform::media::VideoSample& sample);
 // The mean R, G, B of a texture, 0 to 255.
 glm::dvec3 meanColour(const std::shared_ptr<Texture>& texture);
 

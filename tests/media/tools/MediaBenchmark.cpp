@@ -20,6 +20,7 @@
 
 #include "media/convert/DecodedPictureConverter.h"
 #include "media/convert/Nv12Converter.h"
+#include "media/convert/PictureColours.h"
 #include "platform/media/VideoDecoder.h"
 #include "render/OpenGLFbo.h"
 #include "render/OpenGLShader.h"
@@ -128,7 +129,11 @@ void conversionPass(const std::string& path) {
                      0, planeFormats[plane], GL_UNSIGNED_BYTE, nullptr);
     }
     const GLint tex0 = glGetUniformLocation(bare.getProgram(), "tex0"),
-                tex1 = glGetUniformLocation(bare.getProgram(), "tex1");
+                tex1 = glGetUniformLocation(bare.getProgram(), "tex1"),
+                chromaScale = glGetUniformLocation(bare.getProgram(), "chromaScale"),
+                toRgb = glGetUniformLocation(bare.getProgram(), "toRgb"),
+                zero = glGetUniformLocation(bare.getProgram(), "zero");
+    const PictureColours colours = PictureColours::bt601(false);
     auto drawBare = [&] {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, frame.getPitch());
@@ -147,6 +152,9 @@ void conversionPass(const std::string& path) {
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, planes[1]);
             glUniform1i(tex1, 1);
+            glUniform2f(chromaScale, 1.0f, 1.0f);
+            glUniformMatrix3fv(toRgb, 1, GL_FALSE, &colours.toRgb[0][0]);
+            glUniform3fv(zero, 1, &colours.zero[0]);
             glActiveTexture(GL_TEXTURE0);
         });
     };

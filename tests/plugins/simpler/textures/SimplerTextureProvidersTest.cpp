@@ -120,12 +120,13 @@ TEST(SimplerRamTextureProviderTest, ARegionKeepsNoMoreFramesThanItsBudgetHolds) 
     SimplerRamTextureProviderFactory::setRegionBudget(previousBudget);
 }
 
-// A kept frame of one grey: luma `y`, neutral chroma, rows as wide as the picture.
+// A kept frame of one grey: luma `y`, neutral chroma, rows as wide as the picture's chroma.
 std::shared_ptr<Texture> greyFrame(glm::ivec2 size, std::uint8_t y) {
-    const auto lumaBytes = std::size_t(size.x) * std::size_t(size.y);
-    std::vector<std::uint8_t> bytes(lumaBytes + std::size_t(size.x) * std::size_t((size.y + 1) / 2), 128);
+    const int pitch = (size.x + 1) / 2 * 2;
+    const auto lumaBytes = std::size_t(pitch) * std::size_t(size.y);
+    std::vector<std::uint8_t> bytes(lumaBytes + std::size_t(pitch) * std::size_t((size.y + 1) / 2), 128);
     std::fill_n(bytes.begin(), lumaBytes, y);
-    return Nv12Texture::upload(bytes.data(), std::uint32_t(bytes.size()), size, size.x);
+    return Nv12Texture::upload(bytes.data(), std::uint32_t(bytes.size()), size, pitch);
 }
 
 Rgba8 meanRgb(const std::shared_ptr<Texture>& texture) {
@@ -190,9 +191,9 @@ TEST_F(SimplerKeptFrameTest, KeptFramesTellTheBytesTheyTake) {
         glm::ivec2 size;
         std::size_t bytes;
     };
-    // Luma at one byte a pixel, chroma at two bytes for each 2 x 2 pixels (halves truncated).
+    // Luma at one byte a pixel, chroma at two bytes for each 2 x 2 pixels (halves rounded up).
     for (const auto& each :
-         {Case{{1920, 1080}, 1920u * 1080u * 3u / 2u}, Case{{321, 241}, 321u * 241u + 160u * 120u * 2u}}) {
+         {Case{{1920, 1080}, 1920u * 1080u * 3u / 2u}, Case{{321, 241}, 321u * 241u + 161u * 121u * 2u}}) {
         entry.texture = greyFrame(each.size, 128);
         ASSERT_TRUE(entry.texture);
         EXPECT_EQ(entry.byteSize(), each.bytes) << each.size.x << " x " << each.size.y;
