@@ -9,6 +9,9 @@
 #include "tests/render/RenderTestSupport.h"
 
 #include <glm/common.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -58,12 +61,26 @@ void expectPixels(const std::shared_ptr<Fbo>& target, const std::function<Rgba8(
 
 // --- nv12 -------------------------------------------------------------------------------
 
+// BT.601 in video range: luma 16 to 235, chroma 16 to 240 and zero at 128.
+constexpr float lumaScale = 255.0f / 219.0f;
+constexpr float redFromCr = 1.402f * 255.0f / 224.0f;
+constexpr float greenFromCb = -0.344136286f * 255.0f / 224.0f;
+constexpr float greenFromCr = -0.714136286f * 255.0f / 224.0f;
+constexpr float blueFromCb = 1.772f * 255.0f / 224.0f;
+
 glm::vec4 nv12Reference(std::uint8_t luma, std::uint8_t cb, std::uint8_t cr) {
-    float y = 1.1643835616438356f * (luma / 255.0f - 0.0625f);
-    float u = cb / 255.0f - 0.5f;
-    float v = cr / 255.0f - 0.5f;
-    return {y + 1.5960267857142858f * v, y - 0.3917622900949137f * u - 0.8129687875155017f * v,
-            y + 2.017232142857143f * u, 1.0f};
+    const float y = lumaScale * float(luma - 16) / 255.0f;
+    const float u = float(cb - 128) / 255.0f;
+    const float v = float(cr - 128) / 255.0f;
+    return {y + redFromCr * v, y + greenFromCb * u + greenFromCr * v, y + blueFromCb * u, 1.0f};
+}
+
+// The pass's colour uniforms for video-range BT.601: toRgb * (samples - zero), columns first.
+void setVideoRangeBt601(ShaderProcessor& pass) {
+    const glm::mat3 toRgb(glm::vec3(lumaScale), glm::vec3(0.0f, greenFromCb, blueFromCb),
+                          glm::vec3(redFromCr, greenFromCr, 0.0f));
+    pass.setUniform(Symbol("toRgb"), toRgb);
+    pass.setUniform(Symbol("zero"), glm::vec3(16.0f, 128.0f, 128.0f) / 255.0f);
 }
 
 TEST_F(UtilityShaders, Nv12ConvertsVideoRangeBt601) {
@@ -94,6 +111,9 @@ TEST_F(UtilityShaders, Nv12ConvertsVideoRangeBt601) {
     drawPass(shaderStagePairs::nv12, target, [&](ShaderProcessor& pass) {
         pass.setTexture(Symbol("tex0"), lumaPlane);
         pass.setTexture(Symbol("tex1"), chromaPlane);
+        // The chroma plane is half the picture's size: each sample sits over its 2x2 block.
+        pass.setUniform(Symbol("chromaScale"), glm::vec2(1.0f));
+        setVideoRangeBt601(pass);
     });
     expectPixels(target, [&](int x, int y) {
         const Block& block = blocks[(y / 2) * 2 + x / 2];
