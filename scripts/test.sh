@@ -18,6 +18,9 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-use_tls=0:suppressions=$PWD/tests/lsan-supp
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMATROPE_LINE_TABLES_ONLY=ON \
     -DLUMATROPE_UNITY_BUILD=ON
 cmake --build build -j "$jobs"
+# The batches hide a source that lacks an include another source of its batch supplies: check
+# each source on its own too, as a build of one compilation per source compiles it.
+python3 scripts/check-standalone-sources.py build --jobs "$jobs"
 # -noreset: the server does not reset whenever its last client leaves, so no test connects
 # while it resets.
 xvfb_args="-screen 0 1920x1080x24 -noreset"
