@@ -20,21 +20,29 @@ float warpedPosition(const foundation::live::Clip& clip, float elapsed) {
     return std::fmod(position - loopStart, loopLength) + loopStart;
 }
 
-} // namespace
-
-float getClipFileTime(const foundation::live::Clip& clip, const foundation::live::TransportState& transport) {
-    float elapsed = transport.getBeat() - clip.getStartTime();
-    if (elapsed < 0.0f)
-        elapsed = 0.0f;
+// The file time `elapsed` beats after the clip's start, at `tempo` beats a minute.
+float fileTimeAfter(const foundation::live::Clip& clip, float elapsed, float tempo) {
     if (const auto* markers = clip.getWarpMarkers()) {
         const float position = warpedPosition(clip, elapsed);
         if (!std::isfinite(position))
             return std::numeric_limits<float>::quiet_NaN();
         return markers->beatToTime(position).seconds;
     }
-    const float tempo = transport.getTempo();
     const float played = tempo > 0.0f ? elapsed / (tempo / secondsPerMinute) : 0.0f;
     return clip.getStartMarkerInFile() + played;
+}
+
+} // namespace
+
+float getClipFileTime(const foundation::live::Clip& clip, const foundation::live::TransportState& transport) {
+    float elapsed = transport.getBeat() - clip.getStartTime();
+    if (elapsed < 0.0f)
+        elapsed = 0.0f;
+    return fileTimeAfter(clip, elapsed, transport.getTempo());
+}
+
+float getClipStartFileTime(const foundation::live::Clip& clip) {
+    return fileTimeAfter(clip, 0.0f, 0.0f);
 }
 
 std::int64_t toMediaTime(float seconds) {

@@ -13,6 +13,8 @@ namespace quenlark::lumatrope {
 // wrapped. A loop of no length does not wrap, and a tempo that is not positive keeps the
 // clip on its start marker. Not finite when the clip's own values are not.
 float getClipFileTime(const foundation::live::Clip& clip, const foundation::live::TransportState& transport);
+// The file time a clip shows when it is launched: its start marker's.
+float getClipStartFileTime(const foundation::live::Clip& clip);
 
 // A finite file time in the reader's 100-ns units, truncated toward zero from a float
 // product.

@@ -16,6 +16,11 @@ namespace quenlark::lumatrope {
 bool requestClipFrame(FfmpegVideoReader& reader, const MovieAsset& asset, const foundation::live::Clip& clip,
                       const foundation::live::TransportState& transport);
 
+// Asks the reader for the clip's frame at its launch, so that a clip waiting to be launched
+// has its first picture decoded by then; true when that file time lies inside the asset.
+bool requestClipStartFrame(FfmpegVideoReader& reader, const MovieAsset& asset,
+                           const foundation::live::Clip& clip);
+
 // Brings a player's texture up to date: empty when the wanted time is outside the movie,
 // else the reader's new frame, or the frame shown so far while the next one decodes.
 void takeClipFrame(FfmpegVideoReader& reader, bool inRange, std::shared_ptr<Texture>& texture);

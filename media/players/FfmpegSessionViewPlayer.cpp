@@ -15,6 +15,11 @@ void FfmpegSessionViewPlayer::load(const std::shared_ptr<Clip>&, const Transport
     texture.reset();
 }
 
+void FfmpegSessionViewPlayer::prepare(const std::shared_ptr<Clip>& clip, float) {
+    if (clip && asset)
+        requestClipStartFrame(reader, *asset, *clip);
+}
+
 void FfmpegSessionViewPlayer::unload() {
     loaded = false;
     ready = false;

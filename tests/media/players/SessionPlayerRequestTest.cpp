@@ -50,12 +50,43 @@ class TwoSecondAsset : public VideoAsset {
     bool isImage() const override { return false; }
 };
 
-TEST(SessionPlayerRequestTest, OnlyFileTimesInsideTheMovieAreRequested) {
-    foundation::testing::TemporaryFolder folder;
-    std::ofstream(folder / "clip.mov") << "movie";
-    auto asset = std::make_shared<TwoSecondAsset>(AssetKey{(folder / "clip.mov").string()});
+// Makes readers of files open at once, which record their commands into `commands`.
+FfmpegVideoReader::SourceOpener openedRecordingInto(std::vector<std::string>& commands) {
+    return [&commands](const std::string&, SampleReaderCallback&) {
+        return OpenedSampleReader{
+            OpenStatus::Opened, std::make_unique<RecordingSource>(commands), {320, 240}};
+    };
+}
+
+// A two-second movie file and a clip of the set playing it.
+class TwoSecondClip {
+  public:
+    TwoSecondClip() {
+        std::ofstream(folder / "clip.mov") << "movie";
+        asset = std::make_shared<TwoSecondAsset>(AssetKey{(folder / "clip.mov").string()});
+    }
+
+    // A player of the clip from `startMarker`, loaded, its reader's commands recorded.
+    std::unique_ptr<FfmpegSessionViewPlayer> loadedPlayer(float startMarker,
+                                                          std::vector<std::string>& commands) {
+        auto player = std::make_unique<FfmpegSessionViewPlayer>(openedRecordingInto(commands));
+        clip->setStartMarker(startMarker);
+        EXPECT_TRUE(player->setAsset(asset));
+        player->load(clip, TransportState());
+        return player;
+    }
+
     LiveState state;
-    auto clip = state.getOrCreateClip(1);
+    std::shared_ptr<foundation::live::Clip> clip = state.getOrCreateClip(1);
+
+  private:
+    foundation::testing::TemporaryFolder folder;
+    std::shared_ptr<TwoSecondAsset> asset;
+};
+
+TEST(SessionPlayerRequestTest, OnlyFileTimesInsideTheMovieAreRequested) {
+    TwoSecondClip movie;
+    auto& clip = movie.clip;
 
     const struct {
         const char* what;
@@ -71,17 +102,31 @@ TEST(SessionPlayerRequestTest, OnlyFileTimesInsideTheMovieAreRequested) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> commands;
-        FfmpegSessionViewPlayer player([&](const std::string&, SampleReaderCallback&) {
-            return OpenedSampleReader{
-                OpenStatus::Opened, std::make_unique<RecordingSource>(commands), {320, 240}};
-        });
-        clip->setStartMarker(c.startMarker);
-        ASSERT_TRUE(player.setAsset(asset));
-        player.load(clip, TransportState());
-        ASSERT_TRUE(player.isReady());
-        player.update(clip, TransportState(c.beat, 120.0, 0.0, 0.0, true), 0.0f);
+        auto player = movie.loadedPlayer(c.startMarker, commands);
+        ASSERT_TRUE(player->isReady());
+        player->update(clip, TransportState(c.beat, 120.0, 0.0, 0.0, true), 0.0f);
         EXPECT_EQ(commands, c.expected) << c.what;
-        EXPECT_FALSE(player.getTexture()) << c.what;
+        EXPECT_FALSE(player->getTexture()) << c.what;
+    }
+}
+
+// A clip waiting to be launched has its first picture, at its start marker, asked for
+// ahead, so that it shows as soon as the clip plays; a start outside the movie asks nothing.
+TEST(SessionPlayerRequestTest, AClipWaitingToBeLaunchedIsReadFromItsStartAhead) {
+    TwoSecondClip movie;
+    auto& clip = movie.clip;
+    clip->setStartTime(8.0f);
+
+    const struct {
+        float startMarker;
+        std::vector<std::string> expected;
+    } cases[] = {{0.5f, {"seek 5000000", "read"}}, {2.5f, {}}, {undefinedValue, {}}};
+    for (const auto& c : cases) {
+        std::vector<std::string> commands;
+        auto player = movie.loadedPlayer(c.startMarker, commands);
+        player->prepare(clip, 0.0f);
+        player->prepare(clip, 0.0f);
+        EXPECT_EQ(commands, c.expected) << c.startMarker;
     }
 }
 

@@ -25,6 +25,7 @@ namespace {
 
 using foundation::live::ClipStatusPlaying;
 using foundation::live::ClipStatusStopped;
+using foundation::live::ClipStatusTriggered;
 
 constexpr int framesPerSecond = 60;
 constexpr double budgetMilliseconds = 1000.0 / framesPerSecond;
@@ -40,6 +41,24 @@ class OpeningOnTheFrameBackend : public FfmpegBackend {
         return std::make_unique<FfmpegSessionViewPlayer>(&platform::media::ThreadedSampleReader::open);
     }
 };
+
+// The session players before a clip waiting to be launched was read ahead: the clip's first
+// picture was asked for only once it played.
+class NotReadingAheadPlayer : public FfmpegSessionViewPlayer {
+  public:
+    void prepare(const std::shared_ptr<Clip>&, float) override {}
+};
+
+class NotReadingAheadBackend : public FfmpegBackend {
+  public:
+    std::unique_ptr<SessionViewPlayer> createSessionViewPlayer() override {
+        return std::make_unique<NotReadingAheadPlayer>();
+    }
+};
+
+// How long a clip waits, triggered, before it plays (Live's launch quantization): none, or
+// half a second.
+enum class Trigger { AtTheLaunch, HalfASecondAhead };
 
 // One tick: its start, how long the players' update took (where files open and close), the
 // whole frame (with the new picture's conversion), and whether the track showed a picture.
@@ -85,6 +104,8 @@ class LaunchingTrack {
         track->setPlayingSlotIndex(-2);
     }
 
+    void trigger(int index, float beat) { clips[std::size_t(index)]->setStatus(ClipStatusTriggered, beat); }
+
     void launch(int index, float beat) {
         clips[std::size_t(1 - index)]->setStatus(ClipStatusStopped, beat);
         clips[std::size_t(index)]->setStartTime(beat);
@@ -101,7 +122,8 @@ class LaunchingTrack {
 
 // Ticks the track's players at 60 frames a second, launching every second from half a second
 // in; the frames, and the frame of each launch.
-std::vector<Frame> playLaunches(const std::string& path, std::vector<int>& launchFrames) {
+std::vector<Frame> playLaunches(const std::string& path, Trigger trigger, std::vector<int>& launchFrames) {
+    const int triggerAhead = trigger == Trigger::HalfASecondAhead ? framesPerSecond / 2 : 0;
     LaunchingTrack launching(path);
     TrackPlayers players;
     const auto tickLength = std::chrono::nanoseconds(1'000'000'000 / framesPerSecond);
@@ -110,6 +132,8 @@ std::vector<Frame> playLaunches(const std::string& path, std::vector<int>& launc
     const auto begin = Clock::now();
     for (int index = 0; index < frameCount; ++index) {
         const float beat = float(index) / framesPerSecond * float(tempo / 60.0);
+        if (triggerAhead > 0 && (index + triggerAhead) % framesPerSecond == framesPerSecond / 2)
+            launching.trigger(int(launchFrames.size() % 2), beat);
         if (index % framesPerSecond == framesPerSecond / 2) {
             launching.launch(int(launchFrames.size() % 2), beat);
             launchFrames.push_back(index);
@@ -205,10 +229,10 @@ void printFigures(const char* how, const LaunchFigures& figures) {
 }
 
 template <typename Backend>
-Run launchWith(const std::string& path) {
+Run launchWith(const std::string& path, Trigger trigger = Trigger::AtTheLaunch) {
     Backend backend;
     Run run;
-    run.frames = playLaunches(path, run.launchFrames);
+    run.frames = playLaunches(path, trigger, run.launchFrames);
     return run;
 }
 
@@ -217,13 +241,18 @@ Run launchWith(const std::string& path) {
 void compareLaunches(const char* name, const std::string& path) {
     std::printf("(h) %s:\n", name);
     launchWith<FfmpegBackend>(path);
-    std::vector<Run> ours, before;
+    std::vector<Run> ours, before, triggered, triggeredBefore;
     for (int round = 0; round < 2; ++round) {
         ours.push_back(launchWith<FfmpegBackend>(path));
         before.push_back(launchWith<OpeningOnTheFrameBackend>(path));
+        triggered.push_back(launchWith<FfmpegBackend>(path, Trigger::HalfASecondAhead));
+        triggeredBefore.push_back(launchWith<NotReadingAheadBackend>(path, Trigger::HalfASecondAhead));
     }
     printFigures("files opened and closed on the readers' threads", measure(ours));
     printFigures("files opened on the frame's thread (before)", measure(before));
+    printFigures("triggered half a second ahead, first picture read ahead", measure(triggered));
+    printFigures("triggered half a second ahead, first picture read at the launch (before)",
+                 measure(triggeredBefore));
 }
 
 // One-second groups of pictures, as the 3840 x 2160 clips have.
