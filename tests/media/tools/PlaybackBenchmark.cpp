@@ -132,18 +132,32 @@ void playEachClip(const std::vector<std::string>& paths, const char* cores) {
     }
 }
 
-// Runs the plays in a process of their own, pinned to the first core when `oneCore` is
-// set: decoders size their threads by the cores the process may use when they first look.
+// Keeps the calling process to the first of the cores it may use.
+bool pinToFirstAllowedCore() {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        return false;
+    for (int core = 0; core < CPU_SETSIZE; ++core) {
+        if (!CPU_ISSET(core, &allowed))
+            continue;
+        cpu_set_t firstCore;
+        CPU_ZERO(&firstCore);
+        CPU_SET(core, &firstCore);
+        return sched_setaffinity(0, sizeof(firstCore), &firstCore) == 0;
+    }
+    return false;
+}
+
+// Runs the plays in a process of their own, pinned to the first core it may use when
+// `oneCore` is set: decoders size their threads by the cores the process may use when they
+// first look.
 bool playInChildProcess(const std::vector<std::string>& paths, bool oneCore) {
     std::fflush(stdout);
     const pid_t child = fork();
     if (child < 0)
         return false;
     if (child == 0) {
-        cpu_set_t firstCore;
-        CPU_ZERO(&firstCore);
-        CPU_SET(0, &firstCore);
-        if (oneCore && sched_setaffinity(0, sizeof(firstCore), &firstCore) != 0)
+        if (oneCore && !pinToFirstAllowedCore())
             _exit(1);
         playEachClip(paths, oneCore ? "on the first core alone" : "on all cores");
         std::fflush(stdout);
