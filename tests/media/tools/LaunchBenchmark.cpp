@@ -34,11 +34,51 @@ constexpr int launches = 8;
 // The two clips launched in turn start this far into the file.
 constexpr float startMarkers[2] = {1.0f, 4.0f};
 
-// The session players of the back end before: each file opened on the frame's thread.
+// When the session players of the run under way showed the first picture of a file.
+std::vector<Clock::time_point>& firstPicturesShown() {
+    static std::vector<Clock::time_point> times;
+    return times;
+}
+
+// A session player that notes when it shows the first picture of each file it loads: only
+// the player of the clip playing takes pictures, so that is when the clip's first shows.
+template <typename Player>
+class NotingFirstPictures : public Player {
+  public:
+    using Player::Player;
+
+    void load(const std::shared_ptr<foundation::live::Clip>& clip,
+              const foundation::live::TransportState& transport) override {
+        Player::load(clip, transport);
+        shownSinceLoad = false;
+    }
+    void updateTexture() override {
+        Player::updateTexture();
+        if (!shownSinceLoad && this->texture) {
+            shownSinceLoad = true;
+            firstPicturesShown().push_back(Clock::now());
+        }
+    }
+
+  private:
+    bool shownSinceLoad = false;
+};
+
+// The session players now.
+class NotingBackend : public FfmpegBackend {
+  public:
+    std::unique_ptr<SessionViewPlayer> createSessionViewPlayer() override {
+        return std::make_unique<NotingFirstPictures<FfmpegSessionViewPlayer>>();
+    }
+};
+
+// The session players before files opened on the readers' threads: each file opened on the
+// frame's thread.
 class OpeningOnTheFrameBackend : public FfmpegBackend {
   public:
     std::unique_ptr<SessionViewPlayer> createSessionViewPlayer() override {
-        return std::make_unique<FfmpegSessionViewPlayer>(&platform::media::ThreadedSampleReader::open);
+        return std::make_unique<NotingFirstPictures<FfmpegSessionViewPlayer>>(
+            &platform::media::ThreadedSampleReader::open);
     }
 };
 
@@ -52,7 +92,7 @@ class NotReadingAheadPlayer : public FfmpegSessionViewPlayer {
 class NotReadingAheadBackend : public FfmpegBackend {
   public:
     std::unique_ptr<SessionViewPlayer> createSessionViewPlayer() override {
-        return std::make_unique<NotReadingAheadPlayer>();
+        return std::make_unique<NotingFirstPictures<NotReadingAheadPlayer>>();
     }
 };
 
@@ -61,12 +101,11 @@ class NotReadingAheadBackend : public FfmpegBackend {
 enum class Trigger { AtTheLaunch, HalfASecondAhead };
 
 // One tick: its start, how long the players' update took (where files open and close), the
-// whole frame (with the new picture's conversion), and whether the track showed a picture.
+// whole frame (with the new picture's conversion).
 struct Frame {
     Clock::time_point start;
     double updateMilliseconds = 0.0;
     double milliseconds = 0.0;
-    bool shown = false;
 };
 
 // Worst and median of a set of frames, and how many went over the budget.
@@ -141,7 +180,7 @@ std::vector<Frame> playLaunches(const std::string& path, Trigger trigger, std::v
         Frame frame{Clock::now()};
         players.update(launching.track, foundation::live::TransportState(beat, tempo, 0.0, 0.0, true), 0.0f);
         frame.updateMilliseconds = millisecondsBetween(frame.start, Clock::now());
-        frame.shown = players.getTexture() != nullptr;
+        players.getTexture(); // takes the new picture, as the frame does
         glFinish();
         frame.milliseconds = millisecondsBetween(frame.start, Clock::now());
         frames.push_back(frame);
@@ -150,15 +189,18 @@ std::vector<Frame> playLaunches(const std::string& path, Trigger trigger, std::v
     return frames;
 }
 
-// A launch's first picture: the first frame showing something after the track first showed
-// nothing (the new player shows nothing until its first picture), or the end.
-std::size_t firstPictureAfter(const std::vector<Frame>& frames, std::size_t launch) {
+// A launch's first picture: the frame in which the launched clip's player showed its first
+// picture, before the next launch; the end when there was none.
+std::size_t firstPictureAfter(const std::vector<Frame>& frames, const std::vector<Clock::time_point>& shown,
+                              std::size_t launch, std::size_t next) {
+    const auto found = std::find_if(shown.begin(), shown.end(),
+                                    [&](Clock::time_point time) { return time >= frames[launch].start; });
+    if (found == shown.end())
+        return frames.size();
     std::size_t index = launch;
-    while (index < frames.size() && frames[index].shown)
+    while (index + 1 < frames.size() && frames[index + 1].start <= *found)
         ++index;
-    while (index < frames.size() && !frames[index].shown)
-        ++index;
-    return index;
+    return index < next ? index : frames.size();
 }
 
 FrameSpread spreadOf(const std::vector<const Frame*>& frames) {
@@ -174,10 +216,11 @@ FrameSpread spreadOf(const std::vector<const Frame*>& frames) {
     return spread;
 }
 
-// One run: its frames, and the frame of each launch.
+// One run: its frames, the frame of each launch, and when the players showed first pictures.
 struct Run {
     std::vector<Frame> frames;
     std::vector<int> launchFrames;
+    std::vector<Clock::time_point> firstPictures;
 };
 
 // A launch's frames run from it to the one after its first picture. The first launch, with
@@ -185,19 +228,20 @@ struct Run {
 LaunchFigures measure(const std::vector<Run>& runs) {
     LaunchFigures figures;
     std::vector<const Frame*> steady, launching;
-    for (const auto& [frames, launchFrames] : runs) {
+    for (const auto& [frames, launchFrames, firstPictures] : runs) {
         figures.launchCount += launchFrames.size();
         std::vector<bool> aroundLaunch(frames.size(), false);
         for (std::size_t each = 0; each < launchFrames.size(); ++each) {
             const auto launch = std::size_t(launchFrames[each]);
             const std::size_t next =
                 each + 1 < launchFrames.size() ? std::size_t(launchFrames[each + 1]) : frames.size();
-            const std::size_t first = firstPictureAfter(frames, launch);
-            if (first < next)
+            const std::size_t first = firstPictureAfter(frames, firstPictures, launch, next);
+            if (first < frames.size())
                 figures.firstPictures.push_back(
                     millisecondsBetween(frames[launch].start, frames[first].start) +
                     frames[first].milliseconds);
-            for (std::size_t index = launch; index <= std::min(first + 1, frames.size() - 1); ++index)
+            const std::size_t last = first < frames.size() ? first + 1 : next - 1;
+            for (std::size_t index = launch; index <= std::min(last, frames.size() - 1); ++index)
                 aroundLaunch[index] = true;
         }
         for (std::size_t index = std::size_t(launchFrames.front()); index < frames.size(); ++index)
@@ -232,7 +276,9 @@ template <typename Backend>
 Run launchWith(const std::string& path, Trigger trigger = Trigger::AtTheLaunch) {
     Backend backend;
     Run run;
+    firstPicturesShown().clear();
     run.frames = playLaunches(path, trigger, run.launchFrames);
+    run.firstPictures = std::move(firstPicturesShown());
     return run;
 }
 
@@ -240,12 +286,12 @@ Run launchWith(const std::string& path, Trigger trigger = Trigger::AtTheLaunch) 
 // of each, in turn, so that a machine busy with something else weighs on both alike.
 void compareLaunches(const char* name, const std::string& path) {
     std::printf("(h) %s:\n", name);
-    launchWith<FfmpegBackend>(path);
+    launchWith<NotingBackend>(path);
     std::vector<Run> ours, before, triggered, triggeredBefore;
     for (int round = 0; round < 2; ++round) {
-        ours.push_back(launchWith<FfmpegBackend>(path));
+        ours.push_back(launchWith<NotingBackend>(path));
         before.push_back(launchWith<OpeningOnTheFrameBackend>(path));
-        triggered.push_back(launchWith<FfmpegBackend>(path, Trigger::HalfASecondAhead));
+        triggered.push_back(launchWith<NotingBackend>(path, Trigger::HalfASecondAhead));
         triggeredBefore.push_back(launchWith<NotReadingAheadBackend>(path, Trigger::HalfASecondAhead));
     }
     printFigures("files opened and closed on the readers' threads", measure(ours));
