@@ -118,6 +118,13 @@ void FfmpegVideoReader::startOver() {
         const std::lock_guard lock(mutex);
         latestSample.reset();
     }
+    forgetChain();
+    catchingUpPays = true;
+    mustSeek = true;
+}
+
+// What the chain since the last seek brought: nothing from here on.
+void FfmpegVideoReader::forgetChain() {
     aheadSample.reset();
     samplesSinceSeek = 0;
     firstSampleAfterTarget = false;
@@ -126,8 +133,6 @@ void FfmpegVideoReader::startOver() {
     chainEnded = false;
     jumpedAhead = false;
     lagAtFirstSample = 0;
-    catchingUpPays = true;
-    mustSeek = true;
 }
 
 // The wanted time and the seek bookkeeping change under the lock the worker's answers are
@@ -182,16 +187,9 @@ bool FfmpegVideoReader::seekWouldRepeat(std::int64_t wanted) const {
 // A picture kept but not yet taken stays unless it lies ahead of the new time.
 void FfmpegVideoReader::seekTo(std::int64_t wanted, bool toCatchUp) {
     lagBeforeCatchingUp = toCatchUp ? wanted - (sampleTime + sampleDuration) : -1;
-    lagAtFirstSample = 0;
-    jumpedAhead = false;
+    forgetChain();
     mustSeek = false;
     seekTarget = wanted;
-    samplesSinceSeek = 0;
-    firstSampleAfterTarget = false;
-    endedWithoutSample = false;
-    keptSinceSeek = false;
-    chainEnded = false;
-    aheadSample.reset();
     {
         const std::lock_guard lock(mutex);
         if (latestSample && !isDue(*latestSample, wanted))

@@ -99,6 +99,7 @@ class FfmpegVideoReader : private platform::media::SampleReaderCallback {
     void showAheadSampleIfDue();
     // Forgets every sample and the chain, and owes a seek: the state of a fresh source.
     void startOver();
+    void forgetChain();
     void installSource(platform::media::OpenedSampleReader opened, const std::string& path);
 
     SourceOpener opener;
