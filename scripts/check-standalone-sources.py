@@ -20,7 +20,10 @@ import shlex
 import subprocess
 import sys
 
-BATCHED_SOURCE = re.compile(r'^#include "(.+\.(?:cpp|cc|cxx))"$')
+# A batch includes each of its sources by full path; newer CMake releases put a comment after
+# each include (// NOLINT(bugprone-suspicious-include)).
+BATCHED_SOURCE = re.compile(r'^#include "([^"]+\.(?:cpp|cc|cxx))"\s*(?://.*|/\*.*\*/)?$')
+BATCH_FILE_MARK = "/Unity/unity_"
 
 
 def sources_of_batch(batch_path):
@@ -45,18 +48,29 @@ def command_for_source(batch_command, source):
     return checked + ["-fsyntax-only", source]
 
 
-def checks_from(build_folder):
-    with open(os.path.join(build_folder, "compile_commands.json"), encoding="utf-8") as listing:
-        entries = json.load(listing)
+def batch_entries(listing_path):
+    """The entries of the compile listing that compile a batch file."""
+    with open(listing_path, encoding="utf-8") as listing:
+        return [entry for entry in json.load(listing) if BATCH_FILE_MARK in entry["file"]]
+
+
+def checks_from(batches):
     checks = []
-    for entry in entries:
-        batch_path = entry["file"]
-        if "/Unity/unity_" not in batch_path:
-            continue
+    for entry in batches:
         command = entry.get("command") or shlex.join(entry["arguments"])
-        for source in sources_of_batch(batch_path)[1:]:
+        for source in sources_of_batch(entry["file"])[1:]:
             checks.append((source, entry["directory"], command_for_source(command, source)))
     return checks
+
+
+def why_nothing_is_checked(build_folder, listing_path, batches):
+    if not batches:
+        return (f"No batch to check: {listing_path} names no batch file (a path with "
+                f'"{BATCH_FILE_MARK}"): configure {build_folder} with -DLUMATROPE_UNITY_BUILD=ON '
+                "and build it first")
+    return (f"No batch to check: none of the {len(batches)} batch files that {listing_path} names "
+            f"(the first: {batches[0]['file']}) holds two or more lines "
+            '#include "<path>.cpp" (a comment may follow each)')
 
 
 def run_check(check):
@@ -71,10 +85,15 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     arguments = parser.parse_args()
 
-    checks = checks_from(arguments.build_folder)
+    listing_path = os.path.join(arguments.build_folder, "compile_commands.json")
+    if not os.path.isfile(listing_path):
+        print(f"No batch to check: there is no compile listing {listing_path}: configure "
+              f"{arguments.build_folder} with -DLUMATROPE_UNITY_BUILD=ON first", file=sys.stderr)
+        return 2
+    batches = batch_entries(listing_path)
+    checks = checks_from(batches)
     if not checks:
-        print(f"No batches of several sources in {arguments.build_folder}: configure it with "
-              "-DLUMATROPE_UNITY_BUILD=ON and build it first", file=sys.stderr)
+        print(why_nothing_is_checked(arguments.build_folder, listing_path, batches), file=sys.stderr)
         return 2
     failed = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=arguments.jobs) as pool:

@@ -24,11 +24,16 @@ std::optional<int> readWholeNumber(std::string token) {
     return value;
 }
 
+// X11 keeps every edge of a window as a coordinate: the far ones (corner plus size) too.
 bool isAPlaceX11CanGive(const WindowPlace& place) {
     const auto within = [](int value, int low, int high) { return value >= low && value <= high; };
-    return within(place.width, 1, maxWindowSide) && within(place.height, 1, maxWindowSide) &&
-           within(place.left, minWindowCoordinate, maxWindowCoordinate) &&
-           within(place.top, minWindowCoordinate, maxWindowCoordinate);
+    const auto isACoordinate = [&](int value) {
+        return within(value, minWindowCoordinate, maxWindowCoordinate);
+    };
+    if (!within(place.width, 1, maxWindowSide) || !within(place.height, 1, maxWindowSide) ||
+        !isACoordinate(place.left) || !isACoordinate(place.top))
+        return false;
+    return isACoordinate(place.left + place.width) && isACoordinate(place.top + place.height);
 }
 
 } // namespace

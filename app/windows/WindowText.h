@@ -28,8 +28,9 @@ struct WindowPlace {
 // The place a window-state text names: "left top width height", "fs " in front for the
 // toolkit's own full-screen mode, frame extents after it; a number may end in a comma, as
 // in the default "100 100, 640 480". Nothing when the text is not of that form, or names
-// a place X11 cannot give a window (a side of 0 or less, or above maxWindowSide; a corner
-// outside minWindowCoordinate to maxWindowCoordinate).
+// a place X11 cannot give a window (a side of 0 or less, or above maxWindowSide; an edge,
+// the far ones left + width and top + height too, outside minWindowCoordinate to
+// maxWindowCoordinate).
 std::optional<WindowPlace> readWindowState(const std::string& windowState);
 
 // The bounds X11 allows for a window's size and place: a corner is a signed 16-bit number,

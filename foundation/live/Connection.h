@@ -104,6 +104,11 @@ class Connection : public live::LiveSender, public live::HandshakeControl {
 
     // Datagrams dropped because their sender is neither local nor the Live host.
     std::uint64_t getRejectedSenderCount() const { return receiver.getRejectedSenderCount(); }
+    // Datagrams lost on the way in, counting on (any thread): by the system, while the
+    // receive socket's buffer was full (wrapping: compare differences), and by the receive
+    // queue, while the frames did not take them in.
+    std::uint32_t getSystemDropCount() const { return receiver.getSystemDropCount(); }
+    std::uint64_t getReceiveQueueDropCount() const { return receiver.getDroppedDatagramCount(); }
 
     // The handshake as the control surface and the devices drive it (their routes).
     void controlSurfaceVersionReceived(const std::string& version) override {

@@ -142,7 +142,7 @@ TEST_F(ConsoleWindowTest, OnlyTheNewestRowsAreKeptAndTheSelectionStaysOnItsRows)
 // The later console is made in the storage of the one destroyed, so whatever still reaches
 // the destroyed console's listener lands in the later one: each message must come to it
 // once, through its own listener.
-TEST_F(ConsoleWindowTest, AMessageWrittenAfterTheConsoleIsGoneReachesNothing) {
+TEST_F(ConsoleWindowTest, AConsoleMadeWhereADestroyedOneWasGetsEachMessageOnce) {
     std::optional<ConsoleComponent> console;
     const auto* destroyed = &console.emplace();
     Console::write(ConsoleMessage(2, "written while the console exists"));

@@ -207,16 +207,18 @@ TEST_F(PreferencesTest, TheDefaultRectShowsItsNumbersAlone) {
     EXPECT_EQ(window.rect.value, "100 100, 640 480");
 }
 
-// An empty field, or a side of 0, would leave the window without a picture, saved for the
-// next run: the fields go back to the window's place.
-TEST_F(PreferencesTest, AGeometryWithAnEmptyFieldOrNoAreaIsRefused) {
+// An empty field, a side of 0, or a place past X11's coordinates would leave the window
+// without a picture, saved for the next run: the fields go back to the window's place.
+TEST_F(PreferencesTest, AGeometryWithAnEmptyFieldNoAreaOrBeyondX11IsRefused) {
     auto& window = openFirstWindowAt("10 20 300 200");
     Preferences preferences(controller);
     auto& output = preferences.getVideoPage().outputGroup;
-    const std::pair<juce::TextEditor*, const char*> edits[] = {{&output.positionField.getSecondField(), ""},
-                                                               {&output.sizeField.getFirstField(), ""},
-                                                               {&output.sizeField.getSecondField(), "0"},
-                                                               {&output.sizeField.getFirstField(), "0"}};
+    const std::pair<juce::TextEditor*, const char*> edits[] = {
+        {&output.positionField.getSecondField(), ""},
+        {&output.sizeField.getFirstField(), ""},
+        {&output.sizeField.getSecondField(), "0"},
+        {&output.sizeField.getFirstField(), "0"},
+        {&output.positionField.getFirstField(), "32767"}};
     for (const auto& [field, text] : edits) {
         SCOPED_TRACE(std::string("\"") + text + "\"");
         const auto before = field->getText();

@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <string>
 #include <thread>
@@ -56,6 +58,20 @@ bool receiveQueueEmpty(int port) {
         if (std::sscanf(line.c_str(), " %u: %x:%x %*x:%*x %*x %*x:%x", &slot, &address, &localPort,
                         &queued) == 4 &&
             static_cast<int>(localPort) == port && queued != 0)
+            return false;
+    }
+    return true;
+}
+
+// Sends the datagrams `atOnce` at a time, each time waiting until the receive thread has read
+// them all; false when it does not.
+bool sendInSlices(const FakeLivePeer& peer, int port, const std::vector<std::vector<char>>& datagrams,
+                  std::size_t atOnce) {
+    for (std::size_t next = 0; next < datagrams.size();) {
+        const auto end = next + std::min(atOnce, datagrams.size() - next);
+        for (; next < end; ++next)
+            peer.sendRaw(port, datagrams[next]);
+        if (!testing::waitUntil([&] { return receiveQueueEmpty(port); }))
             return false;
     }
     return true;
@@ -137,13 +153,17 @@ TEST(RefreshBurst, TheMirrorHoldsAWholeRefreshAtTheLiveSidesPace) {
     EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first: " << missing.front();
 }
 
-// Where a refresh sent without pause loses part of itself: in the system (a receive buffer
+// Where a refresh loses part of itself: in the system (sent without pause to a receive buffer
 // of a few datagrams), or in the receive queue (room for one chunk while the frame is held
-// up), and what the warning advises.
+// up; sent in slices that the system's buffer holds, so that all of it reaches the queue),
+// and what the warning advises.
 struct LossCase {
     const char* name;
     int receiveBuffer;
     std::size_t receiveQueueBytes;
+    std::size_t sentAtOnce;
+    // The messages lost so far where this case loses them, counting on.
+    std::uint64_t (*lostSoFar)(const Connection&);
     const char* advice;
 };
 
@@ -165,10 +185,13 @@ TEST_P(RefreshLossTest, ARefreshThatKeepsLosingMessagesIsTakenAsItCameWithAWarni
         return peer.receivedWithAddress("/quenlark/refresh").size();
     };
     while (!link.sawDiagnostic("Refresh done. Waiting") && answered <= Connection::maxRequestsAfterLoss) {
-        for (const auto& datagram : refresh.datagrams())
-            peer.sendRaw(port, datagram);
-        // The end of the refresh must not be lost itself.
-        ASSERT_TRUE(link.tickUntil([&] { return receiveQueueEmpty(port); }));
+        // No frame comes until the receive thread has read the whole refresh and part of it
+        // is lost: a frame taking the receive queue in meanwhile could leave room for all of
+        // it. The end of the refresh comes after, so that it is not lost itself.
+        const auto lostBefore = GetParam().lostSoFar(*link.connection);
+        ASSERT_TRUE(sendInSlices(peer, port, refresh.datagrams(), GetParam().sentAtOnce));
+        ASSERT_TRUE(testing::waitUntil([&] { return GetParam().lostSoFar(*link.connection) != lostBefore; }))
+            << "nothing of the refresh was lost";
         peer.send(port, PeerOutMessage("/quenlark/controlsurface").s("refreshdone"));
         ++answered;
         ASSERT_TRUE(link.tickUntil(
@@ -187,9 +210,13 @@ TEST_P(RefreshLossTest, ARefreshThatKeepsLosingMessagesIsTakenAsItCameWithAWarni
 
 INSTANTIATE_TEST_SUITE_P(
     RefreshBurst, RefreshLossTest,
-    ::testing::Values(LossCase{"InTheSystem", 1, live::OscReceiver::maxQueuedBytes, "sudo sysctl -w"},
-                      LossCase{"InTheReceiveQueue", live::UDPSocket::receiveBufferRequest,
-                               live::OscReceiver::chunkBytes, "held up too long"}),
+    ::testing::Values(
+        LossCase{"InTheSystem", 1, live::OscReceiver::maxQueuedBytes, std::numeric_limits<std::size_t>::max(),
+                 [](const Connection& link) -> std::uint64_t { return link.getSystemDropCount(); },
+                 "sudo sysctl -w"},
+        LossCase{"InTheReceiveQueue", live::UDPSocket::receiveBufferRequest, live::OscReceiver::chunkBytes,
+                 100, [](const Connection& link) { return link.getReceiveQueueDropCount(); },
+                 "held up too long"}),
     [](const ::testing::TestParamInfo<LossCase>& lossCase) { return std::string(lossCase.param.name); });
 
 // Sends the refresh while the frames go on taking it in, then its end.
