@@ -159,14 +159,18 @@ void FfmpegVideoReader::requestFrame() {
 // seek's target while it has kept none) on. It is behind once R runs a second further past
 // its last sample than past its first (a decoder's threads filling up after a seek make the
 // first sample late, not the reading slow): a seek catches up where the last one did, or
-// where R jumped there at once.
+// where R jumped there at once. A chain begun by a seek to catch up that did not pay came
+// late by what slowed that seek, not by the reading: it is behind once R has left its last
+// sample further than R had when that seek was issued.
 void FfmpegVideoReader::issueNext() {
     showAheadSampleIfDue();
     if (readPending || !sourceReader)
         return;
     const std::int64_t wanted = requestedTime;
     const bool before = wanted < (keptSinceSeek ? keptTime - dueTolerance : seekTarget.load());
-    const bool behind = wanted > sampleTime + sampleDuration + lagAtFirstSample + readForwardWindow;
+    const bool afterUnpaidCatchUp = unpaidCatchUps > 0 && lagBeforeCatchingUp >= 0;
+    const bool behind = wanted - (sampleTime + sampleDuration) >
+                        (afterUnpaidCatchUp ? lagBeforeCatchingUp : lagAtFirstSample + readForwardWindow);
     if (mustSeek || before || (behind && (jumpedAhead || wanted >= catchUpAgainFrom))) {
         if (mustSeek || !seekWouldRepeat(wanted))
             seekTo(wanted, !mustSeek && !before && !jumpedAhead);

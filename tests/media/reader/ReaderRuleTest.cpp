@@ -122,17 +122,21 @@ class ReaderRuleTest : public ::testing::Test {
     // the first read after a seek `pace.firstRead` after it was issued (its threads filling
     // up), each later one `pace.read` after the previous answer or its own issue; pictures
     // last `pace.picture`, and a seek lands on the one covering its time, decoding every
-    // picture before it too where the clip is one group of pictures. The seek numbered
-    // `pace.slowSeek` (the launch's is 1) takes `pace.slowSeekExtra` longer, as under a moment
-    // of load. Answers come between requests. What each request showed: the time of the
-    // sample taken then, or -1 when none.
+    // picture before it too where the clip is one group of pictures. Under a moment of load,
+    // a read or seek issued from `load.from` until `load.until` takes `load.slowdown` times as
+    // long. Answers come between requests. What each request showed: the time of the sample
+    // taken then, or -1 when none.
+    struct Load {
+        std::int64_t from = 0;
+        std::int64_t until = 0;
+        std::int64_t slowdown = 1;
+    };
     struct Pace {
         std::int64_t picture;
         std::int64_t firstRead;
         std::int64_t read;
         bool oneGroupOfPictures = false;
-        int slowSeek = 0;
-        std::int64_t slowSeekExtra = 0;
+        Load load;
     };
     std::vector<std::int64_t> play(const Pace& pace, std::int64_t tick, int requests, std::int64_t loop = 0) {
         EXPECT_TRUE(reader.open(asset));
@@ -142,16 +146,17 @@ class ReaderRuleTest : public ::testing::Test {
         bool seeking = false;
         std::int64_t seekCost = 0;
         const auto takeCommands = [&](std::int64_t now) {
+            const std::int64_t slowdown =
+                now >= pace.load.from && now < pace.load.until ? pace.load.slowdown : 1;
             for (const Command& command : issued()) {
                 if (command.kind == 'S') {
                     seeksPlayed.push_back(now);
                     next = std::max<std::int64_t>(0, command.time / pace.picture);
                     seeking = true;
-                    seekCost = pace.firstRead + (pace.oneGroupOfPictures ? next * pace.read : 0) +
-                               (int(seeksPlayed.size()) == pace.slowSeek ? pace.slowSeekExtra : 0);
+                    seekCost = pace.firstRead + (pace.oneGroupOfPictures ? next * pace.read : 0);
                 } else {
                     reading = true;
-                    answerAt = now + (std::exchange(seeking, false) ? seekCost : pace.read);
+                    answerAt = now + slowdown * (std::exchange(seeking, false) ? seekCost : pace.read);
                 }
             }
         };
@@ -319,28 +324,32 @@ TEST_F(ReaderRuleTest, ASeekToCatchUpThatCostsMoreThanItSkipsIsTriedAgainOnlyAft
 }
 
 TEST_F(ReaderRuleTest, ACatchUpSlowedByAMomentOfLoadIsTriedAgainLater) {
-    // A minute of a clip read a tenth slower than real time (44 ms a picture of 40 ms); its
-    // first seek to catch up takes 3 s more, as when another clip launches beside it.
+    // A minute of a clip read in real time or a tenth slower (40 or 44 ms a picture of 40 ms).
+    // From 5 s to 9 s, as while other clips launch beside it, it reads twenty times slower:
+    // it falls behind, and its seek to catch up lands further behind.
     const std::int64_t tick = second / 60;
-    const auto shown = play({frame, second / 10, second * 44 / 1000, false, 2, 3 * second}, tick, 3600);
-    const auto lags = lagsBehind(shown, tick, 0);
-    for (int n = int(40 * second / tick); n < int(lags.size()); ++n) {
-        ASSERT_LE(lags[n], FfmpegVideoReader::readForwardWindow + second / 2)
-            << "request " << n << " has caught up again";
+    for (const std::int64_t readTime : {frame, frame * 11 / 10}) {
+        SCOPED_TRACE(readTime);
+        const auto shown =
+            play({frame, second / 10, readTime, false, {5 * second, 9 * second, 20}}, tick, 3600);
+        const auto lags = lagsBehind(shown, tick, 0);
+        EXPECT_LE(*std::max_element(lags.begin() + int(40 * second / tick), lags.end()),
+                  FfmpegVideoReader::readForwardWindow + second / 2)
+            << "in the last 20 s it has caught up again";
     }
 }
 
 TEST_F(ReaderRuleTest, ALoopBackToItsStartLetsTheClipCatchUpAgain) {
     // A 15 s loop read a fifth slower than real time (48 ms a picture of 40 ms), played three
-    // times; its first seek to catch up takes 5 s more, and the clip reads on to the loop's end.
+    // times. From 5 s to 9 s it reads twenty times slower: its seek to catch up lands further
+    // behind, and the clip reads on to the loop's end.
     const std::int64_t tick = second / 60, loop = 15 * second;
     const auto shown =
-        play({frame, second / 10, second * 48 / 1000, false, 2, 5 * second}, tick, 45 * 60, loop);
+        play({frame, second / 10, frame * 12 / 10, false, {5 * second, 9 * second, 20}}, tick, 45 * 60, loop);
     const auto lags = lagsBehind(shown, tick, loop);
-    for (int n = int(loop / tick) + 1; n < int(lags.size()); ++n) {
-        ASSERT_LE(lags[n], FfmpegVideoReader::readForwardWindow + second / 2)
-            << "request " << n << " of a later pass catches up";
-    }
+    EXPECT_LE(*std::max_element(lags.begin() + int(loop / tick) + 1, lags.end()),
+              FfmpegVideoReader::readForwardWindow + second / 2)
+        << "the later passes catch up";
 }
 
 TEST_F(ReaderRuleTest, ALaunchShowsItsFirstPictureAtOnceAndThenANewOneOnTimeForEachRequest) {
