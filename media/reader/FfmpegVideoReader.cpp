@@ -4,6 +4,8 @@
 #include "platform/media/ThreadedSampleReader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace quenlark::lumatrope {
 
@@ -119,7 +121,8 @@ void FfmpegVideoReader::startOver() {
         latestSample.reset();
     }
     forgetChain();
-    catchingUpPays = true;
+    unpaidCatchUps = 0;
+    catchUpAgainFrom = std::numeric_limits<std::int64_t>::min();
     mustSeek = true;
 }
 
@@ -156,15 +159,19 @@ void FfmpegVideoReader::requestFrame() {
 // seek's target while it has kept none) on. It is behind once R runs a second further past
 // its last sample than past its first (a decoder's threads filling up after a seek make the
 // first sample late, not the reading slow): a seek catches up where the last one did, or
-// where R jumped there at once.
+// where R jumped there at once. A chain begun by a seek to catch up that did not pay came
+// late by what slowed that seek, not by the reading: it is behind once R has left its last
+// sample further than R had when that seek was issued.
 void FfmpegVideoReader::issueNext() {
     showAheadSampleIfDue();
     if (readPending || !sourceReader)
         return;
     const std::int64_t wanted = requestedTime;
     const bool before = wanted < (keptSinceSeek ? keptTime - dueTolerance : seekTarget.load());
-    const bool behind = wanted > sampleTime + sampleDuration + lagAtFirstSample + readForwardWindow;
-    if (mustSeek || before || (behind && (jumpedAhead || catchingUpPays))) {
+    const bool afterUnpaidCatchUp = unpaidCatchUps > 0 && lagBeforeCatchingUp >= 0;
+    const bool behind = wanted - (sampleTime + sampleDuration) >
+                        (afterUnpaidCatchUp ? lagBeforeCatchingUp : lagAtFirstSample + readForwardWindow);
+    if (mustSeek || before || (behind && (jumpedAhead || wanted >= catchUpAgainFrom))) {
         if (mustSeek || !seekWouldRepeat(wanted))
             seekTo(wanted, !mustSeek && !before && !jumpedAhead);
         return;
@@ -184,9 +191,12 @@ bool FfmpegVideoReader::seekWouldRepeat(std::int64_t wanted) const {
     return endedWithoutSample || (firstSampleAfterTarget && wanted < sampleTime);
 }
 
-// A picture kept but not yet taken stays unless it lies ahead of the new time.
+// A picture kept but not yet taken stays unless it lies ahead of the new time. A seek made
+// for another reason starts the reading afresh, so catching up may be tried again at once.
 void FfmpegVideoReader::seekTo(std::int64_t wanted, bool toCatchUp) {
     lagBeforeCatchingUp = toCatchUp ? wanted - (sampleTime + sampleDuration) : -1;
+    if (!toCatchUp)
+        catchUpAgainFrom = std::numeric_limits<std::int64_t>::min();
     forgetChain();
     mustSeek = false;
     seekTarget = wanted;
@@ -221,13 +231,32 @@ void FfmpegVideoReader::onReadSample(std::uint64_t answerGeneration, std::shared
     if (first) {
         lagAtFirstSample = std::max<std::int64_t>(0, wanted - (sample->time + sample->duration));
         if (lagBeforeCatchingUp >= 0)
-            catchingUpPays = lagAtFirstSample < lagBeforeCatchingUp;
+            judgeCatchUp(wanted);
     }
     if (isDue(*sample, wanted) || firstSampleAfterTarget)
         keepSample(std::move(sample));
     else
         aheadSample = std::move(sample);
     issueNext();
+}
+
+// The seek took as long as R ran on until its first sample came. One that left the reading
+// further behind may have met a moment of load, or a group of pictures too long to catch up
+// through; the wait before the next grows while they keep not paying, so that the second kind
+// costs a shrinking share of the playing time.
+void FfmpegVideoReader::judgeCatchUp(std::int64_t wanted) {
+    if (lagAtFirstSample < lagBeforeCatchingUp) {
+        unpaidCatchUps = 0;
+        catchUpAgainFrom = std::numeric_limits<std::int64_t>::min();
+        return;
+    }
+    // Counted no further than a wait that has long passed any clip's length.
+    unpaidCatchUps = std::min(unpaidCatchUps + 1, std::numeric_limits<int>::digits);
+    const double seekTime = std::max(double(wanted) - double(seekTarget.load()), double(readForwardWindow));
+    const double wait = std::ldexp(seekTime * catchUpWaitPerSeekTime, unpaidCatchUps - 1);
+    const double until = double(wanted) + wait;
+    constexpr auto latest = std::numeric_limits<std::int64_t>::max();
+    catchUpAgainFrom = until < double(latest) ? std::int64_t(until) : latest;
 }
 
 void FfmpegVideoReader::keepSample(std::shared_ptr<VideoSample> sample) {

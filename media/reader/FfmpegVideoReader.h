@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,10 +30,14 @@ namespace quenlark::lumatrope {
 // works a picture ahead of the player. The reader reads on while R stays within one second
 // after the last sample [T, T + D], and seeks when R lies before the newest sample kept or
 // further ahead; such a seek lets the source catch up without delivering the pictures in
-// between, and is not repeated when it did not bring the reading nearer to R. A seek whose chain found no
-// sample at or before R (R before the first sample, in a gap, or past the last) is not issued again for the
-// same R or any later one until R moves back before it or the chain moves on, so such a time never seeks in a
-// loop; the first sample after R is then shown for R at once.
+// between. Where one did not bring the reading nearer to R (a long group of pictures decoded
+// slower than real time, or a moment of load), the reader reads on, and seeks to catch up
+// again only once the clip has played on several times as long as that seek took, twice as
+// long again after each further one that did not pay, or once it seeks anyway (a loop back, a
+// jump, a launch). A seek whose chain found no sample at or before R (R before the first
+// sample, in a gap, or past the last) is not issued again for the same R or any later one
+// until R moves back before it or the chain moves on, so such a time never seeks in a loop;
+// the first sample after R is then shown for R at once.
 //
 // Every command and answer carries the number of the `open` that issued it: answers of an
 // earlier file are dropped, and opening or destroying waits at most for an answer being
@@ -49,6 +54,9 @@ class FfmpegVideoReader : private platform::media::SampleReaderCallback {
     // A sample is due once R reaches its start, give or take the half millisecond that clip
     // times kept as float seconds lose in rounding.
     static constexpr std::int64_t dueTolerance = platform::media::mediaTimeUnitsPerSecond / 2000;
+    // After a seek to catch up that left the reading further behind, the clip plays on this
+    // many times as long as that seek took before the next one, doubled for each further one.
+    static constexpr int catchUpWaitPerSeekTime = 4;
 
     // Reads files with a worker thread per open file, which opens and closes it.
     FfmpegVideoReader();
@@ -95,6 +103,8 @@ class FfmpegVideoReader : private platform::media::SampleReaderCallback {
     void issueNext();
     bool seekWouldRepeat(std::int64_t wanted) const;
     void seekTo(std::int64_t wanted, bool toCatchUp);
+    // At the first sample of a seek to catch up: whether it paid, and when to try the next.
+    void judgeCatchUp(std::int64_t wanted);
     void keepSample(std::shared_ptr<platform::media::VideoSample> sample);
     void showAheadSampleIfDue();
     // Forgets every sample and the chain, and owes a seek: the state of a fresh source.
@@ -144,13 +154,13 @@ class FfmpegVideoReader : private platform::media::SampleReaderCallback {
     std::shared_ptr<platform::media::VideoSample> aheadSample;
     // Whether R ran more than a second ahead in one request since the last seek; how far R
     // had left the chain's first sample when it came; how far behind the reading was when the
-    // last seek to catch up was issued (-1 for other seeks); and whether that seek brought the
-    // reading nearer to R. Where seeking costs more than it skips (a long group of pictures
-    // decoded slower than real time), the reader reads on.
+    // last seek to catch up was issued (-1 for other seeks); how many seeks to catch up in a
+    // row left the reading further behind; and the R from which the next may be issued.
     bool jumpedAhead = false;
     std::int64_t lagAtFirstSample = 0;
     std::int64_t lagBeforeCatchingUp = -1;
-    bool catchingUpPays = true;
+    int unpaidCatchUps = 0;
+    std::int64_t catchUpAgainFrom = std::numeric_limits<std::int64_t>::min();
 
     std::int64_t frameTime = 0;
     std::int64_t frameDuration = 0;

@@ -39,6 +39,23 @@ Command seek(std::int64_t time) {
     return {'S', time};
 }
 
+// How far each of the requests `play` made had left the newest picture shown since the clip
+// last looped back to 0 (or since 0 itself, until one was shown).
+std::vector<std::int64_t> lagsBehind(const std::vector<std::int64_t>& shown, std::int64_t tick,
+                                     std::int64_t loop) {
+    std::vector<std::int64_t> lags;
+    std::int64_t newest = 0, previous = 0;
+    for (int n = 0; n < int(shown.size()); ++n) {
+        const std::int64_t now = loop ? n * tick % loop : n * tick;
+        if (now < previous)
+            newest = 0;
+        previous = now;
+        newest = std::max(newest, shown[n]);
+        lags.push_back(now - newest);
+    }
+    return lags;
+}
+
 // Records commands; answers only when the test says so.
 class ScriptedSource : public platform::media::SampleReader {
   public:
@@ -100,20 +117,28 @@ class ReaderRuleTest : public ::testing::Test {
         ASSERT_TRUE(reader.takeSample());
     }
 
-    // Plays `requests` requests one `tick` of media time apart, from 0, with a source that
-    // answers as a decoder in real time would: the first read after a seek `pace.firstRead`
-    // after it was issued (its threads filling up), each later one `pace.read` after the
-    // previous answer or its own issue; pictures last `pace.picture`, and a seek lands on
-    // the one covering its time, decoding every picture before it too where the clip is one
-    // group of pictures. Answers come between requests. What each request showed: the time
-    // of the sample taken then, or -1 when none.
+    // Plays `requests` requests one `tick` of media time apart, from 0 and back to 0 each
+    // `loop` when it is not 0, with a source that answers as a decoder in real time would:
+    // the first read after a seek `pace.firstRead` after it was issued (its threads filling
+    // up), each later one `pace.read` after the previous answer or its own issue; pictures
+    // last `pace.picture`, and a seek lands on the one covering its time, decoding every
+    // picture before it too where the clip is one group of pictures. Under a moment of load,
+    // a read or seek issued from `load.from` until `load.until` takes `load.slowdown` times as
+    // long. Answers come between requests. What each request showed: the time of the sample
+    // taken then, or -1 when none.
+    struct Load {
+        std::int64_t from = 0;
+        std::int64_t until = 0;
+        std::int64_t slowdown = 1;
+    };
     struct Pace {
         std::int64_t picture;
         std::int64_t firstRead;
         std::int64_t read;
         bool oneGroupOfPictures = false;
+        Load load;
     };
-    std::vector<std::int64_t> play(const Pace& pace, std::int64_t tick, int requests) {
+    std::vector<std::int64_t> play(const Pace& pace, std::int64_t tick, int requests, std::int64_t loop = 0) {
         EXPECT_TRUE(reader.open(asset));
         std::int64_t next = 0;
         bool reading = false;
@@ -121,15 +146,17 @@ class ReaderRuleTest : public ::testing::Test {
         bool seeking = false;
         std::int64_t seekCost = 0;
         const auto takeCommands = [&](std::int64_t now) {
+            const std::int64_t slowdown =
+                now >= pace.load.from && now < pace.load.until ? pace.load.slowdown : 1;
             for (const Command& command : issued()) {
                 if (command.kind == 'S') {
-                    ++seeksPlayed;
+                    seeksPlayed.push_back(now);
                     next = std::max<std::int64_t>(0, command.time / pace.picture);
                     seeking = true;
                     seekCost = pace.firstRead + (pace.oneGroupOfPictures ? next * pace.read : 0);
                 } else {
                     reading = true;
-                    answerAt = now + (std::exchange(seeking, false) ? seekCost : pace.read);
+                    answerAt = now + slowdown * (std::exchange(seeking, false) ? seekCost : pace.read);
                 }
             }
         };
@@ -142,7 +169,7 @@ class ReaderRuleTest : public ::testing::Test {
                 source().answer(next++ * pace.picture, pace.picture);
                 takeCommands(answeredAt);
             }
-            reader.request(now);
+            reader.request(loop ? now % loop : now);
             takeCommands(now);
             const auto sample = reader.takeSample();
             shown.push_back(sample ? sample->time : -1);
@@ -150,8 +177,8 @@ class ReaderRuleTest : public ::testing::Test {
         return shown;
     }
 
-    // The seeks issued by `play`.
-    int seeksPlayed = 0;
+    // When `play` issued each seek, in the requests' time.
+    std::vector<std::int64_t> seeksPlayed;
 
     foundation::testing::TemporaryFolder folder;
     std::shared_ptr<MovieAsset> asset;
@@ -265,15 +292,64 @@ TEST_F(ReaderRuleTest, DecodingSlowerThanRealTimeShowsLatePicturesAndCatchesUp) 
     }
 }
 
-TEST_F(ReaderRuleTest, ASeekToCatchUpThatCostsMoreThanItSkipsIsNotRepeated) {
+TEST_F(ReaderRuleTest, ASeekToCatchUpThatCostsMoreThanItSkipsIsTriedAgainOnlyAfterLongerAndLongerWaits) {
     // One group of pictures read at 60 ms a picture of 40 ms: a seek decodes every picture
-    // before its time. 16 s of requests.
-    const std::int64_t readTime = second * 6 / 100;
-    const auto shown = play({frame, readTime, readTime, true}, second / 60, 960);
-    EXPECT_EQ(seeksPlayed, 2) << "the launch, and one seek to catch up that landed further behind";
-    const auto pictures =
-        std::count_if(shown.begin(), shown.end(), [](std::int64_t time) { return time >= 0; });
-    EXPECT_GE(pictures, 8 * second / readTime) << "reading on shows the pictures decoded";
+    // before its time, so no seek to catch up pays. 7 minutes of requests.
+    const std::int64_t tick = second / 60, readTime = second * 6 / 100;
+    const auto shown = play({frame, readTime, readTime, true}, tick, 7 * 60 * 60);
+    const int firstRequests = int(16 * second / tick);
+    EXPECT_EQ(std::count_if(seeksPlayed.begin(), seeksPlayed.end(),
+                            [](std::int64_t at) { return at < 16 * second; }),
+              2)
+        << "in the first 16 s, the launch and one seek to catch up that landed further behind";
+    EXPECT_GE(std::count_if(shown.begin(), shown.begin() + firstRequests,
+                            [](std::int64_t time) { return time >= 0; }),
+              8 * second / readTime)
+        << "reading on shows the pictures decoded";
+    // Each seek to catch up keeps the picture standing until a picture of the time it sought
+    // shows; the share of the time until the next seek that it stands shrinks.
+    ASSERT_GE(seeksPlayed.size(), 4u) << "seeks to catch up are tried again";
+    const auto standing = [&](std::int64_t seekAt) {
+        int n = int((seekAt + tick - 1) / tick);
+        while (n < int(shown.size()) && shown[n] < seekAt - tick)
+            ++n;
+        return double(n * tick - seekAt);
+    };
+    double previousShare = 1;
+    for (std::size_t k = 1; k + 1 < seeksPlayed.size(); ++k) {
+        const double share = standing(seeksPlayed[k]) / double(seeksPlayed[k + 1] - seeksPlayed[k]);
+        EXPECT_LE(share, previousShare * 3 / 4) << "seek " << k << " to catch up";
+        previousShare = share;
+    }
+}
+
+TEST_F(ReaderRuleTest, ACatchUpSlowedByAMomentOfLoadIsTriedAgainLater) {
+    // A minute of a clip read in real time or a tenth slower (40 or 44 ms a picture of 40 ms).
+    // From 5 s to 9 s, as while other clips launch beside it, it reads twenty times slower:
+    // it falls behind, and its seek to catch up lands further behind.
+    const std::int64_t tick = second / 60;
+    for (const std::int64_t readTime : {frame, frame * 11 / 10}) {
+        SCOPED_TRACE(readTime);
+        const auto shown =
+            play({frame, second / 10, readTime, false, {5 * second, 9 * second, 20}}, tick, 3600);
+        const auto lags = lagsBehind(shown, tick, 0);
+        EXPECT_LE(*std::max_element(lags.begin() + int(40 * second / tick), lags.end()),
+                  FfmpegVideoReader::readForwardWindow + second / 2)
+            << "in the last 20 s it has caught up again";
+    }
+}
+
+TEST_F(ReaderRuleTest, ALoopBackToItsStartLetsTheClipCatchUpAgain) {
+    // A 15 s loop read a fifth slower than real time (48 ms a picture of 40 ms), played three
+    // times. From 5 s to 9 s it reads twenty times slower: its seek to catch up lands further
+    // behind, and the clip reads on to the loop's end.
+    const std::int64_t tick = second / 60, loop = 15 * second;
+    const auto shown =
+        play({frame, second / 10, frame * 12 / 10, false, {5 * second, 9 * second, 20}}, tick, 45 * 60, loop);
+    const auto lags = lagsBehind(shown, tick, loop);
+    EXPECT_LE(*std::max_element(lags.begin() + int(loop / tick) + 1, lags.end()),
+              FfmpegVideoReader::readForwardWindow + second / 2)
+        << "the later passes catch up";
 }
 
 TEST_F(ReaderRuleTest, ALaunchShowsItsFirstPictureAtOnceAndThenANewOneOnTimeForEachRequest) {
