@@ -201,9 +201,9 @@ void Lumatrope::detachObservers() {
 void Lumatrope::observableChanged(foundation::Observable* source, foundation::ObservableEvent event) {
     if (source == &settings.networkAddress || source == &settings.connectToRemoteIp) {
         // Every commit of the address field notifies; only a new host, or a name that now
-        // resolves to another address, leaves the old one. At attachment the host is set
-        // regardless, which tells a Live still holding an earlier run's registration that it
-        // is gone.
+        // resolves to another address, leaves the old one (names are looked up beside the
+        // frames, which go on meanwhile). At attachment the host is set regardless, which
+        // tells a Live still holding an earlier run's registration that it is gone.
         const auto host = liveHost(settings.connectToRemoteIp.value, settings.networkAddress.value);
         if (event == foundation::ObservableEvent::Added)
             getConnection().setHost(host);

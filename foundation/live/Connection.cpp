@@ -24,7 +24,7 @@ Connection::Connection() : Connection(ConnectionConfig{}) {}
 Connection::Connection(const ConnectionConfig& connectionConfig)
     : config(connectionConfig), controlSurfaceSender(std::make_unique<live::UDPSocket>(false, false)),
       deviceSenderA(std::make_unique<live::UDPSocket>(false, false)),
-      deviceSenderB(std::make_unique<live::UDPSocket>(false, false)) {
+      deviceSenderB(std::make_unique<live::UDPSocket>(false, false)), hostLookup(config.resolveHost) {
     receiver.setLocalNetwork(config.localNetwork, config.localNetworkPrefixLength);
     receiver.setReceiveBufferRequest(config.receiveBufferRequest);
     receiver.setQueueCapacity(config.receiveQueueBytes);
@@ -95,14 +95,19 @@ bool Connection::isControlSurfaceVersionCompatible() const {
 }
 
 void Connection::setHost(const std::string& newHost) {
-    pointAt(newHost, config.resolveHost(newHost));
+    if (!live::isHostName(newHost)) {
+        pointAt(newHost, newHost);
+        return;
+    }
+    pointAt(newHost, newHost == host ? hostAddress : std::string());
+    lookUpHost(true);
 }
 
 void Connection::updateHost(const std::string& newHost) {
-    // The name is looked up again: the Live computer may have moved to another address.
-    const auto address = config.resolveHost(newHost);
-    if (newHost != host || address != hostAddress)
-        pointAt(newHost, address);
+    if (newHost != host)
+        setHost(newHost);
+    else if (live::isHostName(newHost))
+        lookUpHost(true); // the Live computer may have moved to another address under its name
 }
 
 void Connection::pointAt(const std::string& newHost, const std::string& address) {
@@ -117,19 +122,58 @@ void Connection::pointAt(const std::string& newHost, const std::string& address)
         lastControlSurfaceTime = lostControlSurfaceTime;
         controlSurfaceVersion.clear();
     }
-    // Sent to the address the check of senders accepts; to the name while it does not resolve.
-    const auto& target = address.empty() ? newHost : address;
-    controlSurfaceTargetSet = controlSurfaceSender.setTarget(target, config.controlSurfacePort);
-    deviceTargetASet = deviceSenderA.setTarget(target, config.devicePortA);
-    deviceTargetBSet = deviceSenderB.setTarget(target, config.devicePortB);
+    // Sent only to an address: the sends run on the message thread, which must never wait
+    // for a name to be looked up.
+    const bool hasAddress = !address.empty();
+    controlSurfaceTargetSet =
+        hasAddress && controlSurfaceSender.setTarget(address, config.controlSurfacePort);
+    deviceTargetASet = hasAddress && deviceSenderA.setTarget(address, config.devicePortA);
+    deviceTargetBSet = hasAddress && deviceSenderB.setTarget(address, config.devicePortB);
     receiver.setAcceptedRemoteAddress(address);
     host = newHost;
     hostAddress = address;
-    live::writeDiagnostic("Sending to Live at " + host + "\n");
+    live::writeDiagnostic(hasAddress ? "Sending to Live at " + host + "\n"
+                                     : "Sending nothing to Live until \"" + host + "\" is found\n");
+}
+
+void Connection::lookUpHost(bool askedByUser) {
+    hostLookupAskedByUser = askedByUser;
+    hostLookup.lookUp(host);
+}
+
+// The lookup's answer, taken at the frame: the link follows the name to the address found,
+// and stays as it is when the name was not found.
+void Connection::followHostLookup() {
+    const auto found = hostLookup.takeResult();
+    if (!found || found->host != host)
+        return; // none yet, or the answer for a name replaced since
+    if (found->address.empty())
+        reportHostNotFound();
+    else if (found->address != hostAddress)
+        pointAt(host, found->address);
+}
+
+void Connection::reportHostNotFound() {
+    nextHostLookupTime = tickTime + hostLookupRetryInterval;
+    if (!hostLookupAskedByUser)
+        return;
+    const std::string text = "Could not look up \"" + host + "\": ";
+    Console::write(ConsoleMessage(
+        1, hostAddress.empty() ? text + "looking again every " +
+                                     std::to_string(static_cast<int>(hostLookupRetryInterval)) + " seconds"
+                               : text + "the link to Live stays at " + hostAddress));
+}
+
+void Connection::retryHostLookup(double now) {
+    if (hostAddress.empty() && live::isHostName(host) && !hostLookup.isLookingUp() &&
+        now >= nextHostLookupTime)
+        lookUpHost(false);
 }
 
 void Connection::processIncomingOsc(LiveStateChangedListener* listener) {
     tickTime = currentTimeSeconds();
+    followHostLookup();
+    retryHostLookup(tickTime);
     finishRefresh(listener);
     receiver.dispatchAll([this, listener](const live::OscElement& element) { dispatch(element, listener); });
     registerWithControlSurface(tickTime);

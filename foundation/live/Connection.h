@@ -3,6 +3,7 @@
 #include "foundation/live/ConnectionStatus.h"
 #include "foundation/live/model/LiveSender.h"
 #include "foundation/live/osc/HostAddress.h"
+#include "foundation/live/osc/HostLookup.h"
 #include "foundation/live/osc/OscOutMessage.h"
 #include "foundation/live/osc/OscReceiver.h"
 #include "foundation/live/osc/OscSender.h"
@@ -30,7 +31,8 @@ class LiveStateChangedListener;
 // move the ports so that they can run side by side, narrow the local network to play a
 // foreign sender from a second loopback address, lower the receive buffer to play a system
 // that caps it and the receive queue to play a frame held up through a big refresh, and
-// look host names up in a table of their own to play a Live computer whose address changes.
+// look host names up in a table of their own to play a Live computer whose address changes
+// or whose name is slow to resolve.
 struct ConnectionConfig {
     int firstReceivePort = 30001;
     int receivePortCount = 10;
@@ -41,7 +43,9 @@ struct ConnectionConfig {
     int localNetworkPrefixLength = 8;
     int receiveBufferRequest = live::UDPSocket::receiveBufferRequest;
     std::size_t receiveQueueBytes = live::OscReceiver::maxQueuedBytes;
-    // The host's IPv4 address as dotted text, or "" when it cannot be resolved.
+    // The host's IPv4 address as dotted text, or "" when it cannot be resolved. Called for
+    // each lookup on a thread of its own, which may still run after the connection has gone:
+    // it must own what it uses.
     std::function<std::string(const std::string& host)> resolveHost = live::resolveIPv4Host;
 };
 
@@ -52,8 +56,8 @@ struct ConnectionConfig {
 // surface, refreshes the mirror and checks the control surface's version.
 //
 // Everything runs on the message thread, once per frame, in processIncomingOsc; only the
-// receiver's thread runs beside it. While it exists it is the process's LiveSender, through
-// which the mirrored set answers the Live side.
+// receiver's thread, and the lookups of the host's name, run beside it. While it exists it
+// is the process's LiveSender, through which the mirrored set answers the Live side.
 class Connection : public live::LiveSender, public live::HandshakeControl {
   public:
     Connection();
@@ -63,8 +67,9 @@ class Connection : public live::LiveSender, public live::HandshakeControl {
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // The per-frame step: finish a refresh, apply the queued messages, register, ask for
-    // a refresh when one is due, update the status.
+    // The per-frame step: follow the host's name to the address a lookup found, finish a
+    // refresh, apply the queued messages, register, ask for a refresh when one is due,
+    // update the status.
     void processIncomingOsc(LiveStateChangedListener* listener);
 
     std::shared_ptr<live::LiveState> getLiveState() const { return liveState; }
@@ -79,15 +84,19 @@ class Connection : public live::LiveSender, public live::HandshakeControl {
     bool isControlSurfaceVersionCompatible() const;
     const std::string& getControlSurfaceVersion() const { return controlSurfaceVersion; }
 
-    // Points the senders at the Live computer, and accepts datagrams from it, at the
-    // address its name resolves to now; tells the control surface at the old host that this
-    // application leaves it first.
+    // Tells the control surface at the old host that this application leaves it, then
+    // points the senders at the Live computer, and accepts datagrams from it. A dotted
+    // address is taken at once; a name is looked up on a thread of its own, and the link
+    // follows it to the address found at a later frame. Meanwhile a name already set keeps
+    // its address, and another name has none: nothing is sent until it is found.
     void setHost(const std::string& newHost);
-    // The host named again (the address field committed): points the link at it when it is
-    // another host, or its name now resolves to another address; otherwise leaves the link
-    // alone.
+    // The host named again (the address field committed): another host is set; the same
+    // name is looked up again, and the link moves only when it is found at another address.
+    // A lookup that fails leaves the link as it is and says so on the console.
     void updateHost(const std::string& newHost);
     const std::string& getHost() const { return host; }
+    // Whether the host's name is being looked up.
+    bool isLookingUpHost() const { return hostLookup.isLookingUp(); }
     int getReceivePort() const { return receivePort; }
 
     void requestRefresh();
@@ -130,6 +139,8 @@ class Connection : public live::LiveSender, public live::HandshakeControl {
     // requested again this often in a row, then taken as it came, with a warning.
     static constexpr int maxRequestsAfterLoss = 3;
     static constexpr double lostControlSurfaceTime = -1000.0;
+    // A host name not found is looked up again this often, until it is found.
+    static constexpr double hostLookupRetryInterval = 10.0;
 
   private:
     void bindReceivePort();
@@ -143,8 +154,12 @@ class Connection : public live::LiveSender, public live::HandshakeControl {
     void setStatus(ConnectionStatus status);
     void changeStatus(ConnectionStatus status);
     void sendShutdown();
-    // setHost, with the host's address already resolved.
+    // setHost, with the host's address already resolved ("" for none yet).
     void pointAt(const std::string& newHost, const std::string& address);
+    void lookUpHost(bool askedByUser);
+    void followHostLookup();
+    void reportHostNotFound();
+    void retryHostLookup(double now);
     // Whether messages of the refresh were lost; if so, asks again while it may.
     bool requestAgainAfterLoss();
     void warnRefreshIncomplete(uint32_t lostBySystem, uint64_t lostInQueue);
@@ -178,9 +193,14 @@ class Connection : public live::LiveSender, public live::HandshakeControl {
     std::vector<std::unique_ptr<live::OscRoute>> routes;
     const live::OscRoute* controlSurfaceRoute = nullptr;
     std::string host;
-    // What the host resolved to when it was set: the address the senders and the sender
-    // check use; "" when it did not resolve (the senders then look the name up themselves).
+    // What the host resolved to: the address the senders and the sender check use; "" while
+    // a name is not found (nothing is sent then).
     std::string hostAddress;
+    live::HostLookup hostLookup;
+    // Whether the user asked for the lookup under way: a failure is told on the console then;
+    // the retries of a name not found fail quietly.
+    bool hostLookupAskedByUser = false;
+    double nextHostLookupTime = 0.0;
     std::string announcedHost;
     ObservableValue<ConnectionStatus> connectionStatus{ConnectionStatus::NotConnected};
 

@@ -21,4 +21,9 @@ std::string resolveIPv4Host(const std::string& host) {
     return text;
 }
 
+bool isHostName(const std::string& text) {
+    in_addr address{};
+    return !text.empty() && inet_pton(AF_INET, text.c_str(), &address) != 1;
+}
+
 } // namespace quenlark::foundation::live

@@ -9,6 +9,7 @@
 #include "tests/app/windows/FakeWindow.h"
 #include "tests/foundation/live/support/ConnectionHarness.h"
 #include "tests/foundation/live/support/FakeLivePeer.h"
+#include "tests/foundation/live/support/TableResolver.h"
 #include "tests/foundation/support/MessageLoop.h"
 #include "tests/foundation/support/TemporaryFolder.h"
 #include "ui/windows/DesktopAtoms.h"
@@ -219,11 +220,12 @@ TEST_F(LumatropeTest, CommittingTheUnchangedAddressLeavesTheLinkAlone) {
 }
 
 // The Live computer named in the address field moves to another address under the same
-// name: committing the field again looks the name up again and follows it; while the
-// address stays, committing leaves the link alone.
+// name: committing the field again looks the name up again, beside the frames, and the link
+// follows it; while the address stays, committing leaves the link alone.
 TEST_F(LumatropeTest, CommittingTheAddressAgainFollowsAHostNameToItsNewAddress) {
-    std::map<std::string, std::string> addresses{{"live.studio", "127.0.0.2"}};
-    options.connection.resolveHost = [&addresses](const std::string& host) { return addresses[host]; };
+    foundation::testing::TableResolver names;
+    names.answer("live.studio", "127.0.0.2");
+    options.connection.resolveHost = names.function();
     // Only 127.0.0.1 counts as this computer, so that 127.0.0.2 and 127.0.0.3 play others.
     options.connection.localNetwork = "127.0.0.1";
     options.connection.localNetworkPrefixLength = 32;
@@ -233,22 +235,27 @@ TEST_F(LumatropeTest, CommittingTheAddressAgainFollowsAHostNameToItsNewAddress) 
     Lumatrope application(options);
     application.start();
     NetworkGroup network(application);
+    const auto& connection = application.getConnection();
+    const auto lookupFollowed = [&] {
+        return loop.runUntil([&] { return !connection.isLookingUpHost(); }, std::chrono::seconds(5));
+    };
     const auto commitAddress = [&] {
         network.addressField.setText("live.studio", false);
         network.addressField.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
         ASSERT_TRUE(loop.runPending()); // the field tells of the return key asynchronously
+        ASSERT_TRUE(lookupFollowed());
     };
     const auto goodbyes = [&before] {
         before.collect(); // loopback delivers a datagram before its send returns
         return before.receivedWithAddress("/quenlark/shutdown").size();
     };
     const auto versionHeardFrom = [&](const FakeLivePeer& live, const std::string& version) {
-        live.send(application.getConnection().getReceivePort(),
+        live.send(connection.getReceivePort(),
                   PeerOutMessage("/quenlark/controlsurface").s("version").s(version));
-        return loop.runUntil(
-            [&] { return application.getConnection().getControlSurfaceVersion() == version; },
-            std::chrono::seconds(5));
+        return loop.runUntil([&] { return connection.getControlSurfaceVersion() == version; },
+                             std::chrono::seconds(5));
     };
+    ASSERT_TRUE(lookupFollowed());
     ASSERT_TRUE(versionHeardFrom(before, "2.3.2"));
     goodbyes();
     before.clearReceived();
@@ -256,7 +263,7 @@ TEST_F(LumatropeTest, CommittingTheAddressAgainFollowsAHostNameToItsNewAddress) 
     commitAddress();
     EXPECT_EQ(goodbyes(), 0u);
 
-    addresses["live.studio"] = "127.0.0.3";
+    names.answer("live.studio", "127.0.0.3");
     commitAddress();
     EXPECT_EQ(goodbyes(), 1u);
     EXPECT_TRUE(versionHeardFrom(after, "2.4.0"));

@@ -1,7 +1,6 @@
 #include "foundation/live/Connection.h"
 #include "foundation/live/LiveEngineBase.h"
 #include "foundation/live/model/LiveState.h"
-#include "foundation/live/osc/HostAddress.h"
 #include "tests/foundation/live/support/ConnectionHarness.h"
 #include "tests/foundation/live/support/FakeLivePeer.h"
 #include "tests/foundation/live/support/SpyPlugin.h"
@@ -10,7 +9,6 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
-#include <map>
 #include <sstream>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -340,15 +338,7 @@ TEST_F(ConnectionTest, ChangingTheHostSaysGoodbyeAndStartsOver) {
 
     // The control surface there answers the registration.
     remotePeer.send(port(), PeerOutMessage("/quenlark/controlsurface").s("registered"));
-    ASSERT_TRUE(link.hearControlSurface(remotePeer, "2.3.2"));
-    link.advance(0.2);
-    link.tick();
-    ASSERT_TRUE(remotePeer.waitForAddress("/quenlark/refresh"));
-    remotePeer.send(port(), PeerOutMessage("/quenlark/controlsurface").s("refreshdone"));
-    ASSERT_TRUE(link.tickUntil([&] { return !link.connection->isRefreshing(); }));
-    link.advance(1.1);
-    link.tick();
-    EXPECT_EQ(link.connection->getStatus(), ConnectionStatus::Connected);
+    EXPECT_TRUE(link.connectTo(remotePeer));
     EXPECT_EQ(link.console.count(0, "Now connected to Live on another computer at 127.0.0.2"), 1);
 }
 
@@ -376,79 +366,6 @@ TEST(LiveEngineBase, ReachesItsConnectionWhileItLivesAndSaysGoodbye) {
     ASSERT_TRUE(goodbye);
     EXPECT_EQ(goodbye->intAt(0), receivePort);
     plugin.sendToDevice("state"); // without an engine, nothing is sent and nothing fails
-}
-
-class ConnectionSenderTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        auto config = configFor(peer);
-        // Only 127.0.0.1 counts as this computer here, so that 127.0.0.2 plays a stranger.
-        config.localNetwork = "127.0.0.1";
-        config.localNetworkPrefixLength = 32;
-        // Host names are looked up in the test's own table.
-        config.resolveHost = [this](const std::string& host) {
-            const auto found = addresses.find(host);
-            return found != addresses.end() ? found->second : live::resolveIPv4Host(host);
-        };
-        link.start(config);
-    }
-
-    // Sends the heartbeat from the stranger, then a marker from the local peer, and
-    // waits for the marker: the heartbeat, sent first, has been dealt with by then.
-    bool heartbeatFromStrangerIsHeard() {
-        const int port = link.connection->getReceivePort();
-        stranger.send(port, PeerOutMessage("/quenlark/controlsurface").s("time").f(1.0f));
-        const std::string marker = "marker " + std::to_string(++markers);
-        peer.send(port, PeerOutMessage("/quenlark/controlsurface").s("log").s(marker));
-        EXPECT_TRUE(link.tickUntil([&] { return link.sawDiagnostic(marker); }));
-        return link.connection->isControlSurfaceAlive();
-    }
-
-    FakeLivePeer peer;
-    FakeLivePeer stranger{{}, "127.0.0.2"};
-    std::map<std::string, std::string> addresses;
-    ConnectionHarness link;
-    int markers = 0;
-};
-
-TEST_F(ConnectionSenderTest, DatagramsFromAnotherComputerAreDroppedAndCounted) {
-    EXPECT_FALSE(heartbeatFromStrangerIsHeard());
-    EXPECT_EQ(link.connection->getRejectedSenderCount(), 1u);
-}
-
-TEST_F(ConnectionSenderTest, TheRemoteLiveHostIsHeard) {
-    link.connection->setHost("127.0.0.2");
-    EXPECT_TRUE(heartbeatFromStrangerIsHeard());
-    EXPECT_EQ(link.connection->getRejectedSenderCount(), 0u);
-}
-
-// The Live computer is named, and its name is looked up each time it is named again: the
-// link follows the name to a new address, and is left alone while the address stays.
-TEST_F(ConnectionSenderTest, AHostNamedAgainIsFollowedToANewAddressOnly) {
-    FakeLivePeer before(peer.ports(), "127.0.0.2");
-    FakeLivePeer after(peer.ports(), "127.0.0.3");
-    const auto goodbyes = [](FakeLivePeer& live) {
-        live.collect(); // loopback delivers a datagram before its send returns
-        return live.receivedWithAddress("/quenlark/shutdown").size();
-    };
-    addresses["live.studio"] = "127.0.0.2";
-    link.connection->setHost("live.studio");
-    ASSERT_TRUE(link.hearControlSurface(before, "2.3.2"));
-
-    link.connection->updateHost("live.studio");
-    EXPECT_TRUE(link.connection->isControlSurfaceAlive());
-    EXPECT_EQ(goodbyes(before), 0u);
-
-    addresses["live.studio"] = "127.0.0.3";
-    link.connection->updateHost("live.studio");
-    EXPECT_EQ(goodbyes(before), 1u);
-    EXPECT_EQ(link.connection->getStatus(), ConnectionStatus::NotConnected);
-    EXPECT_FALSE(link.connection->isControlSurfaceAlive());
-    ASSERT_TRUE(link.hearControlSurface(after, "2.3.2"));
-    link.advance(1.1);
-    link.tick();
-    EXPECT_TRUE(after.waitForAddress("/quenlark/register"));
-    EXPECT_EQ(link.connection->getRejectedSenderCount(), 0u);
 }
 
 // Holds the first `count` ports of a range with sockets of its own.

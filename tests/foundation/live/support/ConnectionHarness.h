@@ -69,6 +69,24 @@ class ConnectionHarness {
         return tickUntil([&] { return connection->isControlSurfaceAlive(); });
     }
 
+    // The whole handshake with the peer's control surface: its version and heartbeat, the
+    // refresh asked of it (answered with an empty set), up to the connected state. False
+    // where it stops short.
+    bool connectTo(FakeLivePeer& peer) {
+        if (!hearControlSurface(peer, "2.3.2"))
+            return false;
+        advance(0.2);
+        tick();
+        if (!peer.waitForAddress("/quenlark/refresh"))
+            return false;
+        peer.send(connection->getReceivePort(), PeerOutMessage("/quenlark/controlsurface").s("refreshdone"));
+        if (!tickUntil([&] { return !connection->isRefreshing(); }))
+            return false;
+        advance(1.1);
+        tick();
+        return connection->getStatus() == ConnectionStatus::Connected;
+    }
+
     double now = 1000.0;
     ScopedTimeSource clock{[this] { return now; }};
     ConsoleRecorder console;
