@@ -27,6 +27,12 @@ void FfmpegArrangementPlayer::updateArrangement(const std::shared_ptr<Track>& tr
         currentAsset && !reader.hasFailed() && requestClipFrame(reader, *currentAsset, *clip, transport);
 }
 
+void FfmpegArrangementPlayer::unload() {
+    inRange = false;
+    currentClip.reset();
+    texture.reset();
+}
+
 void FfmpegArrangementPlayer::updateTexture() {
     takeClipFrame(reader, inRange, texture);
 }

@@ -27,8 +27,13 @@ class FfmpegArrangementPlayer : public ArrangementViewPlayer {
     void update(const std::shared_ptr<Clip>&, const TransportState&, float) override {}
     void load(const std::shared_ptr<Clip>&, const TransportState&) override {}
     void prepare(const std::shared_ptr<Clip>&, float) override {}
-    void unload() override {}
+    // Forgets the clip and its picture, so that a clip is opened afresh and shows no picture
+    // from before; the reader keeps its file until then.
+    void unload() override;
     void updateTexture() override;
+    // While the clip at the song position has no picture yet: after a stretch without a clip,
+    // or once the player has forgotten its picture.
+    bool awaitsPicture() const override { return inRange && !texture; }
     void prepareArrangement(const std::shared_ptr<Track>&, const TransportState&, float) override {}
     // Finds the clip at the song position; a new one is looked up and opened, one that
     // stays current is not looked up again, even when its settings change.

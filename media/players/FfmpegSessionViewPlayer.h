@@ -30,6 +30,8 @@ class FfmpegSessionViewPlayer : public SessionViewPlayer {
     // The reader keeps its file until the next load.
     void unload() override;
     void updateTexture() override;
+    // Once the clip plays, until its first picture.
+    bool awaitsPicture() const override { return isReady() && inRange && !texture; }
 
   private:
     bool inRange = false;

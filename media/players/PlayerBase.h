@@ -43,6 +43,9 @@ class PlayerBase {
     virtual void unload() = 0;
     // Brings `texture` up to date with the frame last decoded.
     virtual void updateTexture() = 0;
+    // Whether the player wants a picture inside its movie and has none to show yet: its
+    // file is opening or the picture decoding. Asked after getTexture.
+    virtual bool awaitsPicture() const = 0;
 
     // An empty asset clears the player's asset, unloads it and gives false; a loaded asset
     // becomes the player's asset (true); any other asset is refused (false, no change).

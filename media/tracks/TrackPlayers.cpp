@@ -5,6 +5,7 @@
 #include "media/players/ClipAssetKey.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace quenlark::lumatrope {
 
@@ -40,9 +41,7 @@ void TrackPlayers::update(const std::shared_ptr<Track>& track, const TransportSt
                           float timeOffset) {
     if (!track)
         return;
-    const int playingSlotIndex = track->getPlayingSlotIndex();
-    arrangementMode = playingSlotIndex == arrangementSlotIndex;
-    sessionPlaying = playingSlotIndex >= 0;
+    followPlayingSlot(track->getPlayingSlotIndex());
     arrangementPlayer->prepareArrangement(track, transport, timeOffset);
     if (arrangementMode)
         arrangementPlayer->updateArrangement(track, transport, timeOffset);
@@ -59,6 +58,26 @@ void TrackPlayers::update(const std::shared_ptr<Track>& track, const TransportSt
     if (clipA && playerA->isLoaded())
         playerA->update(clipA, transport, timeOffset);
     updateTriggered(triggered, transport, timeOffset);
+    followLaunch(slots.playing);
+}
+
+void TrackPlayers::followPlayingSlot(int playingSlotIndex) {
+    const bool leavingArrangement = arrangementMode && playingSlotIndex != arrangementSlotIndex;
+    arrangementMode = playingSlotIndex == arrangementSlotIndex;
+    sessionPlaying = playingSlotIndex >= 0;
+    // Its picture would be stale by the time the track comes back to it.
+    if (leavingArrangement)
+        arrangementPlayer->unload();
+}
+
+// Only the picture of the frame just before is held: a track that drew no clip then (it
+// showed its monitored input) holds none.
+void TrackPlayers::followLaunch(const std::shared_ptr<Clip>& playing) {
+    if (!std::exchange(pictureShownSinceUpdate, false))
+        shownPicture.reset();
+    const bool stoppedBeforeALaunch = !playing && clipPlayedBefore && sessionPlaying;
+    launchUnderWay = (playing && playing == clipB && playerB->isLoaded()) || stoppedBeforeALaunch;
+    clipPlayedBefore = playing != nullptr;
 }
 
 TrackPlayers::SlotClips TrackPlayers::scanSlots(const Track& track) {
@@ -135,12 +154,27 @@ std::shared_ptr<MovieAsset> TrackPlayers::preloadedAsset(const Clip& clip) const
     return found != preloadedAssets.end() ? found->second : nullptr;
 }
 
+// The picture held is a texture of a player's converter, which draws into a texture again
+// only once nobody holds it: it stays as it was while it is held here.
 std::shared_ptr<Texture> TrackPlayers::getTexture() {
+    auto picture = arrangementMode ? arrangementPlayer->getTexture() : sessionPicture();
+    if (!picture && pictureOnItsWay())
+        picture = shownPicture;
+    shownPicture = picture;
+    pictureShownSinceUpdate = true;
+    return picture;
+}
+
+std::shared_ptr<Texture> TrackPlayers::sessionPicture() {
+    return clipA && playerA->isReady() ? playerA->getTexture() : nullptr;
+}
+
+bool TrackPlayers::pictureOnItsWay() const {
     if (arrangementMode)
-        return arrangementPlayer->getTexture();
+        return arrangementPlayer->awaitsPicture();
     if (clipA && playerA->isReady())
-        return playerA->getTexture();
-    return nullptr;
+        return playerA->awaitsPicture();
+    return launchUnderWay;
 }
 
 bool TrackPlayers::isPlaying() const {

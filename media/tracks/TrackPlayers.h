@@ -13,7 +13,14 @@ namespace quenlark::lumatrope {
 // plays; player B opens the clip about to play (triggered), so that at its launch the two
 // swap and only a seek remains. The arrangement player shows the Arrangement View clip at
 // the song position whenever no slot plays. The assets of every clip in the slots are held
-// here, so the shared asset cache keeps them between launches. Message thread only.
+// here, so the shared asset cache keeps them between launches.
+//
+// While the clip that is to show has its picture on its way (its file opening, its first
+// picture decoding), the track goes on showing the picture it showed in the frame before:
+// a switch between two clips, or between Session and Arrangement View, shows the old
+// picture up to the new one, never black frames. A track that showed nothing shows nothing
+// until then; a stop that no launch follows, a file found unreadable and a time outside
+// the movie show nothing. Message thread only.
 class TrackPlayers {
   public:
     using Clip = foundation::live::Clip;
@@ -29,8 +36,9 @@ class TrackPlayers {
 
     // Once per rendered frame, before getTexture. `timeOffset` is in seconds.
     void update(const std::shared_ptr<Track>& track, const TransportState& transport, float timeOffset);
-    // The arrangement player's picture in arrangement mode, else A's once it is ready;
-    // empty when nothing is to be drawn.
+    // The arrangement player's picture in arrangement mode, else A's once it is ready; the
+    // picture of the frame before while that player's picture is on its way; empty when
+    // nothing is to be drawn.
     std::shared_ptr<Texture> getTexture();
     bool isPlaying() const;
 
@@ -48,6 +56,8 @@ class TrackPlayers {
         std::shared_ptr<Clip> triggered;
     };
 
+    // Arrangement or session mode, as the track's playing slot says.
+    void followPlayingSlot(int playingSlotIndex);
     static SlotClips scanSlots(const Track& track);
     // Steps A to the playing clip; gives the clip B is to open.
     std::shared_ptr<Clip> switchPlayers(const std::shared_ptr<Clip>& playing,
@@ -57,8 +67,13 @@ class TrackPlayers {
     // The arrangement player, A and B, in that order.
     template <typename Call>
     void forEachPlayer(Call call);
+    // Notes whether a launch is under way, after the players have been stepped.
+    void followLaunch(const std::shared_ptr<Clip>& playing);
     void clearA();
     void clearB();
+    std::shared_ptr<Texture> sessionPicture();
+    // Whether the picture to show next is on its way (see the class comment).
+    bool pictureOnItsWay() const;
     // The asset the slots hold for that clip's settings, or null.
     std::shared_ptr<MovieAsset> preloadedAsset(const Clip& clip) const;
 
@@ -72,6 +87,14 @@ class TrackPlayers {
     std::unique_ptr<ArrangementViewPlayer> arrangementPlayer;
     bool arrangementMode = false;
     bool sessionPlaying = false;
+    // Whether B is opening the clip that plays, or the clip that played has just stopped
+    // while the track still names a playing slot: Live reports a launch in several
+    // messages, and a frame may come between the old clip's stop and the new clip's start.
+    bool launchUnderWay = false;
+    bool clipPlayedBefore = false;
+    // The picture of the frame before, while the track showed its clip then.
+    std::shared_ptr<Texture> shownPicture;
+    bool pictureShownSinceUpdate = false;
 };
 
 } // namespace quenlark::lumatrope

@@ -1,6 +1,7 @@
 """A stand-in for the Live side of the OSC link, written with liblo: the control surface
 on port 34000 and the devices on 35000 and 35001 of 127.0.0.1. It records what the program
-sends, answers the handshake, and describes a set of one audio track playing one clip.
+sends, answers the handshake, and describes a set of one audio track whose slots hold the
+clips it is given, the first one playing. It can play the song and launch the clips.
 
 Run by hand, it lets the program show a clip without Live:
     /usr/bin/python3 tests/app/endtoend/fake_live.py CLIP.mp4
@@ -16,16 +17,22 @@ CONTROL_SURFACE_PORT = 34000
 DEVICE_PORTS = (35000, 35001)
 CONTROL_SURFACE_VERSION = "2.3.2"
 
-# The ids of the set: the master track, one audio track, its clip slot and clip.
+# The ids of the set: the master track, one audio track, its first clip slot and clip (the
+# next ones count on from there).
 MASTER_ID = 100
 TRACK_ID = 1
 SLOT_ID = 10
 CLIP_ID = 20
+TEMPO = 120.0
+
+# Clip states as Live reports them.
+STOPPED, PLAYING, TRIGGERED = 1, 2, 3
 
 
 class FakeLive:
-    def __init__(self, clip_path=None):
-        self.clip_path = clip_path
+    def __init__(self, *clip_paths):
+        self.clip_paths = clip_paths
+        self.song_started = None  # time.monotonic() at beat 0 while the song plays
         self.received = []  # (time, port, address, arguments)
         self.lock = threading.Lock()
         self.app_port = None
@@ -93,8 +100,34 @@ class FakeLive:
         self.send("/quenlark/controlsurface", "version", CONTROL_SURFACE_VERSION)
         self.heartbeat()
 
+    @staticmethod
+    def live_time():
+        return time.monotonic() % 1000.0
+
     def heartbeat(self):
-        self.send("/quenlark/controlsurface", "time", ("f", time.monotonic() % 1000.0))
+        self.send("/quenlark/controlsurface", "time", ("f", self.live_time()))
+
+    def beat(self):
+        return 0.0 if self.song_started is None else (time.monotonic() - self.song_started) * TEMPO / 60.0
+
+    def play_song(self):
+        self.song_started = time.monotonic()
+        self.send("/quenlark/song", ("f", 0.0), ("f", 0.0), "is_playing", ("i", 1), ("f", self.live_time()))
+
+    def trigger(self, index):
+        self._field("/quenlark/clip", CLIP_ID + index, "playing_mode", ("i", TRIGGERED))
+
+    def launch(self, index, previous, new_first=False):
+        """Launches a clip in place of the one playing, in the order Live reports it: the old
+        clip's state, the new clip's start time and state, then the track's playing slot;
+        with `new_first` the new clip's messages come before the old one's."""
+        clip = "/quenlark/clip"
+        starts = [(CLIP_ID + index, "start_time", ("f", self.beat())),
+                  (CLIP_ID + index, "playing_mode", ("i", PLAYING))]
+        stops = [(CLIP_ID + previous, "playing_mode", ("i", STOPPED))]
+        for item, field, value in starts + stops if new_first else stops + starts:
+            self._field(clip, item, field, value)
+        self._field("/quenlark/track", TRACK_ID, "playing_slot_index", ("i", index))
 
     def _answer_refresh(self):
         asked = len(self.messages("/quenlark/refresh"))
@@ -103,14 +136,14 @@ class FakeLive:
             self.describe_set()
 
     def _field(self, address, item_id, field, *values):
-        self.send(address, ("f", 0.0), ("f", 0.0), ("i", item_id), field, *values)
+        self.send(address, ("f", 0.0), ("f", self.beat()), ("i", item_id), field, *values)
 
     def describe_set(self):
         song = "/quenlark/song"
         self.send(song, ("f", 0.0), ("f", 0.0), "tracks", ("i", TRACK_ID), ("i", 0))
         self.send(song, ("f", 0.0), ("f", 0.0), "master_track", ("i", MASTER_ID))
         self.send(song, ("f", 0.0), ("f", 0.0), "return_tracks", ("i", 0))
-        self.send(song, ("f", 0.0), ("f", 0.0), "tempo", ("f", 120.0), ("f", 0.0))
+        self.send(song, ("f", 0.0), ("f", 0.0), "tempo", ("f", TEMPO), ("f", 0.0))
         for track in (MASTER_ID, TRACK_ID):
             self._field("/quenlark/track", track, "volume", ("f", 0.85))
         track = "/quenlark/track"
@@ -118,22 +151,23 @@ class FakeLive:
         self._field(track, TRACK_ID, "type", ("i", 1))
         self._field(track, TRACK_ID, "output_routing_type", ("i", 0), ("i", 0))
         self._field(track, TRACK_ID, "crossfade_assign", ("i", 1))
-        if self.clip_path:
-            self._field(track, TRACK_ID, "clip_slots", ("i", SLOT_ID), ("i", 0))
-            self._field("/quenlark/clip_slot", SLOT_ID, "clip", ("i", CLIP_ID))
+        if self.clip_paths:
+            slots = [("i", SLOT_ID + index) for index in range(len(self.clip_paths))]
+            self._field(track, TRACK_ID, "clip_slots", *slots, ("i", 0))
             clip = "/quenlark/clip"
-            self._field(clip, CLIP_ID, "file_path", self.clip_path)
-            self._field(clip, CLIP_ID, "looping", ("i", 1))
-            self._field(clip, CLIP_ID, "loop_start", ("f", 0.0))
-            self._field(clip, CLIP_ID, "loop_end", ("f", 8.0))
-            self._field(clip, CLIP_ID, "playing_mode", ("i", 2))
+            for index, path in enumerate(self.clip_paths):
+                self._field("/quenlark/clip_slot", SLOT_ID + index, "clip", ("i", CLIP_ID + index))
+                self._field(clip, CLIP_ID + index, "file_path", path)
+                self._field(clip, CLIP_ID + index, "looping", ("i", 1))
+                self._field(clip, CLIP_ID + index, "loop_start", ("f", 0.0))
+                self._field(clip, CLIP_ID + index, "loop_end", ("f", 8.0))
+                self._field(clip, CLIP_ID + index, "playing_mode", ("i", PLAYING if index == 0 else STOPPED))
             self._field(track, TRACK_ID, "playing_slot_index", ("i", 0))
         self.send("/quenlark/controlsurface", "refreshdone")
 
 
 def main():
-    clip = sys.argv[1] if len(sys.argv) > 1 else None
-    live = FakeLive(clip)
+    live = FakeLive(*sys.argv[1:])
     print("Fake Live on ports 34000, 35000, 35001; waiting for Lumatrope (Ctrl+C ends)")
     try:
         introduced = False

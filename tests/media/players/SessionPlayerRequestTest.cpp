@@ -5,6 +5,7 @@
 #include "foundation/live/model/LiveState.h"
 #include "tests/foundation/live/support/ConsoleRecorder.h"
 #include "tests/foundation/support/TemporaryFolder.h"
+#include "tests/media/support/MediaTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -42,14 +43,6 @@ class RecordingSource : public platform::media::SampleReader {
     std::vector<std::string>& commands;
 };
 
-class TwoSecondAsset : public VideoAsset {
-  public:
-    explicit TwoSecondAsset(const AssetKey& assetKey) : VideoAsset(assetKey) { loaded = true; }
-    float getDuration() const override { return 2.0f; }
-    bool containsTime(float seconds) const override { return seconds >= 0.0f && seconds <= 2.0f; }
-    bool isImage() const override { return false; }
-};
-
 // Makes readers of files open at once, which record their commands into `commands`.
 FfmpegVideoReader::SourceOpener openedRecordingInto(std::vector<std::string>& commands) {
     return [&commands](const std::string&, SampleReaderCallback&) {
@@ -63,7 +56,8 @@ class TwoSecondClip {
   public:
     TwoSecondClip() {
         std::ofstream(folder / "clip.mov") << "movie";
-        asset = std::make_shared<TwoSecondAsset>(AssetKey{(folder / "clip.mov").string()});
+        asset =
+            std::make_shared<testing::LocatedAssetOfLength>(AssetKey{(folder / "clip.mov").string()}, 2.0f);
     }
 
     // A player of the clip from `startMarker`, loaded, its reader's commands recorded.
@@ -81,7 +75,7 @@ class TwoSecondClip {
 
   private:
     foundation::testing::TemporaryFolder folder;
-    std::shared_ptr<TwoSecondAsset> asset;
+    std::shared_ptr<testing::LocatedAssetOfLength> asset;
 };
 
 TEST(SessionPlayerRequestTest, OnlyFileTimesInsideTheMovieAreRequested) {
@@ -136,7 +130,7 @@ TEST(SessionPlayerRequestTest, TheOutcomeOfOpeningComesLaterAndDecidesWhetherThe
     foundation::testing::TemporaryFolder folder;
     std::ofstream(folder / "clip.mov") << "movie";
     const std::string path = (folder / "clip.mov").string();
-    auto asset = std::make_shared<TwoSecondAsset>(AssetKey{path});
+    auto asset = std::make_shared<testing::LocatedAssetOfLength>(AssetKey{path}, 2.0f);
     LiveState state;
     auto clip = state.getOrCreateClip(1);
 

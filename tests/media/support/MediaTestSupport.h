@@ -32,6 +32,21 @@ class LocatedAsset : public VideoAsset {
     bool isImage() const override { return false; }
 };
 
+// An asset that only locates its file and plays `seconds`: the times from 0 to then are
+// inside it.
+class LocatedAssetOfLength : public VideoAsset {
+  public:
+    LocatedAssetOfLength(const AssetKey& assetKey, float seconds) : VideoAsset(assetKey), length(seconds) {
+        loaded = true;
+    }
+    float getDuration() const override { return length; }
+    bool containsTime(float seconds) const override { return seconds >= 0.0f && seconds <= length; }
+    bool isImage() const override { return false; }
+
+  private:
+    float length;
+};
+
 // A texture's pixels as stored, row 0 first.
 std::vector<Rgba8> readTexture(const std::shared_ptr<Texture>& texture);
 // The first sample of a clip decoded in that form; null when it cannot be had.

@@ -82,6 +82,7 @@ class FakeSessionPlayer : public SessionViewPlayer {
         if (!frameOf.empty())
             texture = std::make_shared<LabelTexture>(frameOf);
     }
+    bool awaitsPicture() const override { return false; }
 
   private:
     const std::string name;
@@ -104,6 +105,7 @@ class FakeArrangementPlayer : public ArrangementViewPlayer {
     void prepare(const std::shared_ptr<Clip>&, float) override {}
     void unload() override {}
     void updateTexture() override { texture = std::make_shared<LabelTexture>("arrangement"); }
+    bool awaitsPicture() const override { return false; }
     void prepareArrangement(const std::shared_ptr<Track>&, const TransportState&, float) override {
         ++prepared;
     }

@@ -1,7 +1,8 @@
-// frameshare: lists the shared-frame senders, saves one received frame as a PNG, or
-// publishes a moving test picture.
+// frameshare: lists the shared-frame senders, saves one received frame as a PNG, prints the
+// mean colour of every frame a sender publishes, or publishes a moving test picture.
 //   frameshare list
 //   frameshare show NAME --png OUT.png [--wait SECONDS]
+//   frameshare watch NAME [--seconds N]
 //   frameshare send NAME --pattern bars|ramp [--size WxH] [--seconds N]
 #include "platform/framesharing/FrameReader.h"
 #include "platform/framesharing/FrameWriter.h"
@@ -9,8 +10,11 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,6 +30,7 @@ volatile std::sig_atomic_t interrupted = 0;
 int usage() {
     std::fprintf(stderr, "usage: frameshare list\n"
                          "       frameshare show NAME --png OUT.png [--wait SECONDS]\n"
+                         "       frameshare watch NAME [--seconds N]\n"
                          "       frameshare send NAME --pattern bars|ramp [--size WxH] [--seconds N]\n");
     return 2;
 }
@@ -80,6 +85,47 @@ int show(const std::string& name, const std::string& pngPath, double waitSeconds
         return 1;
     }
     std::printf("%s: %d x %d -> %s\n", name.c_str(), image.getWidth(), image.getHeight(), pngPath.c_str());
+    return 0;
+}
+
+// The mean R, G, B (0 to 255) of a frame, from every eighth pixel of every eighth row.
+std::array<double, 3> meanColour(const std::byte* rows, const FrameLayout& layout) {
+    constexpr int step = 8;
+    std::array<double, 3> sum{};
+    long count = 0;
+    for (int y = 0; y < layout.height; y += step) {
+        const auto* row =
+            reinterpret_cast<const std::uint8_t*>(rows + layout.stride * static_cast<std::size_t>(y));
+        for (int x = 0; x < layout.width; x += step, ++count)
+            for (std::size_t c = 0; c < 3; ++c)
+                sum[c] += row[x * 4 + static_cast<int>(c)];
+    }
+    for (auto& channel : sum)
+        channel /= static_cast<double>(std::max(1L, count));
+    return sum;
+}
+
+// Looks for a new frame every millisecond and prints one line for each: the steady clock's
+// time in seconds when it was seen (the clock of Python's time.monotonic) and its mean
+// colour. Runs for `seconds`, or until interrupted when 0.
+int watch(const std::string& name, double seconds) {
+    FrameReader reader(name);
+    std::signal(SIGINT, [](int) { interrupted = 1; });
+    std::signal(SIGTERM, [](int) { interrupted = 1; });
+    const auto start = std::chrono::steady_clock::now();
+    while (!interrupted && (seconds <= 0 || std::chrono::steady_clock::now() - start <
+                                                std::chrono::duration<double>(seconds))) {
+        std::array<double, 3> mean{};
+        const auto result = reader.read(
+            [&](const std::byte* rows, const FrameLayout& layout) { mean = meanColour(rows, layout); });
+        if (result == FrameReader::ReadResult::NewFrame) {
+            const auto seen = std::chrono::steady_clock::now().time_since_epoch();
+            std::printf("%.6f %.1f %.1f %.1f\n", std::chrono::duration<double>(seen).count(), mean[0],
+                        mean[1], mean[2]);
+            std::fflush(stdout);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return 0;
 }
 
@@ -153,6 +199,8 @@ int main(int argc, char** argv) {
     if (command == "show")
         return show(name, optionValue(argc, argv, "--png", ""),
                     std::atof(optionValue(argc, argv, "--wait", "2").c_str()));
+    if (command == "watch")
+        return watch(name, std::atof(optionValue(argc, argv, "--seconds", "0").c_str()));
     if (command == "send")
         return send(name, optionValue(argc, argv, "--pattern", "bars"),
                     optionValue(argc, argv, "--size", "640x360"),
