@@ -282,9 +282,10 @@ std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::timedAt(std::int64_t t
                                                                   std::int64_t nominalDuration) {
     auto timed = std::make_unique<TimedPicture>();
     timed->time = timestamp == AV_NOPTS_VALUE
-                      ? lastTime + 1
+                      ? std::max<std::int64_t>(lastTime, 0)
                       : av_rescale_q(timestamp - startTime, stream->time_base, mediaTimeBase);
-    // Times go forward even where the file's do not.
+    // Times go forward even where the file's do not: a picture without one comes a frame
+    // after the one before it.
     if (lastTime >= 0 && timed->time <= lastTime)
         timed->time = lastTime + std::max<std::int64_t>(frameDuration, 1);
     lastTime = timed->time;

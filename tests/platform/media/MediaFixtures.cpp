@@ -127,6 +127,11 @@ std::filesystem::path MediaFixtures::transportStreamRamp() {
                                           "-output_ts_offset", "10", "-f", "mpegts"}));
 }
 
+std::filesystem::path MediaFixtures::rawStreamRamp() {
+    return make("ramp.264",
+                rampArguments({"-c:v", "libx264", "-qp", "0", "-g", "60", "-bf", "2", "-f", "h264"}));
+}
+
 std::filesystem::path MediaFixtures::oddSize() {
     return make("odd.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=0.4", "-vf", "scale=321:241",
                             "-pix_fmt", "yuv420p", "-c:v", "ffv1"});

@@ -24,8 +24,9 @@ using testing::rampFrameTime;
 using testing::rampLuma;
 
 TEST(VideoDecoderTest, SamplesStartAtZeroTouchAndShowTheRampInOrder) {
+    auto& fixtures = MediaFixtures::get();
     for (const auto& path :
-         {MediaFixtures::get().ramp("H.264"), MediaFixtures::get().transportStreamRamp()}) {
+         {fixtures.ramp("H.264"), fixtures.transportStreamRamp(), fixtures.rawStreamRamp()}) {
         SCOPED_TRACE(path.filename().string());
         auto decoder = openDecoder(path);
         ASSERT_TRUE(decoder);
@@ -57,8 +58,9 @@ TEST(VideoDecoderTest, SeekDeliversTheLastSampleStartingAtOrBeforeTheTime) {
     const Case cases[] = {{0.5 / 25, 0},   {30.5 / 25, 30}, {7.5 / 25, 7},   {59.5 / 25, 59},
                           {1.0, 25},       {2.36, 59},      {-0.5, 0},       {0.0, 0},
                           {2.4 + 0.5, -1}, {12.0, -1},      {45.0 / 25, 45}, {1.0 / 25 - 1e-7, 0}};
+    auto& fixtures = MediaFixtures::get();
     for (const auto& path :
-         {MediaFixtures::get().ramp("H.264"), MediaFixtures::get().transportStreamRamp()}) {
+         {fixtures.ramp("H.264"), fixtures.transportStreamRamp(), fixtures.rawStreamRamp()}) {
         auto decoder = openDecoder(path);
         ASSERT_TRUE(decoder);
         for (const auto& each : cases) {
