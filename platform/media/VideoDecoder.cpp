@@ -114,16 +114,19 @@ std::unique_ptr<VideoSample> VideoDecoder::readNext() {
 
 // Decodes into the look-ahead the first picture after the start or a seek. Where a seek
 // landed after the wanted time, or where nothing decodes (no key frame follows), it goes
-// further back.
+// further back, and at last to the file's first byte: a program stream indexes pictures
+// that are not key frames, so that a seek to its start may land past its first key frame.
 bool VideoDecoder::decodeFirstPicture() {
     for (;;) {
         lookahead = readTimed();
-        if (!firstAfterSeek || isCancelled() || seekPosition == 0)
+        if (!firstAfterSeek || isCancelled() || (lookahead && lookahead->time <= seekTarget))
             break;
-        if (lookahead && lookahead->time <= seekTarget)
+        if (seekPosition > 0) {
+            const std::int64_t back = std::max(mediaTimeUnitsPerSecond, 2 * (seekTarget - seekPosition));
+            seekContainer(lookahead ? std::max<std::int64_t>(seekPosition - back, 0) : 0);
+        } else if (readingFromFirstByte || !rewindToFirstByte()) {
             break;
-        const std::int64_t back = std::max(mediaTimeUnitsPerSecond, 2 * (seekTarget - seekPosition));
-        seekContainer(lookahead ? std::max<std::int64_t>(seekPosition - back, 0) : 0);
+        }
     }
     firstAfterSeek = false;
     return lookahead != nullptr;
@@ -162,6 +165,24 @@ void VideoDecoder::seekContainer(std::int64_t position) {
         if (av_seek_frame(context, stream->index, startTime, AVSEEK_FLAG_BACKWARD) < 0)
             av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE);
     }
+    readingFromFirstByte = false;
+    forgetDecoding();
+}
+
+// Only program and transport streams, whose packets carry their own times, can be read from
+// any byte: false for other files, and where the seek fails; nothing changes then.
+bool VideoDecoder::rewindToFirstByte() {
+    AVFormatContext* context = file->getContext();
+    if ((context->iformat->flags & AVFMT_TS_DISCONT) == 0 ||
+        av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE) < 0)
+        return false;
+    readingFromFirstByte = true;
+    forgetDecoding();
+    return true;
+}
+
+// What was read and decoded before the container moved elsewhere.
+void VideoDecoder::forgetDecoding() {
     avcodec_flush_buffers(codec.get());
     // Pictures the pipeline is decoding are dropped when done, not waited for.
     if (pipelineRunning)

@@ -99,6 +99,8 @@ class VideoDecoder : public SampleSource {
     std::int64_t durationOf(const TimedPicture& current, const TimedPicture* next) const;
     bool canReadOnTo(std::int64_t time) const;
     void seekContainer(std::int64_t position);
+    bool rewindToFirstByte();
+    void forgetDecoding();
     bool decodeFirstPicture();
     std::unique_ptr<VideoSample> deliver(TimedPicture& picture, std::int64_t duration);
     bool keepForTheGraphicsDevice(TimedPicture& picture, VideoSample& sample);
@@ -139,6 +141,7 @@ class VideoDecoder : public SampleSource {
     bool firstAfterSeek = false;
     std::int64_t seekTarget = 0;
     std::int64_t seekPosition = 0;
+    bool readingFromFirstByte = false;
     const std::atomic<bool>* cancelFlag = nullptr;
 };
 

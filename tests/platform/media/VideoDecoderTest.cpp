@@ -25,8 +25,8 @@ using testing::rampLuma;
 
 TEST(VideoDecoderTest, SamplesStartAtZeroTouchAndShowTheRampInOrder) {
     auto& fixtures = MediaFixtures::get();
-    for (const auto& path :
-         {fixtures.ramp("H.264"), fixtures.transportStreamRamp(), fixtures.rawStreamRamp()}) {
+    for (const auto& path : {fixtures.ramp("H.264"), fixtures.transportStreamRamp(),
+                             fixtures.programStreamRamp(), fixtures.rawStreamRamp()}) {
         SCOPED_TRACE(path.filename().string());
         auto decoder = openDecoder(path);
         ASSERT_TRUE(decoder);
@@ -59,8 +59,8 @@ TEST(VideoDecoderTest, SeekDeliversTheLastSampleStartingAtOrBeforeTheTime) {
                           {1.0, 25},       {2.36, 59},      {-0.5, 0},       {0.0, 0},
                           {2.4 + 0.5, -1}, {12.0, -1},      {45.0 / 25, 45}, {1.0 / 25 - 1e-7, 0}};
     auto& fixtures = MediaFixtures::get();
-    for (const auto& path :
-         {fixtures.ramp("H.264"), fixtures.transportStreamRamp(), fixtures.rawStreamRamp()}) {
+    for (const auto& path : {fixtures.ramp("H.264"), fixtures.transportStreamRamp(),
+                             fixtures.programStreamRamp(), fixtures.rawStreamRamp()}) {
         auto decoder = openDecoder(path);
         ASSERT_TRUE(decoder);
         for (const auto& each : cases) {
