@@ -17,6 +17,9 @@ constexpr AVRational mediaTimeBase{1, int(mediaTimeUnitsPerSecond)};
 constexpr std::int64_t fallbackDuration = mediaTimeUnitsPerSecond / 30;
 // Failed reads in a row that get no further into the file before the file counts as ended.
 constexpr int failedReadsAtOnePlace = 3;
+// How far ahead a seek reads on from the next picture without knowing where the key frames
+// are: about what going back to a key frame decodes in the usual groups of pictures.
+constexpr std::int64_t shortReadOn = mediaTimeUnitsPerSecond;
 
 bool isDecodableSize(int width, int height) {
     return width > 0 && height > 0 && width <= Nv12Frame::largestSide && height <= Nv12Frame::largestSide &&
@@ -143,14 +146,35 @@ void VideoDecoder::seek(std::int64_t time) {
 }
 
 // Reading on from the next picture costs no more than going back to the key frame before
-// `time` where that key frame comes no later than the next picture.
+// `time` where no key frame lies between. The index tells of key frames only as far as the
+// file has been read or searched where the file indexes itself as it is read (transport
+// streams, Matroska without cues; raw streams have no index): so reading on is chosen over a
+// short distance where the index shows no key frame on the way, and further only where it
+// lists pictures tightly around `time`, so that it would show one.
 bool VideoDecoder::canReadOnTo(std::int64_t time) const {
     if (!lookahead || ended || draining || pipelineRunning || time < lookahead->time)
         return false;
-    const AVIndexEntry* keyFrame = avformat_index_get_entry_from_timestamp(
-        stream, startTime + av_rescale_q(time, mediaTimeBase, stream->time_base), AVSEEK_FLAG_BACKWARD);
-    return keyFrame != nullptr &&
-           av_rescale_q(keyFrame->timestamp - startTime, stream->time_base, mediaTimeBase) <= lookahead->time;
+    const std::int64_t timestamp = startTime + av_rescale_q(time, mediaTimeBase, stream->time_base);
+    const AVIndexEntry* keyFrame =
+        avformat_index_get_entry_from_timestamp(stream, timestamp, AVSEEK_FLAG_BACKWARD);
+    if (keyFrame != nullptr && timeOf(keyFrame->timestamp) > lookahead->time)
+        return false;
+    return time - lookahead->time <= shortReadOn ||
+           (keyFrame != nullptr && isIndexedTightlyAround(timestamp));
+}
+
+// Whether the index lists a picture at or after the timestamp, and one at or before it,
+// no further apart than a short read.
+bool VideoDecoder::isIndexedTightlyAround(std::int64_t timestamp) const {
+    const AVIndexEntry* before =
+        avformat_index_get_entry_from_timestamp(stream, timestamp, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+    const AVIndexEntry* after = avformat_index_get_entry_from_timestamp(stream, timestamp, AVSEEK_FLAG_ANY);
+    return before != nullptr && after != nullptr &&
+           timeOf(after->timestamp) - timeOf(before->timestamp) <= shortReadOn;
+}
+
+std::int64_t VideoDecoder::timeOf(std::int64_t timestamp) const {
+    return av_rescale_q(timestamp - startTime, stream->time_base, mediaTimeBase);
 }
 
 void VideoDecoder::seekContainer(std::int64_t position) {
@@ -199,8 +223,10 @@ AVFrame* VideoDecoder::decodePicture() {
     FrameHandle picture(av_frame_alloc());
     while (picture && !isCancelled()) {
         const int received = avcodec_receive_frame(codec.get(), picture.get());
-        if (received == 0)
+        if (received == 0) {
+            ++decodedPictures;
             return picture.release();
+        }
         if (received != AVERROR(EAGAIN) || draining)
             return nullptr;
         if (!readPacket(*packet)) {
@@ -302,9 +328,7 @@ bool VideoDecoder::sendOneAhead() {
 std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::timedAt(std::int64_t timestamp,
                                                                   std::int64_t nominalDuration) {
     auto timed = std::make_unique<TimedPicture>();
-    timed->time = timestamp == AV_NOPTS_VALUE
-                      ? std::max<std::int64_t>(lastTime, 0)
-                      : av_rescale_q(timestamp - startTime, stream->time_base, mediaTimeBase);
+    timed->time = timestamp == AV_NOPTS_VALUE ? std::max<std::int64_t>(lastTime, 0) : timeOf(timestamp);
     // Times go forward even where the file's do not: a picture without one comes a frame
     // after the one before it.
     if (lastTime >= 0 && timed->time <= lastTime)
@@ -316,6 +340,7 @@ std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::timedAt(std::int64_t t
 }
 
 bool VideoDecoder::decodePacketOf(TimedPicture& timed) {
+    ++decodedPictures;
     if (timed.pipelineNumber >= 0) {
         timed.picture = pipeline->take(timed.pipelineNumber);
         timed.packet.reset();

@@ -38,7 +38,10 @@ enum class PictureForm { Nv12, AsDecoded };
 // where every picture stands alone, dropped undecoded. Such pictures decode in slices on
 // the decoder's threads right after a seek, and several at once (PicturePipeline) from the
 // second picture read in order on. A seek ahead with no key frame between the next picture
-// and the wanted time reads on from the next picture rather than going back to the key frame.
+// and the wanted time reads on from the next picture rather than going back to the key frame:
+// over a short distance, and further where the index lists pictures tightly around the
+// wanted time, and so would show a key frame on the way. A long seek ahead in a file that
+// indexes itself only as it is read (a transport stream) costs no more than any other seek.
 class VideoDecoder : public SampleSource {
   public:
     struct Opened {
@@ -64,6 +67,9 @@ class VideoDecoder : public SampleSource {
     void seek(std::int64_t time) override;
     // While set, a read in progress gives up and returns null.
     void setCancelFlag(const std::atomic<bool>* flag) override { cancelFlag = flag; }
+    // Pictures decoded since the decoder opened, delivered or dropped on the way to a seek's
+    // target alike: what reading took.
+    std::int64_t getDecodedPictureCount() const { return decodedPictures; }
 
   private:
     // A picture with its time, waiting to be delivered: decoded, or still its packet where
@@ -98,6 +104,9 @@ class VideoDecoder : public SampleSource {
                            const TimedPicture* next) const;
     std::int64_t durationOf(const TimedPicture& current, const TimedPicture* next) const;
     bool canReadOnTo(std::int64_t time) const;
+    bool isIndexedTightlyAround(std::int64_t timestamp) const;
+    // A timestamp of the stream in media time.
+    std::int64_t timeOf(std::int64_t timestamp) const;
     void seekContainer(std::int64_t position);
     bool rewindToFirstByte();
     void forgetDecoding();
@@ -143,6 +152,7 @@ class VideoDecoder : public SampleSource {
     std::int64_t seekPosition = 0;
     bool readingFromFirstByte = false;
     const std::atomic<bool>* cancelFlag = nullptr;
+    std::int64_t decodedPictures = 0;
 };
 
 } // namespace quenlark::platform::media
