@@ -191,6 +191,9 @@ void VideoDecoder::seekContainer(std::int64_t position) {
     }
     readingFromFirstByte = false;
     forgetDecoding();
+    keyFramesMarked = keyFramesMarked || avformat_index_get_entry_from_timestamp(
+                                             stream, timestamp, AVSEEK_FLAG_BACKWARD) != nullptr;
+    awaitingKeyFrame = keyFramesMarked && seekPosition > 0;
 }
 
 // Only program and transport streams, whose packets carry their own times, can be read from
@@ -223,10 +226,8 @@ AVFrame* VideoDecoder::decodePicture() {
     FrameHandle picture(av_frame_alloc());
     while (picture && !isCancelled()) {
         const int received = avcodec_receive_frame(codec.get(), picture.get());
-        if (received == 0) {
-            ++decodedPictures;
+        if (received == 0)
             return picture.release();
-        }
         if (received != AVERROR(EAGAIN) || draining)
             return nullptr;
         if (!readPacket(*packet)) {
@@ -235,11 +236,22 @@ AVFrame* VideoDecoder::decodePicture() {
             continue;
         }
         // A damaged packet is skipped: the decoder conceals what it can of the next ones.
-        if (packet->stream_index == stream->index)
+        if (packet->stream_index == stream->index && isDecodable(*packet)) {
+            ++decodedPackets;
             avcodec_send_packet(codec.get(), packet.get());
+        }
         av_packet_unref(packet.get());
     }
     return nullptr;
+}
+
+// Where the file marks its key frames (in its packets or its index), the packets a seek into
+// it lands on before the first key frame are not decoded: nothing could be shown of them.
+bool VideoDecoder::isDecodable(const AVPacket& read) {
+    const bool key = (read.flags & AV_PKT_FLAG_KEY) != 0;
+    keyFramesMarked = keyFramesMarked || key;
+    awaitingKeyFrame = awaitingKeyFrame && !key;
+    return !awaitingKeyFrame;
 }
 
 // A demuxer tells of a damaged packet by an error, and of one whose data lies past the end
@@ -340,7 +352,7 @@ std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::timedAt(std::int64_t t
 }
 
 bool VideoDecoder::decodePacketOf(TimedPicture& timed) {
-    ++decodedPictures;
+    ++decodedPackets;
     if (timed.pipelineNumber >= 0) {
         timed.picture = pipeline->take(timed.pipelineNumber);
         timed.packet.reset();

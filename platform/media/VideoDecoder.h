@@ -37,11 +37,13 @@ enum class PictureForm { Nv12, AsDecoded };
 // one covering the wanted time; pictures before it are decoded and dropped unconverted, or,
 // where every picture stands alone, dropped undecoded. Such pictures decode in slices on
 // the decoder's threads right after a seek, and several at once (PicturePipeline) from the
-// second picture read in order on. A seek ahead with no key frame between the next picture
-// and the wanted time reads on from the next picture rather than going back to the key frame:
-// over a short distance, and further where the index lists pictures tightly around the
-// wanted time, and so would show a key frame on the way. A long seek ahead in a file that
-// indexes itself only as it is read (a transport stream) costs no more than any other seek.
+// second picture read in order on. Where the file marks its key frames, what a seek lands on
+// before the next key frame is not decoded at all. A seek ahead with no key frame between
+// the next picture and the wanted time reads on from the next picture rather than going back
+// to the key frame: over a short distance, and further where the index lists pictures
+// tightly around the wanted time, and so would show a key frame on the way. A long seek
+// ahead in a file that indexes itself only as it is read (a transport stream) costs no more
+// than any other seek.
 class VideoDecoder : public SampleSource {
   public:
     struct Opened {
@@ -67,9 +69,10 @@ class VideoDecoder : public SampleSource {
     void seek(std::int64_t time) override;
     // While set, a read in progress gives up and returns null.
     void setCancelFlag(const std::atomic<bool>* flag) override { cancelFlag = flag; }
-    // Pictures decoded since the decoder opened, delivered or dropped on the way to a seek's
-    // target alike: what reading took.
-    std::int64_t getDecodedPictureCount() const { return decodedPictures; }
+    // Packets of the stream given to the decoder since it opened, a picture each, whether the
+    // picture was delivered, dropped on the way to a seek's target or could not be shown at
+    // all: the work reading took.
+    std::int64_t getDecodedPacketCount() const { return decodedPackets; }
 
   private:
     // A picture with its time, waiting to be delivered: decoded, or still its packet where
@@ -91,6 +94,7 @@ class VideoDecoder : public SampleSource {
     // The next packet of any stream; false at the end of the file, or where reading gets no
     // further into it.
     bool readPacket(AVPacket& into);
+    bool isDecodable(const AVPacket& read);
     std::unique_ptr<TimedPicture> readTimed();
     std::unique_ptr<TimedPicture> decodeTimed();
     std::unique_ptr<TimedPicture> readTimedPacket();
@@ -151,8 +155,11 @@ class VideoDecoder : public SampleSource {
     std::int64_t seekTarget = 0;
     std::int64_t seekPosition = 0;
     bool readingFromFirstByte = false;
+    // Whether the file marks key frames; whether a seek has landed before the next one.
+    bool keyFramesMarked = false;
+    bool awaitingKeyFrame = false;
     const std::atomic<bool>* cancelFlag = nullptr;
-    std::int64_t decodedPictures = 0;
+    std::int64_t decodedPackets = 0;
 };
 
 } // namespace quenlark::platform::media

@@ -134,16 +134,18 @@ const std::string longRampSource =
     "color=c=black:s=160x120:r=25:d=12,format=yuv420p,"
     "geq=lum='if(lt(X,W/2),16+3*mod(N,64),16+3*floor(N/64))':cb=128:cr=128,split[ramp][strip];"
     "[strip]crop=iw:24:0:ih-24,noise=alls=100:allf=t[noise];[ramp][noise]overlay=0:H-24";
+constexpr int longRampKeyFrameInterval = 25;
 
 // The long ramp with a key frame every second, in the encoder's codec.
 std::vector<std::string> longRampArguments(const std::vector<std::string>& encoder) {
-    std::vector<std::string> arguments{"-f", "lavfi",         "-i", longRampSource, "-g",
-                                       "25", "-sc_threshold", "0",  "-bf",          "2"};
+    std::vector<std::string> arguments{
+        "-f", "lavfi", "-i", longRampSource, "-sc_threshold",
+        "0",  "-bf",   "2",  "-g",           std::to_string(longRampKeyFrameInterval)};
     arguments.insert(arguments.end(), encoder.begin(), encoder.end());
     return arguments;
 }
 
-// The ramp in H.264, encoded once and copied into the container the muxer arguments name.
+// The long ramp in H.264, encoded once and copied into the container the muxer arguments name.
 std::filesystem::path longH264RampIn(const std::string& fileName, const std::vector<std::string>& muxer) {
     auto& fixtures = MediaFixtures::get();
     const auto encoded = fixtures.make("long-ramp.mp4", longRampArguments({"-c:v", "libx264", "-qp", "0"}));
@@ -164,42 +166,70 @@ int longRampFrameOf(const VideoSample& sample) {
     return stepOf(lumaAt(frame.getSize().x * 3 / 4)) * 64 + stepOf(lumaAt(frame.getSize().x / 4));
 }
 
-// Containers that index their key frames only as far as they have been read or searched
-// (transport streams, program streams, Matroska without cues), or not at all (a raw stream,
-// where a seek decodes from the start), beside MP4, whose index lists every picture: after
-// reading near the start, a jump far ahead decodes no more pictures than a seek there from
-// a freshly opened file, and delivers the frame covering the time.
-TEST(VideoDecoderTest, ALongJumpAheadDecodesNoMoreThanASeekInEveryContainer) {
-    struct Container {
-        const char* what;
-        std::filesystem::path path;
-    };
-    auto& fixtures = MediaFixtures::get();
-    const Container containers[] = {
+std::int64_t middleOfFrame(int frame) {
+    return frame * rampFrameTime + rampFrameTime / 2;
+}
+
+struct Container {
+    const char* what;
+    std::filesystem::path path;
+    // False for a file without an index to seek with, where a seek decodes from the start.
+    bool indexed = true;
+};
+
+// The long ramp in containers that index their key frames only as far as they have been read
+// or searched (transport streams, program streams, Matroska without cues), or not at all (a
+// raw stream), beside MP4, whose index lists every picture.
+std::vector<Container> longRampContainers() {
+    return {
         {"MP4", longH264RampIn("long.mp4", {})},
         {"MPEG-TS", longH264RampIn("long.ts", {"-f", "mpegts"})},
         {"M2TS", longH264RampIn("long.m2ts", {"-f", "mpegts", "-mpegts_m2ts_mode", "1"})},
-        {"raw H.264", longH264RampIn("long.264", {"-f", "h264"})},
         {"Matroska without cues", longH264RampIn("long.mkv", {"-f", "matroska", "-seekable", "0"})},
-        {"MPEG-PS",
-         fixtures.make("long.mpg", longRampArguments({"-c:v", "mpeg2video", "-q:v", "1", "-f", "vob"}))},
+        {"MPEG-PS", MediaFixtures::get().make(
+                        "long.mpg", longRampArguments({"-c:v", "mpeg2video", "-q:v", "1", "-f", "vob"}))},
+        {"raw H.264", longH264RampIn("long.264", {"-f", "h264"}), false},
     };
+}
+
+// A seek lands where the container can put it, often past a key frame: the packets before
+// the next key frame are not decoded, so that a seek decodes the pictures from the key frame
+// before the target on, fewer than a group of pictures.
+TEST(VideoDecoderTest, ASeekDecodesNothingBeforeTheKeyFrameItStartsFrom) {
+    constexpr int target = 10 * longRampKeyFrameInterval + 5;
+    for (const auto& container : longRampContainers()) {
+        SCOPED_TRACE(container.what);
+        ASSERT_FALSE(container.path.empty()) << "the ffmpeg tool could not write it";
+        if (!container.indexed)
+            continue;
+        auto decoder = openDecoder(container.path);
+        ASSERT_TRUE(decoder);
+        decoder->seek(middleOfFrame(target));
+        auto sample = decoder->readNext();
+        ASSERT_TRUE(sample);
+        EXPECT_EQ(longRampFrameOf(*sample), target);
+        EXPECT_LT(decoder->getDecodedPacketCount(), longRampKeyFrameInterval);
+    }
+}
+
+// After reading near the start, a jump far ahead decodes no more than a seek there in a
+// freshly opened file, and delivers the frame covering the time.
+TEST(VideoDecoderTest, ALongJumpAheadDecodesNoMoreThanASeekInEveryContainer) {
     // The second jump comes after a jump back, when the index may know of pictures around
     // the first jump's target and of none on the way to the second's.
-    const int targets[] = {260, 210};
-    for (const auto& container : containers) {
+    const int targets[] = {10 * longRampKeyFrameInterval + 10, 8 * longRampKeyFrameInterval + 10};
+    for (const auto& container : longRampContainers()) {
         SCOPED_TRACE(container.what);
         ASSERT_FALSE(container.path.empty()) << "the ffmpeg tool could not write it";
         auto decoder = openDecoder(container.path);
         ASSERT_TRUE(decoder);
         for (const int target : targets) {
             SCOPED_TRACE("to frame " + std::to_string(target));
-            const std::int64_t targetTime = target * rampFrameTime + rampFrameTime / 2;
             auto fresh = openDecoder(container.path);
             ASSERT_TRUE(fresh);
-            fresh->seek(targetTime);
+            fresh->seek(middleOfFrame(target));
             ASSERT_TRUE(fresh->readNext());
-            const std::int64_t seekCost = fresh->getDecodedPictureCount();
+            const std::int64_t seekCost = fresh->getDecodedPacketCount();
 
             decoder->seek(mediaTimeUnitsPerSecond / 10);
             for (int frame = 2; frame < 5; ++frame) {
@@ -207,14 +237,13 @@ TEST(VideoDecoderTest, ALongJumpAheadDecodesNoMoreThanASeekInEveryContainer) {
                 ASSERT_TRUE(sample);
                 EXPECT_EQ(longRampFrameOf(*sample), frame);
             }
-            const std::int64_t before = decoder->getDecodedPictureCount();
-            decoder->seek(targetTime);
+            const std::int64_t before = decoder->getDecodedPacketCount();
+            decoder->seek(middleOfFrame(target));
             auto sample = decoder->readNext();
             ASSERT_TRUE(sample);
             EXPECT_EQ(sample->time, target * rampFrameTime);
             EXPECT_EQ(longRampFrameOf(*sample), target);
-            EXPECT_LE(decoder->getDecodedPictureCount() - before, seekCost)
-                << "pictures decoded for the jump";
+            EXPECT_LE(decoder->getDecodedPacketCount() - before, seekCost) << "packets decoded for the jump";
         }
     }
 }
@@ -224,13 +253,13 @@ TEST(VideoDecoderTest, AShortJumpAheadWithoutAKeyFrameOnTheWayReadsOn) {
     ASSERT_TRUE(decoder);
     for (int frame = 0; frame < 5; ++frame)
         ASSERT_TRUE(decoder->readNext());
-    constexpr std::int64_t targetTime = 20 * rampFrameTime;
-    const std::int64_t before = decoder->getDecodedPictureCount();
-    decoder->seek(targetTime);
+    constexpr int target = longRampKeyFrameInterval - 5;
+    const std::int64_t before = decoder->getDecodedPacketCount();
+    decoder->seek(middleOfFrame(target));
     auto sample = decoder->readNext();
     ASSERT_TRUE(sample);
-    EXPECT_EQ(longRampFrameOf(*sample), 20);
-    EXPECT_LT(decoder->getDecodedPictureCount() - before, 20) << "decoded again from the key frame at 0";
+    EXPECT_EQ(longRampFrameOf(*sample), target);
+    EXPECT_LT(decoder->getDecodedPacketCount() - before, target) << "decoded again from the key frame at 0";
 }
 
 TEST(VideoDecoderTest, DurationAndFrameRateOfTheRamp) {
