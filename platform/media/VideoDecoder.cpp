@@ -27,6 +27,15 @@ bool isDecodableSize(int width, int height) {
            Nv12Frame::lengthFor({width, height}) <= std::numeric_limits<std::uint32_t>::max();
 }
 
+// A decoder fails to open for want of memory, or of threads where the system has none left to
+// start (FFmpeg passes on pthread_create's EAGAIN); any other failure means it cannot decode
+// the stream.
+OpenStatus statusOfFailure(int error) {
+    if (error == AVERROR(ENOMEM))
+        return OpenStatus::NoMemory;
+    return error == AVERROR(EAGAIN) ? OpenStatus::NoThread : OpenStatus::NoDecoder;
+}
+
 bool isConvertible(AVPixelFormat format) {
     return format == AV_PIX_FMT_NONE || sws_isSupportedInput(format) > 0;
 }
@@ -44,7 +53,10 @@ void runOnCodecThreads(AVCodecContext& codec, int bands, const std::function<voi
 } // namespace
 
 VideoDecoder::Opened VideoDecoder::open(const std::string& path, PictureForm form) {
-    auto file = MediaFile::open(path);
+    return open(MediaFile::open(path), form);
+}
+
+VideoDecoder::Opened VideoDecoder::open(std::unique_ptr<MediaFile> file, PictureForm form) {
     if (!file)
         return {OpenStatus::NoSource, nullptr};
     AVStream* stream = file->getVideoStream();
@@ -54,25 +66,32 @@ VideoDecoder::Opened VideoDecoder::open(const std::string& path, PictureForm for
     if (decoder == nullptr)
         return {OpenStatus::NoDecoder, nullptr};
     CodecContextHandle context(avcodec_alloc_context3(decoder));
-    if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0)
-        return {OpenStatus::NoDecoder, nullptr};
+    PacketHandle packet(av_packet_alloc());
+    if (!context || !packet)
+        return {OpenStatus::NoMemory, nullptr};
+    if (const int error = avcodec_parameters_to_context(context.get(), stream->codecpar); error < 0)
+        return {statusOfFailure(error), nullptr};
     context->pkt_timebase = stream->time_base;
     auto threads = DecodingThreads::borrowFor(*stream->codecpar);
     threads.applyTo(*context);
-    if (avcodec_open2(context.get(), decoder, nullptr) < 0 || !isConvertible(context->pix_fmt))
+    if (const int error = avcodec_open2(context.get(), decoder, nullptr); error < 0)
+        return {statusOfFailure(error), nullptr};
+    if (!isConvertible(context->pix_fmt))
         return {OpenStatus::NoDecoder, nullptr};
     for (unsigned index = 0; index < file->getContext()->nb_streams; ++index) {
         if (file->getContext()->streams[index] != stream)
             file->getContext()->streams[index]->discard = AVDISCARD_ALL;
     }
-    return {OpenStatus::Opened, std::unique_ptr<VideoDecoder>(new VideoDecoder(
-                                    std::move(file), stream, std::move(threads), std::move(context), form))};
+    return {OpenStatus::Opened,
+            std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(file), stream, std::move(threads),
+                                                           std::move(context), std::move(packet), form))};
 }
 
 VideoDecoder::VideoDecoder(std::unique_ptr<MediaFile> openedFile, AVStream* videoStream,
-                           DecodingThreads decodingThreads, CodecContextHandle codecContext, PictureForm form)
+                           DecodingThreads decodingThreads, CodecContextHandle codecContext,
+                           PacketHandle readPacket, PictureForm form)
     : file(std::move(openedFile)), stream(videoStream), threads(std::move(decodingThreads)),
-      codec(std::move(codecContext)), packet(av_packet_alloc()), pictureForm(form),
+      codec(std::move(codecContext)), packet(std::move(readPacket)), pictureForm(form),
       frameSize(stream->codecpar->width, stream->codecpar->height),
       startTime(stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time) {
     picturesComeAlone = DecodingThreads::picturesComeAlone(*codec);

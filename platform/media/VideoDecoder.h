@@ -52,6 +52,8 @@ class VideoDecoder : public SampleSource {
     };
 
     static Opened open(const std::string& path, PictureForm form = PictureForm::Nv12);
+    // The decoder of a file opened already; NoSource for none.
+    static Opened open(std::unique_ptr<MediaFile> file, PictureForm form = PictureForm::Nv12);
     ~VideoDecoder() override;
 
     VideoDecoder(const VideoDecoder&) = delete;
@@ -87,7 +89,8 @@ class VideoDecoder : public SampleSource {
     };
 
     VideoDecoder(std::unique_ptr<MediaFile> openedFile, AVStream* videoStream,
-                 DecodingThreads decodingThreads, CodecContextHandle codecContext, PictureForm form);
+                 DecodingThreads decodingThreads, CodecContextHandle codecContext, PacketHandle readPacket,
+                 PictureForm form);
 
     bool isCancelled() const { return cancelFlag != nullptr && cancelFlag->load(); }
     AVFrame* decodePicture();
