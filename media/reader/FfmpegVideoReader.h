@@ -69,8 +69,9 @@ class FfmpegVideoReader : private platform::media::SampleReaderCallback {
 
     // Replaces the file read; false when it cannot be read, as far as is known at once.
     // A file without decodable video gives the console error "No suitable decoder found
-    // for " and the path, whenever that is known. The next request seeks; the requested time
-    // is kept.
+    // for " and the path, whenever that is known; a reader or decoder that gets no thread or
+    // no memory, "No thread left to read " or "Out of memory reading " and the path. The next
+    // request seeks; the requested time is kept.
     bool open(const std::shared_ptr<MovieAsset>& asset);
     // Whether the file last opened is open for reading; false while it is being opened.
     bool isOpen() const { return status == platform::media::OpenStatus::Opened; }

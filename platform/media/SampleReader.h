@@ -18,7 +18,7 @@ enum class OpenStatus {
     NoDecoder,
     // Being opened on the reader's own thread; the outcome comes as an answer.
     Opening,
-    // The system has no thread left for the reader.
+    // The system has no thread left for the reader, or for its decoder.
     NoThread,
     // Memory ran out opening or reading the file; the reader reads nothing more.
     NoMemory,

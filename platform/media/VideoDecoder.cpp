@@ -17,11 +17,23 @@ constexpr AVRational mediaTimeBase{1, int(mediaTimeUnitsPerSecond)};
 constexpr std::int64_t fallbackDuration = mediaTimeUnitsPerSecond / 30;
 // Failed reads in a row that get no further into the file before the file counts as ended.
 constexpr int failedReadsAtOnePlace = 3;
+// How far ahead a seek reads on from the next picture without knowing where the key frames
+// are: about what going back to a key frame decodes in the usual groups of pictures.
+constexpr std::int64_t shortReadOn = mediaTimeUnitsPerSecond;
 
 bool isDecodableSize(int width, int height) {
     return width > 0 && height > 0 && width <= Nv12Frame::largestSide && height <= Nv12Frame::largestSide &&
            av_image_check_size(unsigned(width), unsigned(height), 0, nullptr) >= 0 &&
            Nv12Frame::lengthFor({width, height}) <= std::numeric_limits<std::uint32_t>::max();
+}
+
+// A decoder fails to open for want of memory, or of threads where the system has none left to
+// start (FFmpeg passes on pthread_create's EAGAIN); any other failure means it cannot decode
+// the stream.
+OpenStatus statusOfFailure(int error) {
+    if (error == AVERROR(ENOMEM))
+        return OpenStatus::NoMemory;
+    return error == AVERROR(EAGAIN) ? OpenStatus::NoThread : OpenStatus::NoDecoder;
 }
 
 bool isConvertible(AVPixelFormat format) {
@@ -41,7 +53,10 @@ void runOnCodecThreads(AVCodecContext& codec, int bands, const std::function<voi
 } // namespace
 
 VideoDecoder::Opened VideoDecoder::open(const std::string& path, PictureForm form) {
-    auto file = MediaFile::open(path);
+    return open(MediaFile::open(path), form);
+}
+
+VideoDecoder::Opened VideoDecoder::open(std::unique_ptr<MediaFile> file, PictureForm form) {
     if (!file)
         return {OpenStatus::NoSource, nullptr};
     AVStream* stream = file->getVideoStream();
@@ -51,25 +66,32 @@ VideoDecoder::Opened VideoDecoder::open(const std::string& path, PictureForm for
     if (decoder == nullptr)
         return {OpenStatus::NoDecoder, nullptr};
     CodecContextHandle context(avcodec_alloc_context3(decoder));
-    if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0)
-        return {OpenStatus::NoDecoder, nullptr};
+    PacketHandle packet(av_packet_alloc());
+    if (!context || !packet)
+        return {OpenStatus::NoMemory, nullptr};
+    if (const int error = avcodec_parameters_to_context(context.get(), stream->codecpar); error < 0)
+        return {statusOfFailure(error), nullptr};
     context->pkt_timebase = stream->time_base;
     auto threads = DecodingThreads::borrowFor(*stream->codecpar);
     threads.applyTo(*context);
-    if (avcodec_open2(context.get(), decoder, nullptr) < 0 || !isConvertible(context->pix_fmt))
+    if (const int error = avcodec_open2(context.get(), decoder, nullptr); error < 0)
+        return {statusOfFailure(error), nullptr};
+    if (!isConvertible(context->pix_fmt))
         return {OpenStatus::NoDecoder, nullptr};
     for (unsigned index = 0; index < file->getContext()->nb_streams; ++index) {
         if (file->getContext()->streams[index] != stream)
             file->getContext()->streams[index]->discard = AVDISCARD_ALL;
     }
-    return {OpenStatus::Opened, std::unique_ptr<VideoDecoder>(new VideoDecoder(
-                                    std::move(file), stream, std::move(threads), std::move(context), form))};
+    return {OpenStatus::Opened,
+            std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(file), stream, std::move(threads),
+                                                           std::move(context), std::move(packet), form))};
 }
 
 VideoDecoder::VideoDecoder(std::unique_ptr<MediaFile> openedFile, AVStream* videoStream,
-                           DecodingThreads decodingThreads, CodecContextHandle codecContext, PictureForm form)
+                           DecodingThreads decodingThreads, CodecContextHandle codecContext,
+                           PacketHandle readPacket, PictureForm form)
     : file(std::move(openedFile)), stream(videoStream), threads(std::move(decodingThreads)),
-      codec(std::move(codecContext)), packet(av_packet_alloc()), pictureForm(form),
+      codec(std::move(codecContext)), packet(std::move(readPacket)), pictureForm(form),
       frameSize(stream->codecpar->width, stream->codecpar->height),
       startTime(stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time) {
     picturesComeAlone = DecodingThreads::picturesComeAlone(*codec);
@@ -114,16 +136,19 @@ std::unique_ptr<VideoSample> VideoDecoder::readNext() {
 
 // Decodes into the look-ahead the first picture after the start or a seek. Where a seek
 // landed after the wanted time, or where nothing decodes (no key frame follows), it goes
-// further back.
+// further back, and at last to the file's first byte: a program stream indexes pictures
+// that are not key frames, so that a seek to its start may land past its first key frame.
 bool VideoDecoder::decodeFirstPicture() {
     for (;;) {
         lookahead = readTimed();
-        if (!firstAfterSeek || isCancelled() || seekPosition == 0)
+        if (!firstAfterSeek || isCancelled() || (lookahead && lookahead->time <= seekTarget))
             break;
-        if (lookahead && lookahead->time <= seekTarget)
+        if (seekPosition > 0) {
+            const std::int64_t back = std::max(mediaTimeUnitsPerSecond, 2 * (seekTarget - seekPosition));
+            seekContainer(lookahead ? std::max<std::int64_t>(seekPosition - back, 0) : 0);
+        } else if (readingFromFirstByte || !rewindToFirstByte()) {
             break;
-        const std::int64_t back = std::max(mediaTimeUnitsPerSecond, 2 * (seekTarget - seekPosition));
-        seekContainer(lookahead ? std::max<std::int64_t>(seekPosition - back, 0) : 0);
+        }
     }
     firstAfterSeek = false;
     return lookahead != nullptr;
@@ -140,14 +165,35 @@ void VideoDecoder::seek(std::int64_t time) {
 }
 
 // Reading on from the next picture costs no more than going back to the key frame before
-// `time` where that key frame comes no later than the next picture.
+// `time` where no key frame lies between. The index tells of key frames only as far as the
+// file has been read or searched where the file indexes itself as it is read (transport
+// streams, Matroska without cues; raw streams have no index): so reading on is chosen over a
+// short distance where the index shows no key frame on the way, and further only where it
+// lists pictures tightly around `time`, so that it would show one.
 bool VideoDecoder::canReadOnTo(std::int64_t time) const {
     if (!lookahead || ended || draining || pipelineRunning || time < lookahead->time)
         return false;
-    const AVIndexEntry* keyFrame = avformat_index_get_entry_from_timestamp(
-        stream, startTime + av_rescale_q(time, mediaTimeBase, stream->time_base), AVSEEK_FLAG_BACKWARD);
-    return keyFrame != nullptr &&
-           av_rescale_q(keyFrame->timestamp - startTime, stream->time_base, mediaTimeBase) <= lookahead->time;
+    const std::int64_t timestamp = startTime + av_rescale_q(time, mediaTimeBase, stream->time_base);
+    const AVIndexEntry* keyFrame =
+        avformat_index_get_entry_from_timestamp(stream, timestamp, AVSEEK_FLAG_BACKWARD);
+    if (keyFrame != nullptr && timeOf(keyFrame->timestamp) > lookahead->time)
+        return false;
+    return time - lookahead->time <= shortReadOn ||
+           (keyFrame != nullptr && isIndexedTightlyAround(timestamp));
+}
+
+// Whether the index lists a picture at or after the timestamp, and one at or before it,
+// no further apart than a short read.
+bool VideoDecoder::isIndexedTightlyAround(std::int64_t timestamp) const {
+    const AVIndexEntry* before =
+        avformat_index_get_entry_from_timestamp(stream, timestamp, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+    const AVIndexEntry* after = avformat_index_get_entry_from_timestamp(stream, timestamp, AVSEEK_FLAG_ANY);
+    return before != nullptr && after != nullptr &&
+           timeOf(after->timestamp) - timeOf(before->timestamp) <= shortReadOn;
+}
+
+std::int64_t VideoDecoder::timeOf(std::int64_t timestamp) const {
+    return av_rescale_q(timestamp - startTime, stream->time_base, mediaTimeBase);
 }
 
 void VideoDecoder::seekContainer(std::int64_t position) {
@@ -162,6 +208,27 @@ void VideoDecoder::seekContainer(std::int64_t position) {
         if (av_seek_frame(context, stream->index, startTime, AVSEEK_FLAG_BACKWARD) < 0)
             av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE);
     }
+    readingFromFirstByte = false;
+    forgetDecoding();
+    keyFramesMarked = keyFramesMarked || avformat_index_get_entry_from_timestamp(
+                                             stream, timestamp, AVSEEK_FLAG_BACKWARD) != nullptr;
+    awaitingKeyFrame = keyFramesMarked && seekPosition > 0;
+}
+
+// Only program and transport streams, whose packets carry their own times, can be read from
+// any byte: false for other files, and where the seek fails; nothing changes then.
+bool VideoDecoder::rewindToFirstByte() {
+    AVFormatContext* context = file->getContext();
+    if ((context->iformat->flags & AVFMT_TS_DISCONT) == 0 ||
+        av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE) < 0)
+        return false;
+    readingFromFirstByte = true;
+    forgetDecoding();
+    return true;
+}
+
+// What was read and decoded before the container moved elsewhere.
+void VideoDecoder::forgetDecoding() {
     avcodec_flush_buffers(codec.get());
     // Pictures the pipeline is decoding are dropped when done, not waited for.
     if (pipelineRunning)
@@ -188,11 +255,22 @@ AVFrame* VideoDecoder::decodePicture() {
             continue;
         }
         // A damaged packet is skipped: the decoder conceals what it can of the next ones.
-        if (packet->stream_index == stream->index)
+        if (packet->stream_index == stream->index && isDecodable(*packet)) {
+            ++decodedPackets;
             avcodec_send_packet(codec.get(), packet.get());
+        }
         av_packet_unref(packet.get());
     }
     return nullptr;
+}
+
+// Where the file marks its key frames (in its packets or its index), the packets a seek into
+// it lands on before the first key frame are not decoded: nothing could be shown of them.
+bool VideoDecoder::isDecodable(const AVPacket& read) {
+    const bool key = (read.flags & AV_PKT_FLAG_KEY) != 0;
+    keyFramesMarked = keyFramesMarked || key;
+    awaitingKeyFrame = awaitingKeyFrame && !key;
+    return !awaitingKeyFrame;
 }
 
 // A demuxer tells of a damaged packet by an error, and of one whose data lies past the end
@@ -281,10 +359,9 @@ bool VideoDecoder::sendOneAhead() {
 std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::timedAt(std::int64_t timestamp,
                                                                   std::int64_t nominalDuration) {
     auto timed = std::make_unique<TimedPicture>();
-    timed->time = timestamp == AV_NOPTS_VALUE
-                      ? lastTime + 1
-                      : av_rescale_q(timestamp - startTime, stream->time_base, mediaTimeBase);
-    // Times go forward even where the file's do not.
+    timed->time = timestamp == AV_NOPTS_VALUE ? std::max<std::int64_t>(lastTime, 0) : timeOf(timestamp);
+    // Times go forward even where the file's do not: a picture without one comes a frame
+    // after the one before it.
     if (lastTime >= 0 && timed->time <= lastTime)
         timed->time = lastTime + std::max<std::int64_t>(frameDuration, 1);
     lastTime = timed->time;
@@ -294,6 +371,7 @@ std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::timedAt(std::int64_t t
 }
 
 bool VideoDecoder::decodePacketOf(TimedPicture& timed) {
+    ++decodedPackets;
     if (timed.pipelineNumber >= 0) {
         timed.picture = pipeline->take(timed.pipelineNumber);
         timed.packet.reset();

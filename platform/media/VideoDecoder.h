@@ -37,8 +37,13 @@ enum class PictureForm { Nv12, AsDecoded };
 // one covering the wanted time; pictures before it are decoded and dropped unconverted, or,
 // where every picture stands alone, dropped undecoded. Such pictures decode in slices on
 // the decoder's threads right after a seek, and several at once (PicturePipeline) from the
-// second picture read in order on. A seek ahead with no key frame between the next picture
-// and the wanted time reads on from the next picture rather than going back to the key frame.
+// second picture read in order on. Where the file marks its key frames, what a seek lands on
+// before the next key frame is not decoded at all. A seek ahead with no key frame between
+// the next picture and the wanted time reads on from the next picture rather than going back
+// to the key frame: over a short distance, and further where the index lists pictures
+// tightly around the wanted time, and so would show a key frame on the way. A long seek
+// ahead in a file that indexes itself only as it is read (a transport stream) costs no more
+// than any other seek.
 class VideoDecoder : public SampleSource {
   public:
     struct Opened {
@@ -47,6 +52,8 @@ class VideoDecoder : public SampleSource {
     };
 
     static Opened open(const std::string& path, PictureForm form = PictureForm::Nv12);
+    // The decoder of a file opened already; NoSource for none.
+    static Opened open(std::unique_ptr<MediaFile> file, PictureForm form = PictureForm::Nv12);
     ~VideoDecoder() override;
 
     VideoDecoder(const VideoDecoder&) = delete;
@@ -64,6 +71,10 @@ class VideoDecoder : public SampleSource {
     void seek(std::int64_t time) override;
     // While set, a read in progress gives up and returns null.
     void setCancelFlag(const std::atomic<bool>* flag) override { cancelFlag = flag; }
+    // Packets of the stream given to the decoder since it opened, a picture each, whether the
+    // picture was delivered, dropped on the way to a seek's target or could not be shown at
+    // all: the work reading took.
+    std::int64_t getDecodedPacketCount() const { return decodedPackets; }
 
   private:
     // A picture with its time, waiting to be delivered: decoded, or still its packet where
@@ -78,13 +89,15 @@ class VideoDecoder : public SampleSource {
     };
 
     VideoDecoder(std::unique_ptr<MediaFile> openedFile, AVStream* videoStream,
-                 DecodingThreads decodingThreads, CodecContextHandle codecContext, PictureForm form);
+                 DecodingThreads decodingThreads, CodecContextHandle codecContext, PacketHandle readPacket,
+                 PictureForm form);
 
     bool isCancelled() const { return cancelFlag != nullptr && cancelFlag->load(); }
     AVFrame* decodePicture();
     // The next packet of any stream; false at the end of the file, or where reading gets no
     // further into it.
     bool readPacket(AVPacket& into);
+    bool isDecodable(const AVPacket& read);
     std::unique_ptr<TimedPicture> readTimed();
     std::unique_ptr<TimedPicture> decodeTimed();
     std::unique_ptr<TimedPicture> readTimedPacket();
@@ -98,7 +111,12 @@ class VideoDecoder : public SampleSource {
                            const TimedPicture* next) const;
     std::int64_t durationOf(const TimedPicture& current, const TimedPicture* next) const;
     bool canReadOnTo(std::int64_t time) const;
+    bool isIndexedTightlyAround(std::int64_t timestamp) const;
+    // A timestamp of the stream in media time.
+    std::int64_t timeOf(std::int64_t timestamp) const;
     void seekContainer(std::int64_t position);
+    bool rewindToFirstByte();
+    void forgetDecoding();
     bool decodeFirstPicture();
     std::unique_ptr<VideoSample> deliver(TimedPicture& picture, std::int64_t duration);
     bool keepForTheGraphicsDevice(TimedPicture& picture, VideoSample& sample);
@@ -139,7 +157,12 @@ class VideoDecoder : public SampleSource {
     bool firstAfterSeek = false;
     std::int64_t seekTarget = 0;
     std::int64_t seekPosition = 0;
+    bool readingFromFirstByte = false;
+    // Whether the file marks key frames; whether a seek has landed before the next one.
+    bool keyFramesMarked = false;
+    bool awaitingKeyFrame = false;
     const std::atomic<bool>* cancelFlag = nullptr;
+    std::int64_t decodedPackets = 0;
 };
 
 } // namespace quenlark::platform::media

@@ -4,10 +4,18 @@
 // that stalls while it opens holds up nothing but its own reader.
 #include "media/backend/VideoBackend.h"
 #include "media/reader/FfmpegVideoReader.h"
+#include "platform/media/DecodingThreads.h"
+#include "platform/media/MediaFile.h"
 #include "platform/media/ThreadedSampleReader.h"
+#include "platform/media/VideoDecoder.h"
 #include "tests/foundation/live/support/ConsoleRecorder.h"
 #include "tests/media/support/MediaTestSupport.h"
+#include "tests/platform/media/FailingThreadCreation.h"
 #include "tests/platform/media/MediaFixtures.h"
+
+extern "C" {
+#include <libavutil/mem.h>
+}
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -19,17 +27,24 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace quenlark::lumatrope {
 namespace {
 
+using platform::media::OpenStatus;
+using platform::media::PictureForm;
 using platform::media::SampleReaderCallback;
+using platform::media::ThreadedSampleReader;
+using platform::media::VideoDecoder;
 using platform::media::testing::MediaFixtures;
 using platform::media::testing::rampCodecs;
 using platform::media::testing::rampLuma;
@@ -174,6 +189,78 @@ TEST_F(ReaderEndToEndTest, FilesWithoutPlayableVideoGiveTheirConsoleErrorAndLeav
         EXPECT_EQ(console.count(2, each.message), 1) << each.what;
     }
     EXPECT_LE(testing::waitForThreadCount(threadsBefore), threadsBefore);
+}
+
+// While one lives, FFmpeg refuses to allocate any block larger than `size` bytes.
+class LargeAllocationsFail {
+  public:
+    explicit LargeAllocationsFail(std::size_t size) { av_max_alloc(size); }
+    // FFmpeg's own bound.
+    ~LargeAllocationsFail() { av_max_alloc(INT_MAX); }
+
+    LargeAllocationsFail(const LargeAllocationsFail&) = delete;
+    LargeAllocationsFail& operator=(const LargeAllocationsFail&) = delete;
+};
+
+ThreadedSampleReader::OpenedSource sourceOf(VideoDecoder::Opened opened) {
+    const glm::ivec2 size = opened.decoder ? opened.decoder->getFrameSize() : glm::ivec2(0, 0);
+    return {opened.status, std::move(opened.decoder), size};
+}
+
+// A decoder whose threads cannot start, or which gets no memory, as the worker opens it: the
+// reader says what failed, not that there is no decoder, and the file is not taken for
+// unreadable: opened again once threads and memory are back, it plays.
+TEST_F(ReaderEndToEndTest, ADecoderWithoutThreadsOrMemoryIsReportedAndItsFilePlaysWhenOpenedAgain) {
+    foundation::testing::ConsoleRecorder console;
+    const std::string path = MediaFixtures::get().largeRamp("H.264").string();
+    struct Case {
+        const char* what;
+        bool needsDecoderThreads;
+        std::function<ThreadedSampleReader::OpenedSource()> openFailing;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no thread", true,
+         [&] {
+             const platform::media::testing::FailingThreadCreation noThreads;
+             return sourceOf(VideoDecoder::open(path, PictureForm::AsDecoded));
+         },
+         "No thread left to read " + path},
+        {"no memory", false,
+         [&] {
+             auto file = platform::media::MediaFile::open(path);
+             const LargeAllocationsFail noLargeBlocks(64 * 1024);
+             return sourceOf(VideoDecoder::open(std::move(file), PictureForm::AsDecoded));
+         },
+         "Out of memory reading " + path},
+    };
+    const bool decoderStartsThreads = [&] {
+        const auto file = platform::media::MediaFile::open(path);
+        return platform::media::DecodingThreads::borrowFor(*file->getVideoStream()->codecpar).count() > 1;
+    }();
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        if (each.needsDecoderThreads && !decoderStartsThreads)
+            continue; // one core: the decoder starts no threads of its own
+        bool failing = true;
+        FfmpegVideoReader reader([&](const std::string& opened, SampleReaderCallback& callback) {
+            if (!std::exchange(failing, false))
+                return ThreadedSampleReader::openOnWorker(opened, callback);
+            return platform::media::OpenedSampleReader{
+                OpenStatus::Opening,
+                std::make_unique<ThreadedSampleReader>(each.openFailing, callback),
+                {0, 0}};
+        });
+        auto asset = backend->getAsset({path});
+        ASSERT_TRUE(asset);
+        ASSERT_TRUE(reader.open(asset));
+        EXPECT_TRUE(testing::waitForFailure(reader));
+        EXPECT_EQ(console.count(2, each.message), 1);
+        EXPECT_EQ(console.count(2, "No suitable decoder found for " + path), 0);
+
+        ASSERT_TRUE(reader.open(backend->getAsset({path})));
+        EXPECT_TRUE(testing::waitForFrame(reader, middleOf(3))) << "opened again";
+    }
 }
 
 TEST_F(ReaderEndToEndTest, FileDeletedOrOverwrittenWhilePlayingEndsWithoutACrash) {

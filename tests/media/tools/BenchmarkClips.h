@@ -20,5 +20,9 @@ struct BenchmarkClip {
 // and renamed, so that an interrupted run leaves no half clip behind. Empty when the ffmpeg
 // tool could not make it.
 std::filesystem::path cachedClip(const BenchmarkClip& clip);
+// The clip copied without re-encoding into the container the muxer arguments name, for
+// example {"-f", "mpegts"}, under that file name in the same folder, made the same way.
+std::filesystem::path cachedCopy(const std::filesystem::path& clip, const std::string& fileName,
+                                 const std::vector<std::string>& muxerArguments);
 
 } // namespace quenlark::lumatrope::testing

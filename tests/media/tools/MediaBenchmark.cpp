@@ -15,8 +15,11 @@
 // A track launching a new clip every second, only when asked for (see LaunchBenchmark.h):
 //   (h) the worst frame around a launch beside the steady frames, and the time to the first
 //       picture, beside the files opened on the frame's thread.
-// Usage: media_benchmark [playback|1080p|uhd|launch]; with no argument every part but the
-// launches runs, playback first.
+// A 110 s 1280 x 720 H.264 clip as MP4 and as an MPEG transport stream (see JumpBenchmark.h):
+//   (i) a jump of 50 and of 100 s ahead after a second read, the time until the target's
+//       picture comes, in the transport stream beside MP4, beside opening afresh at the target.
+// Usage: media_benchmark [playback|1080p|uhd|launch|jump]; with no argument every part but
+// the launches runs, playback first.
 
 #include "media/convert/DecodedPictureConverter.h"
 #include "media/convert/Nv12Converter.h"
@@ -25,6 +28,7 @@
 #include "render/OpenGLFbo.h"
 #include "render/OpenGLShader.h"
 #include "render/Renderer.h"
+#include "tests/media/tools/JumpBenchmark.h"
 #include "tests/media/tools/LaunchBenchmark.h"
 #include "tests/media/tools/PlaybackBenchmark.h"
 #include "tests/media/tools/ReaderTiming.h"
@@ -185,8 +189,9 @@ bool runFullHdBenchmark() {
 
 int main(int argc, char** argv) {
     const std::string part = argc > 1 ? argv[1] : "";
-    if (!part.empty() && part != "playback" && part != "1080p" && part != "uhd" && part != "launch") {
-        std::fprintf(stderr, "Usage: media_benchmark [playback|1080p|uhd|launch]\n");
+    if (!part.empty() && part != "playback" && part != "1080p" && part != "uhd" && part != "launch" &&
+        part != "jump") {
+        std::fprintf(stderr, "Usage: media_benchmark [playback|1080p|uhd|launch|jump]\n");
         return 2;
     }
     // First, while this process runs no other thread: its plays run in processes of their own.
@@ -203,6 +208,8 @@ int main(int argc, char** argv) {
             return 1;
     }
     if ((part.empty() || part == "uhd") && !runUhdBenchmark())
+        return 1;
+    if ((part.empty() || part == "jump") && !runJumpBenchmark())
         return 1;
     return 0;
 }

@@ -127,6 +127,20 @@ std::filesystem::path MediaFixtures::transportStreamRamp() {
                                           "-output_ts_offset", "10", "-f", "mpegts"}));
 }
 
+std::filesystem::path MediaFixtures::programStreamRamp() {
+    const std::string withNoise = rampSource +
+                                  ",split[ramp][strip];[strip]crop=iw:32:0:ih-32,noise=alls=100:allf=t"
+                                  "[noise];[ramp][noise]overlay=0:H-32";
+    return make(
+        "ramp.mpg",
+        rampArguments({"-c:v", "mpeg2video", "-q:v", "1", "-g", "60", "-bf", "2", "-f", "vob"}, withNoise));
+}
+
+std::filesystem::path MediaFixtures::rawStreamRamp() {
+    return make("ramp.264",
+                rampArguments({"-c:v", "libx264", "-qp", "0", "-g", "60", "-bf", "2", "-f", "h264"}));
+}
+
 std::filesystem::path MediaFixtures::oddSize() {
     return make("odd.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=0.4", "-vf", "scale=321:241",
                             "-pix_fmt", "yuv420p", "-c:v", "ffv1"});

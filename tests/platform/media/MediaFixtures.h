@@ -39,6 +39,11 @@ class MediaFixtures {
     std::filesystem::path largeRamp(const std::string& codecName);
     // The H.264 ramp in an MPEG transport stream, whose times do not start at 0.
     std::filesystem::path transportStreamRamp();
+    // The ramp in MPEG-2 in an MPEG program stream, above a strip of noise that makes its
+    // pictures larger than the stream's packs, as a camera's are.
+    std::filesystem::path programStreamRamp();
+    // The H.264 ramp as a raw stream: no picture has a time.
+    std::filesystem::path rawStreamRamp();
     // An FFV1 clip of 321 x 241 pixels, 10 frames.
     std::filesystem::path oddSize();
     // A one-second WAV file of a sine tone.

@@ -24,8 +24,9 @@ using testing::rampFrameTime;
 using testing::rampLuma;
 
 TEST(VideoDecoderTest, SamplesStartAtZeroTouchAndShowTheRampInOrder) {
-    for (const auto& path :
-         {MediaFixtures::get().ramp("H.264"), MediaFixtures::get().transportStreamRamp()}) {
+    auto& fixtures = MediaFixtures::get();
+    for (const auto& path : {fixtures.ramp("H.264"), fixtures.transportStreamRamp(),
+                             fixtures.programStreamRamp(), fixtures.rawStreamRamp()}) {
         SCOPED_TRACE(path.filename().string());
         auto decoder = openDecoder(path);
         ASSERT_TRUE(decoder);
@@ -57,8 +58,9 @@ TEST(VideoDecoderTest, SeekDeliversTheLastSampleStartingAtOrBeforeTheTime) {
     const Case cases[] = {{0.5 / 25, 0},   {30.5 / 25, 30}, {7.5 / 25, 7},   {59.5 / 25, 59},
                           {1.0, 25},       {2.36, 59},      {-0.5, 0},       {0.0, 0},
                           {2.4 + 0.5, -1}, {12.0, -1},      {45.0 / 25, 45}, {1.0 / 25 - 1e-7, 0}};
-    for (const auto& path :
-         {MediaFixtures::get().ramp("H.264"), MediaFixtures::get().transportStreamRamp()}) {
+    auto& fixtures = MediaFixtures::get();
+    for (const auto& path : {fixtures.ramp("H.264"), fixtures.transportStreamRamp(),
+                             fixtures.programStreamRamp(), fixtures.rawStreamRamp()}) {
         auto decoder = openDecoder(path);
         ASSERT_TRUE(decoder);
         for (const auto& each : cases) {
@@ -123,6 +125,141 @@ TEST(VideoDecoderTest, JumpsInCodecsOfStandAlonePicturesDeliverTheCoveringFrameA
             }
         }
     }
+}
+
+// A 12-second ramp at 25 frames a second, whose frame n shows luma 16 + 3 (n mod 64) on its
+// left half and 16 + 3 (n / 64) on its right, above a strip of noise that makes each picture
+// a few kilobytes, as camera pictures are larger than a container's packs.
+const std::string longRampSource =
+    "color=c=black:s=160x120:r=25:d=12,format=yuv420p,"
+    "geq=lum='if(lt(X,W/2),16+3*mod(N,64),16+3*floor(N/64))':cb=128:cr=128,split[ramp][strip];"
+    "[strip]crop=iw:24:0:ih-24,noise=alls=100:allf=t[noise];[ramp][noise]overlay=0:H-24";
+constexpr int longRampKeyFrameInterval = 25;
+
+// The long ramp with a key frame every second, in the encoder's codec.
+std::vector<std::string> longRampArguments(const std::vector<std::string>& encoder) {
+    std::vector<std::string> arguments{
+        "-f", "lavfi", "-i", longRampSource, "-sc_threshold",
+        "0",  "-bf",   "2",  "-g",           std::to_string(longRampKeyFrameInterval)};
+    arguments.insert(arguments.end(), encoder.begin(), encoder.end());
+    return arguments;
+}
+
+// The long ramp in H.264, encoded once and copied into the container the muxer arguments name.
+std::filesystem::path longH264RampIn(const std::string& fileName, const std::vector<std::string>& muxer) {
+    auto& fixtures = MediaFixtures::get();
+    const auto encoded = fixtures.make("long-ramp.mp4", longRampArguments({"-c:v", "libx264", "-qp", "0"}));
+    if (encoded.empty())
+        return {};
+    std::vector<std::string> arguments{"-i", encoded.string(), "-c", "copy"};
+    arguments.insert(arguments.end(), muxer.begin(), muxer.end());
+    return fixtures.make(fileName, arguments);
+}
+
+int longRampFrameOf(const VideoSample& sample) {
+    const auto& frame = sample.frame;
+    const auto lumaAt = [&](int x) {
+        return frame
+            .getData()[std::size_t(frame.getPitch()) * std::size_t(frame.getSize().y / 2) + std::size_t(x)];
+    };
+    const auto stepOf = [](int luma) { return static_cast<int>(std::lround((luma - rampLuma(0)) / 3.0)); };
+    return stepOf(lumaAt(frame.getSize().x * 3 / 4)) * 64 + stepOf(lumaAt(frame.getSize().x / 4));
+}
+
+std::int64_t middleOfFrame(int frame) {
+    return frame * rampFrameTime + rampFrameTime / 2;
+}
+
+struct Container {
+    const char* what;
+    std::filesystem::path path;
+    // False for a file without an index to seek with, where a seek decodes from the start.
+    bool indexed = true;
+};
+
+// The long ramp in containers that index their key frames only as far as they have been read
+// or searched (transport streams, program streams, Matroska without cues), or not at all (a
+// raw stream), beside MP4, whose index lists every picture.
+std::vector<Container> longRampContainers() {
+    return {
+        {"MP4", longH264RampIn("long.mp4", {})},
+        {"MPEG-TS", longH264RampIn("long.ts", {"-f", "mpegts"})},
+        {"M2TS", longH264RampIn("long.m2ts", {"-f", "mpegts", "-mpegts_m2ts_mode", "1"})},
+        {"Matroska without cues", longH264RampIn("long.mkv", {"-f", "matroska", "-seekable", "0"})},
+        {"MPEG-PS", MediaFixtures::get().make(
+                        "long.mpg", longRampArguments({"-c:v", "mpeg2video", "-q:v", "1", "-f", "vob"}))},
+        {"raw H.264", longH264RampIn("long.264", {"-f", "h264"}), false},
+    };
+}
+
+// A seek lands where the container can put it, often past a key frame: the packets before
+// the next key frame are not decoded, so that a seek decodes the pictures from the key frame
+// before the target on, fewer than a group of pictures.
+TEST(VideoDecoderTest, ASeekDecodesNothingBeforeTheKeyFrameItStartsFrom) {
+    constexpr int target = 10 * longRampKeyFrameInterval + 5;
+    for (const auto& container : longRampContainers()) {
+        SCOPED_TRACE(container.what);
+        ASSERT_FALSE(container.path.empty()) << "the ffmpeg tool could not write it";
+        if (!container.indexed)
+            continue;
+        auto decoder = openDecoder(container.path);
+        ASSERT_TRUE(decoder);
+        decoder->seek(middleOfFrame(target));
+        auto sample = decoder->readNext();
+        ASSERT_TRUE(sample);
+        EXPECT_EQ(longRampFrameOf(*sample), target);
+        EXPECT_LT(decoder->getDecodedPacketCount(), longRampKeyFrameInterval);
+    }
+}
+
+// After reading near the start, a jump far ahead decodes no more than a seek there in a
+// freshly opened file, and delivers the frame covering the time.
+TEST(VideoDecoderTest, ALongJumpAheadDecodesNoMoreThanASeekInEveryContainer) {
+    // The second jump comes after a jump back, when the index may know of pictures around
+    // the first jump's target and of none on the way to the second's.
+    const int targets[] = {10 * longRampKeyFrameInterval + 10, 8 * longRampKeyFrameInterval + 10};
+    for (const auto& container : longRampContainers()) {
+        SCOPED_TRACE(container.what);
+        ASSERT_FALSE(container.path.empty()) << "the ffmpeg tool could not write it";
+        auto decoder = openDecoder(container.path);
+        ASSERT_TRUE(decoder);
+        for (const int target : targets) {
+            SCOPED_TRACE("to frame " + std::to_string(target));
+            auto fresh = openDecoder(container.path);
+            ASSERT_TRUE(fresh);
+            fresh->seek(middleOfFrame(target));
+            ASSERT_TRUE(fresh->readNext());
+            const std::int64_t seekCost = fresh->getDecodedPacketCount();
+
+            decoder->seek(mediaTimeUnitsPerSecond / 10);
+            for (int frame = 2; frame < 5; ++frame) {
+                auto sample = decoder->readNext();
+                ASSERT_TRUE(sample);
+                EXPECT_EQ(longRampFrameOf(*sample), frame);
+            }
+            const std::int64_t before = decoder->getDecodedPacketCount();
+            decoder->seek(middleOfFrame(target));
+            auto sample = decoder->readNext();
+            ASSERT_TRUE(sample);
+            EXPECT_EQ(sample->time, target * rampFrameTime);
+            EXPECT_EQ(longRampFrameOf(*sample), target);
+            EXPECT_LE(decoder->getDecodedPacketCount() - before, seekCost) << "packets decoded for the jump";
+        }
+    }
+}
+
+TEST(VideoDecoderTest, AShortJumpAheadWithoutAKeyFrameOnTheWayReadsOn) {
+    auto decoder = openDecoder(longH264RampIn("long.mp4", {}));
+    ASSERT_TRUE(decoder);
+    for (int frame = 0; frame < 5; ++frame)
+        ASSERT_TRUE(decoder->readNext());
+    constexpr int target = longRampKeyFrameInterval - 5;
+    const std::int64_t before = decoder->getDecodedPacketCount();
+    decoder->seek(middleOfFrame(target));
+    auto sample = decoder->readNext();
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(longRampFrameOf(*sample), target);
+    EXPECT_LT(decoder->getDecodedPacketCount() - before, target) << "decoded again from the key frame at 0";
 }
 
 TEST(VideoDecoderTest, DurationAndFrameRateOfTheRamp) {
