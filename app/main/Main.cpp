@@ -12,8 +12,10 @@
 #include <spdlog/spdlog.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -61,6 +63,17 @@ void showStartupFailure(const std::string& reason) {
     juce::MessageManager::getInstance()->runDispatchLoop();
 }
 
+// Every window needs an X server; without one there is nothing to show, so the program
+// says why instead of starting.
+bool hasADisplay() {
+    if (!juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        return true;
+    const char* display = std::getenv("DISPLAY");
+    showStartupFailure(std::string("no X display could be opened (DISPLAY is ") +
+                       (display != nullptr ? "\"" + std::string(display) + "\")" : "not set)"));
+    return false;
+}
+
 } // namespace
 
 int main() {
@@ -68,9 +81,10 @@ int main() {
     quenlark::foundation::ensureDesktopAtoms();
     juce::initialiseJuce_GUI();
     quenlark::foundation::logXErrorsInsteadOfExiting();
-    int exitCode = 0;
+    int exitCode = 1;
     try {
-        exitCode = runApplication(crashReporter.get());
+        if (hasADisplay())
+            exitCode = runApplication(crashReporter.get());
     } catch (const std::exception& error) {
         showStartupFailure(error.what());
         exitCode = 1;
