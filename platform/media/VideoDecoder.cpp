@@ -173,7 +173,7 @@ void VideoDecoder::seek(std::int64_t time) {
 bool VideoDecoder::canReadOnTo(std::int64_t time) const {
     if (!lookahead || ended || draining || pipelineRunning || time < lookahead->time)
         return false;
-    const std::int64_t timestamp = startTime + av_rescale_q(time, mediaTimeBase, stream->time_base);
+    const std::int64_t timestamp = timestampOf(time);
     const AVIndexEntry* keyFrame =
         avformat_index_get_entry_from_timestamp(stream, timestamp, AVSEEK_FLAG_BACKWARD);
     if (keyFrame != nullptr && timeOf(keyFrame->timestamp) > lookahead->time)
@@ -196,9 +196,13 @@ std::int64_t VideoDecoder::timeOf(std::int64_t timestamp) const {
     return av_rescale_q(timestamp - startTime, stream->time_base, mediaTimeBase);
 }
 
+std::int64_t VideoDecoder::timestampOf(std::int64_t time) const {
+    return startTime + av_rescale_q(time, mediaTimeBase, stream->time_base);
+}
+
 void VideoDecoder::seekContainer(std::int64_t position) {
     seekPosition = position;
-    const std::int64_t timestamp = startTime + av_rescale_q(position, mediaTimeBase, stream->time_base);
+    const std::int64_t timestamp = timestampOf(position);
     AVFormatContext* context = file->getContext();
     if (av_seek_frame(context, stream->index, timestamp, AVSEEK_FLAG_BACKWARD) < 0 &&
         avformat_seek_file(context, stream->index, std::numeric_limits<std::int64_t>::min(), timestamp,

@@ -114,6 +114,8 @@ class VideoDecoder : public SampleSource {
     bool isIndexedTightlyAround(std::int64_t timestamp) const;
     // A timestamp of the stream in media time.
     std::int64_t timeOf(std::int64_t timestamp) const;
+    // A media time as a timestamp of the stream.
+    std::int64_t timestampOf(std::int64_t time) const;
     void seekContainer(std::int64_t position);
     bool rewindToFirstByte();
     void forgetDecoding();
