@@ -274,6 +274,13 @@ void Connection::updateStatus(double now) {
     if (now <= lastStatusUpdateTime + statusInterval)
         return;
     lastStatusUpdateTime = now;
+    if (hostAddress.empty()) {
+        // Nothing is sent while the host's name has no address: a control surface heard
+        // meanwhile is one on this computer that the link has left, and says nothing of
+        // the one at the name.
+        changeStatus(ConnectionStatus::NotConnected);
+        return;
+    }
     if (!isControlSurfaceAlive() || controlSurfaceVersion == "0.0.0") {
         changeStatus(ConnectionStatus::ControlSurfaceLost);
         return;

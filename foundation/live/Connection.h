@@ -74,6 +74,7 @@ class Connection : public live::LiveSender, public live::HandshakeControl {
 
     std::shared_ptr<live::LiveState> getLiveState() const { return liveState; }
 
+    // Not connected, whatever is heard, while the host's name has no address.
     ConnectionStatus getStatus() const { return connectionStatus.value; }
     ObservableValue<ConnectionStatus>& getConnectionStatus() { return connectionStatus; }
     static std::string statusToString(ConnectionStatus status);

@@ -210,6 +210,57 @@ TEST_F(ConnectionHostTest, ANameNotFoundIsLookedUpAgainUntilFound) {
     EXPECT_EQ(link.console.count(1, notFound), 1) << "the retries fail quietly";
 }
 
+// The Live computer the link leaves for a name that has no address yet, the one it left named
+// as an address or by a name of its own.
+struct UnaddressedNameCase {
+    const char* description;
+    const char* earlierHost;
+    bool lookupHangs; // the name slow to resolve, rather than not found
+};
+
+void PrintTo(const UnaddressedNameCase& naming, std::ostream* out) {
+    *out << naming.description;
+}
+
+class ConnectionUnaddressedNameTest : public ConnectionHostTest,
+                                      public ::testing::WithParamInterface<UnaddressedNameCase> {};
+
+// The link has left the Live on this computer for a name it cannot send to yet; that Live
+// goes on beating. Nothing says which version answers at the name: the link is not connected,
+// and the control surface is not taken for one that does not match.
+TEST_P(ConnectionUnaddressedNameTest, TheLinkIsNotConnectedWhileTheNameHasNoAddress) {
+    const UnaddressedNameCase& naming = GetParam();
+    names.answer("live.stage", "127.0.0.1");
+    link.connection->setHost(naming.earlierHost);
+    ASSERT_TRUE(lookupFollowed());
+    ASSERT_TRUE(link.connectTo(peer));
+    if (naming.lookupHangs)
+        names.hold("live.studio");
+
+    link.connection->updateHost("live.studio");
+    if (naming.lookupHangs)
+        ASSERT_TRUE(names.waitUntilHeld("live.studio"));
+    else
+        ASSERT_TRUE(lookupFollowed());
+    for (int second = 0; second < 12; ++second) { // past the next lookup of a name not found
+        peer.send(port(), PeerOutMessage("/quenlark/controlsurface").s("time").f(1.0f));
+        ASSERT_TRUE(isHeard(peer));
+        frameAfter(1.01);
+        EXPECT_EQ(Connection::statusToString(link.connection->getStatus()), "Not Connected")
+            << "after " << second << " s";
+    }
+    EXPECT_EQ(link.console.count(1, "Connecting Control Surface does not match this application's version"),
+              0);
+    names.release("live.studio");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ConnectionUnaddressedNameTest,
+    ::testing::Values(
+        UnaddressedNameCase{"not found, after this computer's address", "127.0.0.1", false},
+        UnaddressedNameCase{"not found, after a name found on this computer", "live.stage", false},
+        UnaddressedNameCase{"slow to resolve, after this computer's address", "127.0.0.1", true}));
+
 // The address field committed with one name, then with another before the first is found:
 // the link follows the latest, and the earlier lookup's answer is dropped when it comes.
 TEST_F(ConnectionHostTest, AnotherNameCommittedSupersedesTheLookupUnderWay) {
