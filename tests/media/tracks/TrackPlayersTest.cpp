@@ -252,7 +252,7 @@ TEST_F(TrackPlayersTest, AChangedLoopEndReopensThePlayingClipThroughB) {
     EXPECT_EQ(shown(), "one");
 }
 
-TEST_F(TrackPlayersTest, AClipWithoutAnAssetNeverReachesBWhileAKeepsItsClip) {
+TEST_F(TrackPlayersTest, AClipWithoutAnAssetNeverReachesBAndTheClipBeforeRests) {
     auto one = putClip(0, "one"), missing = putClip(1, "missing", false);
     report(0, {{one.get(), ClipStatusPlaying}});
     step();
@@ -261,8 +261,8 @@ TEST_F(TrackPlayersTest, AClipWithoutAnAssetNeverReachesBWhileAKeepsItsClip) {
     report(0, {{missing.get(), ClipStatusTriggered}});
     EXPECT_THAT(step(), ElementsAre("p2 update one"));
     report(1, {{one.get(), ClipStatusStopped}, {missing.get(), ClipStatusPlaying}});
-    EXPECT_THAT(step(2.0f), ElementsAre("p2 update one")) << "A goes on with its clip";
-    EXPECT_EQ(shown(), "one");
+    EXPECT_THAT(step(2.0f), IsEmpty()) << "A keeps its clip but no longer plays it";
+    EXPECT_EQ(shown(), "");
     EXPECT_GE(console.count(2, "Failed to load movie\n" + missing->getFilePath()), 1);
 
     report(-2, {{missing.get(), ClipStatusStopped}});
