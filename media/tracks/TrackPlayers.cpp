@@ -129,10 +129,13 @@ std::shared_ptr<TrackPlayers::Clip> TrackPlayers::switchPlayers(const std::share
         }
     }
     if (clipA) {
-        // The clip's settings changed: A lets it go, and B opens it again.
+        // The clip's settings changed: A lets it go, and B opens it again at once, so that
+        // the track holds its picture meanwhile.
         auto asset = preloadedAsset(*clipA);
-        if (asset && asset != playerA->getAsset())
+        if (asset && asset != playerA->getAsset()) {
             clearA();
+            triggered = playing;
+        }
     }
     return triggered;
 }

@@ -192,6 +192,7 @@ class SwitchingTrack {
         clips.at(name)->setStatus(live::ClipStatusPlaying, beat);
     }
     void stop(const std::string& name) { clips.at(name)->setStatus(live::ClipStatusStopped, beat); }
+    void changeLoopEnd(const std::string& name, float beats) { clips.at(name)->setLoopEnd(beats); }
     void trigger(const std::string& name) { clips.at(name)->setStatus(live::ClipStatusTriggered, beat); }
     void playingSlot(int index) { track->setPlayingSlotIndex(index); }
     // The clip's messages, then the track's playing slot.
@@ -368,6 +369,10 @@ TEST_F(ClipSwitchTest, ATrackShowsTheOldPictureUntilTheNewClipsFirstAndNothingWh
          Start::PlayingX,
          {{0, [](auto& t) { t.stop("x"); }}, {1, [](auto& t) { t.play("unreadable", 3); }}},
          "x+-+"},
+        {"the playing clip's loop end changed, which reopens it",
+         Start::PlayingX,
+         {{0, [](auto& t) { t.changeLoopEnd("x", 2.0f); }}},
+         "x+"},
         {"a clip whose start lies past the end of its movie",
          Start::PlayingX,
          {{0, [](auto& t) { launchOldStopFirst(t, "x", "outside", 4); }}},

@@ -245,9 +245,8 @@ TEST_F(TrackPlayersTest, AChangedLoopEndReopensThePlayingClipThroughB) {
     ASSERT_EQ(shown(), "one");
 
     one->setLoopEnd(2.0f);
-    EXPECT_THAT(step(), ElementsAre("p2 unload"));
-    EXPECT_EQ(shown(), "");
-    EXPECT_THAT(step(), ElementsAre("p1 load one", "p1 prepare one"));
+    EXPECT_THAT(step(), ElementsAre("p2 unload", "p1 load one", "p1 prepare one"));
+    EXPECT_EQ(shown(), "one") << "the track holds the clip's picture while B opens it";
     EXPECT_THAT(step(), ElementsAre("p2 unload", "p1 update one"));
     EXPECT_EQ(shown(), "one");
 }
