@@ -1,6 +1,7 @@
 #include "media/tracks/TrackPlayers.h"
 
 #include "foundation/live/model/ClipSlot.h"
+#include "media/assets/MediaFileTypes.h"
 #include "media/backend/VideoBackend.h"
 #include "media/players/ClipAssetKey.h"
 
@@ -54,11 +55,15 @@ void TrackPlayers::update(const std::shared_ptr<Track>& track, const TransportSt
         triggered = switchPlayers(slots.playing, std::move(triggered));
     else if (clipA && clipA != triggered)
         clearA();
+    // A clip that another one replaced gives no more pictures, but A keeps it open in case
+    // it is launched again before the new clip shows.
+    clipALeft = clipA && slots.playing && slots.playing != clipA;
 
-    if (clipA && playerA->isLoaded())
+    if (clipA && !clipALeft && playerA->isLoaded())
         playerA->update(clipA, transport, timeOffset);
     updateTriggered(triggered, transport, timeOffset);
     followLaunch(slots.playing);
+    launchFailures.follow(slots.playing, cannotBeOpened(slots.playing));
 }
 
 void TrackPlayers::followPlayingSlot(int playingSlotIndex) {
@@ -78,6 +83,17 @@ void TrackPlayers::followLaunch(const std::shared_ptr<Clip>& playing) {
     const bool stoppedBeforeALaunch = !playing && clipPlayedBefore && sessionPlaying;
     launchUnderWay = (playing && playing == clipB && playerB->isLoaded()) || stoppedBeforeALaunch;
     clipPlayedBefore = playing != nullptr;
+}
+
+// Once A and B have been stepped: B could not open the playing clip, or the slots hold no
+// asset for its movie file. A clip without a movie file (no path, or an image) is no failure.
+bool TrackPlayers::cannotBeOpened(const std::shared_ptr<Clip>& playing) const {
+    if (!playing || playing == clipA)
+        return false;
+    if (playing == clipB)
+        return !playerB->isLoaded();
+    const auto& path = playing->getFilePath();
+    return !path.empty() && !isImageFile(path) && !preloadedAsset(*playing);
 }
 
 TrackPlayers::SlotClips TrackPlayers::scanSlots(const Track& track) {
@@ -113,10 +129,13 @@ std::shared_ptr<TrackPlayers::Clip> TrackPlayers::switchPlayers(const std::share
         }
     }
     if (clipA) {
-        // The clip's settings changed: A lets it go, and B opens it again.
+        // The clip's settings changed: A lets it go, and B opens it again at once, so that
+        // the track holds its picture meanwhile.
         auto asset = preloadedAsset(*clipA);
-        if (asset && asset != playerA->getAsset())
+        if (asset && asset != playerA->getAsset()) {
             clearA();
+            triggered = playing;
+        }
     }
     return triggered;
 }
@@ -166,13 +185,17 @@ std::shared_ptr<Texture> TrackPlayers::getTexture() {
 }
 
 std::shared_ptr<Texture> TrackPlayers::sessionPicture() {
-    return clipA && playerA->isReady() ? playerA->getTexture() : nullptr;
+    return showsA() ? playerA->getTexture() : nullptr;
+}
+
+bool TrackPlayers::showsA() const {
+    return clipA && !clipALeft && playerA->isReady();
 }
 
 bool TrackPlayers::pictureOnItsWay() const {
     if (arrangementMode)
         return arrangementPlayer->awaitsPicture();
-    if (clipA && playerA->isReady())
+    if (showsA())
         return playerA->awaitsPicture();
     return launchUnderWay;
 }

@@ -2,6 +2,7 @@
 
 #include "media/assets/AssetKey.h"
 #include "media/players/PlayerBase.h"
+#include "media/tracks/LaunchFailureReport.h"
 
 #include <memory>
 #include <unordered_map>
@@ -18,9 +19,11 @@ namespace quenlark::lumatrope {
 // While the clip that is to show has its picture on its way (its file opening, its first
 // picture decoding), the track goes on showing the picture it showed in the frame before:
 // a switch between two clips, or between Session and Arrangement View, shows the old
-// picture up to the new one, never black frames. A track that showed nothing shows nothing
-// until then; a stop that no launch follows, a file found unreadable and a time outside
-// the movie show nothing. Message thread only.
+// picture up to the new one, never black frames. The old clip gives no picture once it is
+// stopped or replaced, so the picture held is a still, and a clip left before it showed
+// anything never shows. A track that showed nothing shows nothing until then; a stop that
+// no launch follows, a file found unreadable and a time outside the movie show nothing. A
+// launched clip whose file cannot be opened is reported once per launch. Message thread only.
 class TrackPlayers {
   public:
     using Clip = foundation::live::Clip;
@@ -69,9 +72,13 @@ class TrackPlayers {
     void forEachPlayer(Call call);
     // Notes whether a launch is under way, after the players have been stepped.
     void followLaunch(const std::shared_ptr<Clip>& playing);
+    // Whether the playing clip's file is known to be unreadable.
+    bool cannotBeOpened(const std::shared_ptr<Clip>& playing) const;
     void clearA();
     void clearB();
     std::shared_ptr<Texture> sessionPicture();
+    // Whether A's picture is the one to show: A plays its clip and its file is open.
+    bool showsA() const;
     // Whether the picture to show next is on its way (see the class comment).
     bool pictureOnItsWay() const;
     // The asset the slots hold for that clip's settings, or null.
@@ -91,10 +98,13 @@ class TrackPlayers {
     // while the track still names a playing slot: Live reports a launch in several
     // messages, and a frame may come between the old clip's stop and the new clip's start.
     bool launchUnderWay = false;
+    // Whether another clip plays than the one A holds.
+    bool clipALeft = false;
     bool clipPlayedBefore = false;
     // The picture of the frame before, while the track showed its clip then.
     std::shared_ptr<Texture> shownPicture;
     bool pictureShownSinceUpdate = false;
+    LaunchFailureReport launchFailures;
 };
 
 } // namespace quenlark::lumatrope

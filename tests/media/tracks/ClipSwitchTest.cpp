@@ -36,17 +36,21 @@ constexpr std::int64_t scriptedPictureLength = mediaSecond / 60;
 constexpr double switchingTempo = 120.0;
 constexpr float switchingBeatsPerFrame = 2.0f / 60.0f;
 constexpr glm::ivec2 scriptedPictureSize{16, 16};
-// Frames a file takes to open, to give the first picture after a seek, and each picture after.
+// Frames a file takes to open, to give the first picture after a seek (the slow file, as a
+// large movie on a small machine, takes longer), and each picture after.
 constexpr int scriptedOpeningFrames = 4;
 constexpr int scriptedSeekFrames = 3;
+constexpr int slowSeekFrames = 12;
 constexpr int scriptedReadFrames = 1;
 
 // The grey (video-range luma) of each file's pictures, and the letter it shows as; other
 // files are white. The arrangement clip's file shows "w" in its first second and "W" after.
-const std::map<std::string, int> lumaOfScriptedFile{{"x", 40}, {"y", 80}, {"z", 120}, {"arrangement", 160}};
+const std::map<std::string, int> lumaOfScriptedFile{
+    {"x", 40}, {"y", 80}, {"slow", 100}, {"z", 120}, {"arrangement", 160}};
 constexpr int laterArrangementLuma = 200;
 constexpr int whiteLuma = 235;
-const std::map<int, char> letterOfScriptedLuma{{40, 'x'}, {80, 'y'}, {120, 'z'}, {160, 'w'}, {200, 'W'}};
+const std::map<int, char> letterOfScriptedLuma{{40, 'x'},  {80, 'y'},  {100, 's'},
+                                               {120, 'z'}, {160, 'w'}, {200, 'W'}};
 
 int lumaAt(const std::string& path, std::int64_t time) {
     const auto name = std::filesystem::path(path).stem().string();
@@ -70,7 +74,8 @@ std::shared_ptr<media::VideoSample> greySample(int luma, std::int64_t time) {
 
 // A file on a pretend worker: each command is answered by `pump`, called once per frame,
 // as many frames after it was issued as the file takes. Files named "unreadable…" turn out
-// to have no decoder once opened.
+// to have no decoder once opened; files named "truncated…" (an MP4 without its index) and
+// files gone by the time they are opened cannot be read as media.
 class ScriptedFile : public media::SampleReader {
   public:
     ScriptedFile(std::string filePath, media::SampleReaderCallback& answers,
@@ -93,17 +98,15 @@ class ScriptedFile : public media::SampleReader {
     void readSample(std::uint64_t commandGeneration) override {
         generation = commandGeneration;
         reading = true;
-        framesToAnswer = std::exchange(seeking, false) ? scriptedSeekFrames : scriptedReadFrames;
+        const int seekFrames = path.find("slow") != std::string::npos ? slowSeekFrames : scriptedSeekFrames;
+        framesToAnswer = std::exchange(seeking, false) ? seekFrames : scriptedReadFrames;
     }
 
     void pump() {
         if (framesToAnswer == 0 || --framesToAnswer > 0)
             return;
         if (std::exchange(opening, false)) {
-            const bool unreadable = path.find("unreadable") != std::string::npos;
-            callback.onStatus(generation,
-                              unreadable ? media::OpenStatus::NoDecoder : media::OpenStatus::Opened,
-                              scriptedPictureSize);
+            callback.onStatus(generation, openingOutcome(), scriptedPictureSize);
         } else if (std::exchange(reading, false)) {
             const std::int64_t time = std::exchange(position, position + scriptedPictureLength);
             callback.onReadSample(generation, greySample(lumaAt(path, time), time));
@@ -111,6 +114,13 @@ class ScriptedFile : public media::SampleReader {
     }
 
   private:
+    media::OpenStatus openingOutcome() const {
+        if (!std::filesystem::exists(path) || path.find("truncated") != std::string::npos)
+            return media::OpenStatus::NoSource;
+        return path.find("unreadable") != std::string::npos ? media::OpenStatus::NoDecoder
+                                                            : media::OpenStatus::Opened;
+    }
+
     const std::string path;
     media::SampleReaderCallback& callback;
     std::vector<ScriptedFile*>& files;
@@ -155,13 +165,14 @@ class ScriptedBackend : public VideoBackend {
 
 enum class Start { PlayingX, ShowingNothing, InTheArrangement };
 
-// One audio track with clips "x", "y", "z", "unreadable" and "outside" (whose start lies
-// past the end of its movie) in its slots 0 to 4, and an arrangement clip along the whole
-// song, with its players; the song moves one frame of 60 a second per tick.
+// One audio track with clips "x", "y", "z", "unreadable", "outside" (whose start lies past
+// the end of its movie), "slow", "truncated" and "missing" (whose file never existed) in its
+// slots 0 to 7, and an arrangement clip along the whole song, with its players; the song
+// moves one frame of 60 a second per tick.
 class SwitchingTrack {
   public:
     explicit SwitchingTrack(const std::filesystem::path& folder) {
-        track->setClipSlots(state, {11, 12, 13, 14, 15});
+        track->setClipSlots(state, {11, 12, 13, 14, 15, 16, 17, 18});
         for (std::uint64_t slot = 0; slot < std::size(slotClips); ++slot) {
             auto clip = clipOfFile(21 + slot, folder / (std::string(slotClips[slot]) + ".mov"));
             state.getOrCreateClipSlot(11 + slot)->setClip(clip);
@@ -169,6 +180,7 @@ class SwitchingTrack {
             clips[slotClips[slot]] = clip;
         }
         clips["outside"]->setStartMarker(20.0f);
+        std::filesystem::remove(filePath("missing"));
         track->setArrangementClips(state, {31});
         auto arrangement = clipOfFile(31, folder / "arrangement.mov");
         arrangement->setEndTime(100000.0f);
@@ -180,6 +192,7 @@ class SwitchingTrack {
         clips.at(name)->setStatus(live::ClipStatusPlaying, beat);
     }
     void stop(const std::string& name) { clips.at(name)->setStatus(live::ClipStatusStopped, beat); }
+    void changeLoopEnd(const std::string& name, float beats) { clips.at(name)->setLoopEnd(beats); }
     void trigger(const std::string& name) { clips.at(name)->setStatus(live::ClipStatusTriggered, beat); }
     void playingSlot(int index) { track->setPlayingSlotIndex(index); }
     // The clip's messages, then the track's playing slot.
@@ -191,6 +204,7 @@ class SwitchingTrack {
         stop(name);
         playingSlot(slot);
     }
+    const std::string& filePath(const std::string& name) const { return clips.at(name)->getFilePath(); }
     // The track draws its monitored input, not its clip, in the next frames.
     void showInput(int frames) { inputFrames = frames; }
 
@@ -221,7 +235,8 @@ class SwitchingTrack {
     }
 
   private:
-    static constexpr const char* slotClips[] = {"x", "y", "z", "unreadable", "outside"};
+    static constexpr const char* slotClips[] = {"x",       "y",    "z",         "unreadable",
+                                                "outside", "slow", "truncated", "missing"};
 
     std::shared_ptr<live::Clip> clipOfFile(std::uint64_t id, const std::filesystem::path& path) {
         std::ofstream(path) << "movie";
@@ -263,6 +278,21 @@ void launchNewStartFirst(SwitchingTrack& track, const std::string& old, const st
     track.stop(old, slot);
 }
 
+using TimedMessages = std::vector<std::pair<int, Messages>>;
+
+// The frames shown from the first message on, one letter each: Live's messages come before
+// the frames they are numbered with.
+std::string framesShown(SwitchingTrack& track, const TimedMessages& timedMessages) {
+    std::string shown;
+    for (int frame = 0; frame < 90; ++frame) {
+        for (const auto& [at, messages] : timedMessages)
+            if (at == frame)
+                messages(track);
+        shown += track.tick();
+    }
+    return shown;
+}
+
 class ClipSwitchTest : public testing::GlTest {
   protected:
     foundation::testing::TemporaryFolder folder;
@@ -276,7 +306,7 @@ TEST_F(ClipSwitchTest, ATrackShowsTheOldPictureUntilTheNewClipsFirstAndNothingWh
     const struct {
         const char* what;
         Start start;
-        std::vector<std::pair<int, Messages>> messages;
+        TimedMessages messages;
         const char* shows;
     } cases[] = {
         {"launched at once, the old clip's stop first",
@@ -303,7 +333,7 @@ TEST_F(ClipSwitchTest, ATrackShowsTheOldPictureUntilTheNewClipsFirstAndNothingWh
          Start::PlayingX,
          {{0, [](auto& t) { launchOldStopFirst(t, "x", "y", 1); }},
           {scriptedOpeningFrames + 1, [](auto& t) { launchOldStopFirst(t, "y", "z", 2); }}},
-         "x+y*z+"},
+         "x+z+"},
         {"launched while the track plays its arrangement",
          Start::InTheArrangement,
          {{0, [](auto& t) { t.play("y", 1); }}},
@@ -339,9 +369,9 @@ TEST_F(ClipSwitchTest, ATrackShowsTheOldPictureUntilTheNewClipsFirstAndNothingWh
          Start::PlayingX,
          {{0, [](auto& t) { t.stop("x"); }}, {1, [](auto& t) { t.play("unreadable", 3); }}},
          "x+-+"},
-        {"an unreadable clip launched at once: the clip playing goes on, as for a clip without an asset",
+        {"the playing clip's loop end changed, which reopens it",
          Start::PlayingX,
-         {{0, [](auto& t) { launchOldStopFirst(t, "x", "unreadable", 3); }}},
+         {{0, [](auto& t) { t.changeLoopEnd("x", 2.0f); }}},
          "x+"},
         {"a clip whose start lies past the end of its movie",
          Start::PlayingX,
@@ -351,14 +381,106 @@ TEST_F(ClipSwitchTest, ATrackShowsTheOldPictureUntilTheNewClipsFirstAndNothingWh
     for (const auto& c : cases) {
         SwitchingTrack track(folder.path());
         ASSERT_TRUE(track.startFrom(c.start)) << c.what;
-        std::string shown;
-        for (int frame = 0; frame < 90; ++frame) {
-            for (const auto& [at, messages] : c.messages)
-                if (at == frame)
-                    messages(track);
-            shown += track.tick();
-        }
+        const auto shown = framesShown(track, c.messages);
         EXPECT_TRUE(std::regex_match(shown, std::regex(c.shows))) << c.what << ": " << shown;
+    }
+}
+
+// A clip launched, then left for another (or for the clip before it, launched again) once
+// its file is open but before its first picture came: none of its pictures ever shows, and
+// the track holds x's picture up to the first picture of the clip that plays now. The slow
+// clip opens in 4 frames and gives its first picture 12 frames later, y 3 frames later; the
+// clip launched next takes 4 frames to open, so each is left up to 3 frames before its
+// first picture, or in the frame it comes.
+TEST_F(ClipSwitchTest, AClipLeftBeforeItsFirstPictureNeverShows) {
+    constexpr int slowFirstPicture = scriptedOpeningFrames + slowSeekFrames;
+    constexpr int yFirstPicture = scriptedOpeningFrames + scriptedSeekFrames;
+    const struct {
+        const char* left;
+        int slot;
+        int leftAfter;
+    } launches[] = {{"slow", 5, slowFirstPicture - 3},
+                    {"slow", 5, slowFirstPicture - 2},
+                    {"slow", 5, slowFirstPicture - 1},
+                    {"slow", 5, slowFirstPicture},
+                    {"y", 1, yFirstPicture - 2},
+                    {"y", 1, yFirstPicture - 1},
+                    {"y", 1, yFirstPicture}};
+    const struct {
+        const char* what;
+        const char* next;
+        int slot;
+        bool triggeredFirst;
+        bool newStartFirst;
+        const char* shows;
+    } thenLaunched[] = {
+        {"x launched again", "x", 0, false, false, "x+"},
+        {"x launched again, its start first", "x", 0, false, true, "x+"},
+        {"z launched", "z", 2, false, false, "x+z+"},
+        {"z launched, its start first", "z", 2, false, true, "x+z+"},
+        {"the clip triggered before it played, then z launched", "z", 2, true, false, "x+z+"},
+    };
+    for (const auto& launch : launches) {
+        for (const auto& then : thenLaunched) {
+            SwitchingTrack track(folder.path());
+            ASSERT_TRUE(track.startFrom(Start::PlayingX));
+            const std::string left = launch.left, next = then.next;
+            const int firstLaunch = then.triggeredFirst ? 1 : 0;
+            TimedMessages messages{
+                {firstLaunch, [&](auto& t) { launchOldStopFirst(t, "x", left, launch.slot); }},
+                {launch.leftAfter, [&](auto& t) {
+                     if (then.newStartFirst)
+                         launchNewStartFirst(t, left, next, then.slot);
+                     else
+                         launchOldStopFirst(t, left, next, then.slot);
+                 }}};
+            if (then.triggeredFirst)
+                messages.emplace_back(0, [&](auto& t) { t.trigger(left); });
+            const auto shown = framesShown(track, messages);
+            EXPECT_TRUE(std::regex_match(shown, std::regex(then.shows)))
+                << left << " launched, " << then.what << " " << launch.leftAfter
+                << " frames later: " << shown;
+        }
+    }
+}
+
+// A clip launched over x whose file cannot be opened: x, stopped, gives no more pictures
+// (its picture may stay while the file opens), and the console and the log name the file
+// once for each launch. Then x again, then the clip again.
+TEST_F(ClipSwitchTest, ALaunchWhoseFileCannotBeOpenedStopsTheClipBeforeAndSaysWhichFile) {
+    const struct {
+        const char* what;
+        const char* clip;
+        int slot;
+        bool deletedBeforeTheLaunch;
+        const char* shows;
+    } cases[] = {
+        {"a file that never existed", "missing", 7, false, "-+x+-+"},
+        {"a file deleted after the set was loaded", "y", 1, true, "x*-+x+-+"},
+        {"a truncated MP4 without its index", "truncated", 6, false, "x*-+x+-+"},
+        {"a file without a decoder", "unreadable", 3, false, "x*-+x+-+"},
+    };
+    constexpr int backToX = 30;
+    constexpr int againTheClip = 60;
+    for (const auto& c : cases) {
+        console.deliverPending();
+        console.messages.clear();
+        foundation::Console::forgetRecentMessages();
+        testing::LogCapture log;
+        SwitchingTrack track(folder.path());
+        ASSERT_TRUE(track.startFrom(Start::PlayingX)) << c.what;
+        const std::string clip = c.clip;
+        const int slot = c.slot;
+        const std::string path = track.filePath(clip);
+        if (c.deletedBeforeTheLaunch)
+            std::filesystem::remove(path);
+        const auto shown =
+            framesShown(track, {{0, [&](auto& t) { launchOldStopFirst(t, "x", clip, slot); }},
+                                {backToX, [&](auto& t) { launchOldStopFirst(t, clip, "x", 0); }},
+                                {againTheClip, [&](auto& t) { launchOldStopFirst(t, "x", clip, slot); }}});
+        EXPECT_TRUE(std::regex_match(shown, std::regex(c.shows))) << c.what << ": " << shown;
+        EXPECT_GE(console.count(2, "Failed to load movie\n" + path), 1) << c.what;
+        EXPECT_EQ(log.count("Failed to load movie " + path), 2) << c.what << ": " << log.text();
     }
 }
 

@@ -245,14 +245,13 @@ TEST_F(TrackPlayersTest, AChangedLoopEndReopensThePlayingClipThroughB) {
     ASSERT_EQ(shown(), "one");
 
     one->setLoopEnd(2.0f);
-    EXPECT_THAT(step(), ElementsAre("p2 unload"));
-    EXPECT_EQ(shown(), "");
-    EXPECT_THAT(step(), ElementsAre("p1 load one", "p1 prepare one"));
+    EXPECT_THAT(step(), ElementsAre("p2 unload", "p1 load one", "p1 prepare one"));
+    EXPECT_EQ(shown(), "one") << "the track holds the clip's picture while B opens it";
     EXPECT_THAT(step(), ElementsAre("p2 unload", "p1 update one"));
     EXPECT_EQ(shown(), "one");
 }
 
-TEST_F(TrackPlayersTest, AClipWithoutAnAssetNeverReachesBWhileAKeepsItsClip) {
+TEST_F(TrackPlayersTest, AClipWithoutAnAssetNeverReachesBAndTheClipBeforeRests) {
     auto one = putClip(0, "one"), missing = putClip(1, "missing", false);
     report(0, {{one.get(), ClipStatusPlaying}});
     step();
@@ -261,8 +260,8 @@ TEST_F(TrackPlayersTest, AClipWithoutAnAssetNeverReachesBWhileAKeepsItsClip) {
     report(0, {{missing.get(), ClipStatusTriggered}});
     EXPECT_THAT(step(), ElementsAre("p2 update one"));
     report(1, {{one.get(), ClipStatusStopped}, {missing.get(), ClipStatusPlaying}});
-    EXPECT_THAT(step(2.0f), ElementsAre("p2 update one")) << "A goes on with its clip";
-    EXPECT_EQ(shown(), "one");
+    EXPECT_THAT(step(2.0f), IsEmpty()) << "A keeps its clip but no longer plays it";
+    EXPECT_EQ(shown(), "");
     EXPECT_GE(console.count(2, "Failed to load movie\n" + missing->getFilePath()), 1);
 
     report(-2, {{missing.get(), ClipStatusStopped}});
