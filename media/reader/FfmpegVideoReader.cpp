@@ -106,8 +106,9 @@ void FfmpegVideoReader::onStatus(std::uint64_t answerGeneration, OpenStatus newS
         }
         sourceReader = std::move(openingReader);
     }
-    status = newStatus;
+    // Said before the status shows it, so that whoever sees the failure finds it said.
     reportFailure(newStatus, openedPath);
+    status = newStatus;
     if (requestedSinceOpen)
         issueNext();
 }
