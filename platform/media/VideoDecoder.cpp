@@ -12,14 +12,10 @@ namespace quenlark::platform::media {
 
 namespace {
 
-constexpr AVRational mediaTimeBase{1, int(mediaTimeUnitsPerSecond)};
 // The duration of a last picture when nothing else tells it.
 constexpr std::int64_t fallbackDuration = mediaTimeUnitsPerSecond / 30;
 // Failed reads in a row that get no further into the file before the file counts as ended.
 constexpr int failedReadsAtOnePlace = 3;
-// How far ahead a seek reads on from the next picture without knowing where the key frames
-// are: about what going back to a key frame decodes in the usual groups of pictures.
-constexpr std::int64_t shortReadOn = mediaTimeUnitsPerSecond;
 
 bool isDecodableSize(int width, int height) {
     return width > 0 && height > 0 && width <= Nv12Frame::largestSide && height <= Nv12Frame::largestSide &&
@@ -92,8 +88,10 @@ VideoDecoder::VideoDecoder(std::unique_ptr<MediaFile> openedFile, AVStream* vide
                            PacketHandle readPacket, PictureForm form)
     : file(std::move(openedFile)), stream(videoStream), threads(std::move(decodingThreads)),
       codec(std::move(codecContext)), packet(std::move(readPacket)), pictureForm(form),
-      frameSize(stream->codecpar->width, stream->codecpar->height),
-      startTime(stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time) {
+      frameSize(stream->codecpar->width, stream->codecpar->height), times(*stream),
+      start(
+          *file->getContext(), *stream, [this](AVPacket& into) { return this->readPacket(into); },
+          [this] { return isCancelled(); }) {
     picturesComeAlone = DecodingThreads::picturesComeAlone(*codec);
     const FrameRate rate = getFrameRate();
     if (rate.numerator > 0 && rate.denominator > 0)
@@ -134,21 +132,15 @@ std::unique_ptr<VideoSample> VideoDecoder::readNext() {
     return nullptr;
 }
 
-// Decodes into the look-ahead the first picture after the start or a seek. Where a seek
-// landed after the wanted time, or where nothing decodes (no key frame follows), it goes
-// further back, and at last to the file's first byte: a program stream indexes pictures
-// that are not key frames, so that a seek to its start may land past its first key frame.
+// Decodes into the look-ahead the first picture after the start or a seek. Where it comes
+// after the wanted time, or none decodes, decoding starts further back (see DecodingStart).
 bool VideoDecoder::decodeFirstPicture() {
     for (;;) {
         lookahead = readTimed();
-        if (!firstAfterSeek || isCancelled() || (lookahead && lookahead->time <= seekTarget))
+        if (!firstAfterSeek || isCancelled() || (lookahead && lookahead->time <= seekTarget) ||
+            !start.moveFurtherBack())
             break;
-        if (seekPosition > 0) {
-            const std::int64_t back = std::max(mediaTimeUnitsPerSecond, 2 * (seekTarget - seekPosition));
-            seekContainer(lookahead ? std::max<std::int64_t>(seekPosition - back, 0) : 0);
-        } else if (readingFromFirstByte || !rewindToFirstByte()) {
-            break;
-        }
+        forgetDecoding();
     }
     firstAfterSeek = false;
     return lookahead != nullptr;
@@ -161,74 +153,12 @@ void VideoDecoder::seek(std::int64_t time) {
     if (canReadOnTo(time))
         return;
     firstAfterSeek = true;
-    seekContainer(std::max<std::int64_t>(time, 0));
+    start.moveTo(time);
+    forgetDecoding();
 }
 
-// Reading on from the next picture costs no more than going back to the key frame before
-// `time` where no key frame lies between. The index tells of key frames only as far as the
-// file has been read or searched where the file indexes itself as it is read (transport
-// streams, Matroska without cues; raw streams have no index): so reading on is chosen over a
-// short distance where the index shows no key frame on the way, and further only where it
-// lists pictures tightly around `time`, so that it would show one.
 bool VideoDecoder::canReadOnTo(std::int64_t time) const {
-    if (!lookahead || ended || draining || pipelineRunning || time < lookahead->time)
-        return false;
-    const std::int64_t timestamp = timestampOf(time);
-    const AVIndexEntry* keyFrame =
-        avformat_index_get_entry_from_timestamp(stream, timestamp, AVSEEK_FLAG_BACKWARD);
-    if (keyFrame != nullptr && timeOf(keyFrame->timestamp) > lookahead->time)
-        return false;
-    return time - lookahead->time <= shortReadOn ||
-           (keyFrame != nullptr && isIndexedTightlyAround(timestamp));
-}
-
-// Whether the index lists a picture at or after the timestamp, and one at or before it,
-// no further apart than a short read.
-bool VideoDecoder::isIndexedTightlyAround(std::int64_t timestamp) const {
-    const AVIndexEntry* before =
-        avformat_index_get_entry_from_timestamp(stream, timestamp, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
-    const AVIndexEntry* after = avformat_index_get_entry_from_timestamp(stream, timestamp, AVSEEK_FLAG_ANY);
-    return before != nullptr && after != nullptr &&
-           timeOf(after->timestamp) - timeOf(before->timestamp) <= shortReadOn;
-}
-
-std::int64_t VideoDecoder::timeOf(std::int64_t timestamp) const {
-    return av_rescale_q(timestamp - startTime, stream->time_base, mediaTimeBase);
-}
-
-std::int64_t VideoDecoder::timestampOf(std::int64_t time) const {
-    return startTime + av_rescale_q(time, mediaTimeBase, stream->time_base);
-}
-
-void VideoDecoder::seekContainer(std::int64_t position) {
-    seekPosition = position;
-    const std::int64_t timestamp = timestampOf(position);
-    AVFormatContext* context = file->getContext();
-    if (av_seek_frame(context, stream->index, timestamp, AVSEEK_FLAG_BACKWARD) < 0 &&
-        avformat_seek_file(context, stream->index, std::numeric_limits<std::int64_t>::min(), timestamp,
-                           timestamp, 0) < 0) {
-        // No index entry at or before the time: read from the start.
-        seekPosition = 0;
-        if (av_seek_frame(context, stream->index, startTime, AVSEEK_FLAG_BACKWARD) < 0)
-            av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE);
-    }
-    readingFromFirstByte = false;
-    forgetDecoding();
-    keyFramesMarked = keyFramesMarked || avformat_index_get_entry_from_timestamp(
-                                             stream, timestamp, AVSEEK_FLAG_BACKWARD) != nullptr;
-    awaitingKeyFrame = keyFramesMarked && seekPosition > 0;
-}
-
-// Only program and transport streams, whose packets carry their own times, can be read from
-// any byte: false for other files, and where the seek fails; nothing changes then.
-bool VideoDecoder::rewindToFirstByte() {
-    AVFormatContext* context = file->getContext();
-    if ((context->iformat->flags & AVFMT_TS_DISCONT) == 0 ||
-        av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE) < 0)
-        return false;
-    readingFromFirstByte = true;
-    forgetDecoding();
-    return true;
+    return lookahead && !ended && !draining && !pipelineRunning && start.canReadOn(lookahead->time, time);
 }
 
 // What was read and decoded before the container moved elsewhere.
@@ -259,22 +189,13 @@ AVFrame* VideoDecoder::decodePicture() {
             continue;
         }
         // A damaged packet is skipped: the decoder conceals what it can of the next ones.
-        if (packet->stream_index == stream->index && isDecodable(*packet)) {
+        if (packet->stream_index == stream->index && start.isDecodable(*packet)) {
             ++decodedPackets;
             avcodec_send_packet(codec.get(), packet.get());
         }
         av_packet_unref(packet.get());
     }
     return nullptr;
-}
-
-// Where the file marks its key frames (in its packets or its index), the packets a seek into
-// it lands on before the first key frame are not decoded: nothing could be shown of them.
-bool VideoDecoder::isDecodable(const AVPacket& read) {
-    const bool key = (read.flags & AV_PKT_FLAG_KEY) != 0;
-    keyFramesMarked = keyFramesMarked || key;
-    awaitingKeyFrame = awaitingKeyFrame && !key;
-    return !awaitingKeyFrame;
 }
 
 // A demuxer tells of a damaged packet by an error, and of one whose data lies past the end
@@ -363,14 +284,14 @@ bool VideoDecoder::sendOneAhead() {
 std::unique_ptr<VideoDecoder::TimedPicture> VideoDecoder::timedAt(std::int64_t timestamp,
                                                                   std::int64_t nominalDuration) {
     auto timed = std::make_unique<TimedPicture>();
-    timed->time = timestamp == AV_NOPTS_VALUE ? std::max<std::int64_t>(lastTime, 0) : timeOf(timestamp);
+    timed->time = timestamp == AV_NOPTS_VALUE ? std::max<std::int64_t>(lastTime, 0) : times.timeOf(timestamp);
     // Times go forward even where the file's do not: a picture without one comes a frame
     // after the one before it.
     if (lastTime >= 0 && timed->time <= lastTime)
         timed->time = lastTime + std::max<std::int64_t>(frameDuration, 1);
     lastTime = timed->time;
     if (nominalDuration > 0)
-        timed->nominalDuration = av_rescale_q(nominalDuration, stream->time_base, mediaTimeBase);
+        timed->nominalDuration = times.durationOf(nominalDuration);
     return timed;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/media/DecodingStart.h"
 #include "platform/media/DecodingThreads.h"
 #include "platform/media/FfmpegHandles.h"
 #include "platform/media/MediaFile.h"
@@ -8,6 +9,7 @@
 #include "platform/media/RgbaPictureWriter.h"
 #include "platform/media/SampleReader.h"
 #include "platform/media/SampleSource.h"
+#include "platform/media/StreamTimes.h"
 #include "platform/media/VideoSample.h"
 
 #include <glm/vec2.hpp>
@@ -37,13 +39,10 @@ enum class PictureForm { Nv12, AsDecoded };
 // one covering the wanted time; pictures before it are decoded and dropped unconverted, or,
 // where every picture stands alone, dropped undecoded. Such pictures decode in slices on
 // the decoder's threads right after a seek, and several at once (PicturePipeline) from the
-// second picture read in order on. Where the file marks its key frames, what a seek lands on
-// before the next key frame is not decoded at all. A seek ahead with no key frame between
-// the next picture and the wanted time reads on from the next picture rather than going back
-// to the key frame: over a short distance, and further where the index lists pictures
-// tightly around the wanted time, and so would show a key frame on the way. A long seek
-// ahead in a file that indexes itself only as it is read (a transport stream) costs no more
-// than any other seek.
+// second picture read in order on. Where decoding starts after a seek, and so what a seek
+// costs, is told in DecodingStart: no picture is shown decoded without its references, and no
+// more is decoded than from the key frame before the wanted time, or from the next picture
+// where no key frame lies between.
 class VideoDecoder : public SampleSource {
   public:
     struct Opened {
@@ -97,7 +96,6 @@ class VideoDecoder : public SampleSource {
     // The next packet of any stream; false at the end of the file, or where reading gets no
     // further into it.
     bool readPacket(AVPacket& into);
-    bool isDecodable(const AVPacket& read);
     std::unique_ptr<TimedPicture> readTimed();
     std::unique_ptr<TimedPicture> decodeTimed();
     std::unique_ptr<TimedPicture> readTimedPacket();
@@ -111,13 +109,6 @@ class VideoDecoder : public SampleSource {
                            const TimedPicture* next) const;
     std::int64_t durationOf(const TimedPicture& current, const TimedPicture* next) const;
     bool canReadOnTo(std::int64_t time) const;
-    bool isIndexedTightlyAround(std::int64_t timestamp) const;
-    // A timestamp of the stream in media time.
-    std::int64_t timeOf(std::int64_t timestamp) const;
-    // A media time as a timestamp of the stream.
-    std::int64_t timestampOf(std::int64_t time) const;
-    void seekContainer(std::int64_t position);
-    bool rewindToFirstByte();
     void forgetDecoding();
     bool decodeFirstPicture();
     std::unique_ptr<VideoSample> deliver(TimedPicture& picture, std::int64_t duration);
@@ -134,7 +125,8 @@ class VideoDecoder : public SampleSource {
     RgbaPictureWriter rgbaWriter;
     std::shared_ptr<FrameBlockPool> blockPool = std::make_shared<FrameBlockPool>();
     glm::ivec2 frameSize;
-    std::int64_t startTime = 0;
+    StreamTimes times;
+    DecodingStart start;
     std::int64_t frameDuration = 0;
     // Each picture comes out of its own packet at once: the look-ahead is read, not decoded.
     bool picturesComeAlone = false;
@@ -154,15 +146,10 @@ class VideoDecoder : public SampleSource {
     std::int64_t lastDuration = 0;
     bool draining = false;
     bool ended = false;
-    // After a seek: the wanted time, and how far back the container was asked to go.
+    // After a seek: the wanted time, and whether its first picture is still to come.
     bool seeking = false;
     bool firstAfterSeek = false;
     std::int64_t seekTarget = 0;
-    std::int64_t seekPosition = 0;
-    bool readingFromFirstByte = false;
-    // Whether the file marks key frames; whether a seek has landed before the next one.
-    bool keyFramesMarked = false;
-    bool awaitingKeyFrame = false;
     const std::atomic<bool>* cancelFlag = nullptr;
     std::int64_t decodedPackets = 0;
 };

@@ -18,6 +18,11 @@ namespace quenlark::platform::media::testing {
 // How long one frame of the ramp shows, in media time units.
 inline constexpr std::int64_t rampFrameTime = mediaTimeUnitsPerSecond / rampFramesPerSecond;
 
+// The middle of a frame's time, at 25 frames a second.
+inline std::int64_t middleOfFrame(int frame) {
+    return frame * rampFrameTime + rampFrameTime / 2;
+}
+
 // A decoder of the file, failing the test when it does not open.
 inline std::unique_ptr<VideoDecoder> openDecoder(const std::filesystem::path& path) {
     auto opened = VideoDecoder::open(path.string());

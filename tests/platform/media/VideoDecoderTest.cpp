@@ -17,6 +17,7 @@ namespace {
 
 using testing::centreLuma;
 using testing::MediaFixtures;
+using testing::middleOfFrame;
 using testing::openDecoder;
 using testing::rampFrameOf;
 using testing::rampFrames;
@@ -164,10 +165,6 @@ int longRampFrameOf(const VideoSample& sample) {
     };
     const auto stepOf = [](int luma) { return static_cast<int>(std::lround((luma - rampLuma(0)) / 3.0)); };
     return stepOf(lumaAt(frame.getSize().x * 3 / 4)) * 64 + stepOf(lumaAt(frame.getSize().x / 4));
-}
-
-std::int64_t middleOfFrame(int frame) {
-    return frame * rampFrameTime + rampFrameTime / 2;
 }
 
 struct Container {

@@ -1,0 +1,161 @@
+#include "platform/media/DecodingStart.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace quenlark::platform::media {
+
+namespace {
+
+// How far ahead reading on is chosen without knowing where the key frames are: about what
+// going back to a key frame decodes in the usual groups of pictures. It is also the first
+// step back of a search that found no key frame, each later step going twice as far back
+// again as the search has gone.
+constexpr std::int64_t shortDistance = mediaTimeUnitsPerSecond;
+
+std::int64_t decodingTimestampOf(const AVPacket& packet) {
+    return packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
+}
+
+std::int64_t showingTimestampOf(const AVPacket& packet) {
+    return packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+}
+
+} // namespace
+
+DecodingStart::DecodingStart(AVFormatContext& formatContext, AVStream& videoStream, PacketReader readPacket,
+                             CancelQuery cancelled)
+    : context(formatContext), stream(videoStream), times(videoStream), read(std::move(readPacket)),
+      isCancelled(std::move(cancelled)),
+      searchesReadAnyPacket((formatContext.iformat->flags & AVFMT_TS_DISCONT) != 0) {}
+
+// Where the index lists key frames and shows none between the next picture and the time,
+// reading on costs less than going back to the key frame; the index shows that only where it
+// lists every key frame up to the time. Over a short distance reading on costs about what a
+// seek does: it is chosen there unless the index shows a key frame on the way.
+bool DecodingStart::canReadOn(std::int64_t nextTime, std::int64_t time) const {
+    if (time < nextTime)
+        return false;
+    const std::int64_t timestamp = times.timestampOf(time);
+    const AVIndexEntry* keyFrame =
+        avformat_index_get_entry_from_timestamp(&stream, timestamp, AVSEEK_FLAG_BACKWARD);
+    if (keyFrame != nullptr && times.timeOf(keyFrame->timestamp) > nextTime)
+        return false;
+    return time - nextTime <= shortDistance || (keyFrame != nullptr && listsEveryKeyFrameUpTo(timestamp));
+}
+
+// An index of key frames, the file's own or made as the file is read on (Matroska without
+// cues, FLV, raw streams), lists each one up to the last picture it lists; that of a program
+// or transport stream lists only the packets its searches read.
+bool DecodingStart::listsEveryKeyFrameUpTo(std::int64_t timestamp) const {
+    return !searchesReadAnyPacket &&
+           avformat_index_get_entry_from_timestamp(&stream, timestamp, AVSEEK_FLAG_ANY) != nullptr;
+}
+
+void DecodingStart::moveTo(std::int64_t time) {
+    target = std::max<std::int64_t>(time, 0);
+    fromFirstByte = false;
+    if (searchesReadAnyPacket)
+        readToKeyFrameUpTo(times.timestampOf(target));
+    else
+        searchIndex(target);
+}
+
+bool DecodingStart::moveFurtherBack() {
+    if (fromFirstByte || (!searchesReadAnyPacket && searchedPosition <= 0))
+        return false;
+    if (searchesReadAnyPacket)
+        readToKeyFrameUpTo(keyFrameTimestamp - 1);
+    else
+        searchIndex(furtherBack(target, searchedPosition));
+    return true;
+}
+
+std::int64_t DecodingStart::furtherBack(std::int64_t from, std::int64_t position) const {
+    return std::max<std::int64_t>(position - std::max(shortDistance, 2 * (from - position)), 0);
+}
+
+// The index search lands on a key frame at or before the position, or where the file has no
+// such index, on its start.
+void DecodingStart::searchIndex(std::int64_t position) {
+    searchedPosition = position;
+    const std::int64_t timestamp = times.timestampOf(position);
+    if (av_seek_frame(&context, stream.index, timestamp, AVSEEK_FLAG_BACKWARD) < 0 &&
+        avformat_seek_file(&context, stream.index, std::numeric_limits<std::int64_t>::min(), timestamp,
+                           timestamp, 0) < 0) {
+        searchedPosition = 0;
+        if (av_seek_frame(&context, stream.index, times.getStartTime(), AVSEEK_FLAG_BACKWARD) < 0)
+            av_seek_frame(&context, -1, 0, AVSEEK_FLAG_BYTE);
+    }
+    keyFramesMarked = keyFramesMarked || avformat_index_get_entry_from_timestamp(
+                                             &stream, timestamp, AVSEEK_FLAG_BACKWARD) != nullptr;
+    awaitingKeyFrame = keyFramesMarked;
+}
+
+// Reads from a growing step before the timestamp up to it, for the last key frame whose
+// picture starts at or before it.
+void DecodingStart::readToKeyFrameUpTo(std::int64_t timestamp) {
+    const std::int64_t limit = times.timeOf(timestamp);
+    for (std::int64_t position = limit; position > 0 && !isCancelled();
+         position = furtherBack(limit, position)) {
+        if (av_seek_frame(&context, stream.index, times.timestampOf(position), AVSEEK_FLAG_BACKWARD) < 0)
+            break;
+        if (const auto keyFrame = lastKeyFrameUpTo(timestamp)) {
+            startAt(*keyFrame);
+            return;
+        }
+    }
+    startFromFirstByte(timestamp);
+}
+
+void DecodingStart::startFromFirstByte(std::int64_t timestamp) {
+    fromFirstByte = true;
+    if (isCancelled() || av_seek_frame(&context, -1, 0, AVSEEK_FLAG_BYTE) < 0)
+        return;
+    if (const auto keyFrame = lastKeyFrameUpTo(timestamp)) {
+        startAt(*keyFrame);
+        return;
+    }
+    av_seek_frame(&context, -1, 0, AVSEEK_FLAG_BYTE);
+    awaitingKeyFrame = keyFramesMarked;
+}
+
+// Reads the stream's packets up to the first decoded after the timestamp. A packet that
+// carries no byte position of its own began inside one read before it, which is where
+// reading it starts.
+std::optional<DecodingStart::KeyFrame> DecodingStart::lastKeyFrameUpTo(std::int64_t timestamp) {
+    PacketHandle packet(av_packet_alloc());
+    std::optional<KeyFrame> found;
+    std::int64_t position = context.pb != nullptr ? avio_tell(context.pb) : -1;
+    while (packet && !isCancelled() && read(*packet)) {
+        const bool ours = packet->stream_index == stream.index;
+        const bool key = (packet->flags & AV_PKT_FLAG_KEY) != 0;
+        const std::int64_t decoding = decodingTimestampOf(*packet);
+        const std::int64_t showing = showingTimestampOf(*packet);
+        if (ours && packet->pos >= 0)
+            position = packet->pos;
+        keyFramesMarked = keyFramesMarked || (ours && key);
+        if (ours && key && showing != AV_NOPTS_VALUE && showing <= timestamp && position >= 0)
+            found = KeyFrame{position, showing};
+        av_packet_unref(packet.get());
+        if (ours && decoding != AV_NOPTS_VALUE && decoding > timestamp)
+            break;
+    }
+    return found;
+}
+
+void DecodingStart::startAt(const KeyFrame& keyFrame) {
+    av_seek_frame(&context, -1, keyFrame.position, AVSEEK_FLAG_BYTE);
+    keyFrameTimestamp = keyFrame.timestamp;
+    fromFirstByte = false;
+    awaitingKeyFrame = true;
+}
+
+bool DecodingStart::isDecodable(const AVPacket& packet) {
+    const bool key = (packet.flags & AV_PKT_FLAG_KEY) != 0;
+    keyFramesMarked = keyFramesMarked || key;
+    awaitingKeyFrame = awaitingKeyFrame && !key;
+    return !awaitingKeyFrame;
+}
+
+} // namespace quenlark::platform::media

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/media/FfmpegHandles.h"
+#include "platform/media/StreamTimes.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace quenlark::platform::media {
+
+// Where decoding starts for a wanted time, so that no picture is shown that was decoded
+// without its references, and no more is decoded than from the key frame before that time:
+// - A seek ahead reads on from the next picture where no key frame lies between (canReadOn).
+// - Else the file moves to the key frame whose picture is the last to start at or before the
+//   time (moveTo), and nothing read before that key frame is decoded (isDecodable). A file
+//   whose index lists key frames (MP4, MOV, Matroska, WebM, AVI, FLV; a raw stream as far as
+//   it has been read) is searched with its index. A program or transport stream, whose
+//   search lands on any packet decoded at or before the time, is read from there, not
+//   decoded, up to the time for the last key frame on the way; while none is found, reading
+//   starts a growing step further back, and at last at the file's first byte. Decoding then
+//   starts at that key frame's byte.
+// - Where the first picture decoded still comes after the time (in an open group of pictures
+//   a key frame is decoded before pictures shown before it), or none decodes, the search
+//   goes back a growing step at a time (moveFurtherBack), never straight to the file's start.
+class DecodingStart {
+  public:
+    // Reads the next packet of the file; false at its end, or where reading gets no further.
+    using PacketReader = std::function<bool(AVPacket&)>;
+    using CancelQuery = std::function<bool()>;
+
+    DecodingStart(AVFormatContext& context, AVStream& stream, PacketReader readPacket, CancelQuery cancelled);
+
+    // Whether reading on from the next picture, which starts at `nextTime`, to `time` costs no
+    // more than moving to the key frame before `time`.
+    bool canReadOn(std::int64_t nextTime, std::int64_t time) const;
+    void moveTo(std::int64_t time);
+    // False where decoding starts at the file's first byte already: nothing moves then.
+    bool moveFurtherBack();
+    // Whether a packet of the stream read since the last move is decoded: none before the
+    // first key frame, where the file marks its key frames.
+    bool isDecodable(const AVPacket& packet);
+
+  private:
+    struct KeyFrame {
+        std::int64_t position = 0;
+        std::int64_t timestamp = 0;
+    };
+
+    bool listsEveryKeyFrameUpTo(std::int64_t timestamp) const;
+    std::int64_t furtherBack(std::int64_t from, std::int64_t position) const;
+    void searchIndex(std::int64_t position);
+    void readToKeyFrameUpTo(std::int64_t timestamp);
+    void startFromFirstByte(std::int64_t timestamp);
+    std::optional<KeyFrame> lastKeyFrameUpTo(std::int64_t timestamp);
+    void startAt(const KeyFrame& keyFrame);
+
+    AVFormatContext& context;
+    AVStream& stream;
+    StreamTimes times;
+    PacketReader read;
+    CancelQuery isCancelled;
+    // A program or transport stream: any byte starts a packet with its own times, and its
+    // index lists the packets its searches read, key frames or not.
+    bool searchesReadAnyPacket = false;
+    std::int64_t target = 0;
+    // Where the index was last searched, in media time.
+    std::int64_t searchedPosition = 0;
+    // The key frame that decoding starts at, read to in a program or transport stream.
+    std::int64_t keyFrameTimestamp = 0;
+    bool fromFirstByte = false;
+    bool keyFramesMarked = false;
+    bool awaitingKeyFrame = false;
+};
+
+} // namespace quenlark::platform::media

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/media/FfmpegHandles.h"
+#include "platform/media/MediaFile.h"
+
+#include <cstdint>
+
+namespace quenlark::platform::media {
+
+// A stream's timestamps and media times, which count from the stream's start.
+class StreamTimes {
+  public:
+    explicit StreamTimes(const AVStream& stream)
+        : timeBase(stream.time_base), startTime(stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time) {
+    }
+
+    std::int64_t getStartTime() const { return startTime; }
+    // A timestamp of the stream in media time.
+    std::int64_t timeOf(std::int64_t timestamp) const {
+        return av_rescale_q(timestamp - startTime, timeBase, mediaTimeBase);
+    }
+    // A media time as a timestamp of the stream.
+    std::int64_t timestampOf(std::int64_t time) const {
+        return startTime + av_rescale_q(time, mediaTimeBase, timeBase);
+    }
+    // A duration in the stream's time base in media time.
+    std::int64_t durationOf(std::int64_t duration) const {
+        return av_rescale_q(duration, timeBase, mediaTimeBase);
+    }
+
+  private:
+    static constexpr AVRational mediaTimeBase{1, int(mediaTimeUnitsPerSecond)};
+
+    AVRational timeBase;
+    std::int64_t startTime;
+};
+
+} // namespace quenlark::platform::media

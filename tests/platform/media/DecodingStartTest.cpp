@@ -1,0 +1,264 @@
+// Where decoding starts after a jump, over containers, codecs and key frame spacings: each
+// jump lands on the exact frame, shows no picture decoded without its references, and
+// decodes no more than from the key frame before the wanted frame (or from the next picture,
+// reading on inside a long group of pictures where the index shows no key frame on the way).
+#include "platform/media/VideoDecoder.h"
+#include "tests/platform/media/MediaFixtures.h"
+#include "tests/platform/media/RampSamples.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quenlark::platform::media {
+namespace {
+
+using testing::MediaFixtures;
+using testing::middleOfFrame;
+using testing::openDecoder;
+using testing::rampFrameTime;
+
+// Eight seconds at 25 frames a second. Frame n is flat grey on each half above a strip of
+// noise: luma 16 + 8 (n mod 25) on its left half, 16 + 8 floor(n / 25) on its right.
+constexpr int clipFrames = 200;
+const std::string clipSource =
+    "color=c=black:s=160x120:r=25:d=8,format=yuv420p,"
+    "geq=lum='if(lt(X,W/2),16+8*mod(N,25),16+8*floor(N/25))':cb=128:cr=128,split[clip][strip];"
+    "[strip]crop=iw:24:0:ih-24,noise=alls=60:allf=t[noise];[clip][noise]overlay=0:H-24";
+
+int leftLuma(int frame) {
+    return 16 + 8 * (frame % 25);
+}
+
+int rightLuma(int frame) {
+    return 16 + 8 * (frame / 25);
+}
+
+// The largest difference between the sample's luma and frame n's, over both halves away from
+// their edges and the strip of noise: a few levels for a lossy codec, far more for a picture
+// decoded from references that were never read, which the decoder fills with grey.
+int largestDifferenceFrom(const VideoSample& sample, int frame) {
+    const auto& picture = sample.frame;
+    int largest = 0;
+    for (int y = 8; y < 88; ++y) {
+        const std::uint8_t* row = picture.getData() + std::size_t(picture.getPitch()) * std::size_t(y);
+        for (int x = 8; x < 152; ++x) {
+            if (x >= 72 && x < 88)
+                continue;
+            const int expected = x < 80 ? leftLuma(frame) : rightLuma(frame);
+            largest = std::max(largest, std::abs(int(row[x]) - expected));
+        }
+    }
+    return largest;
+}
+
+// A lossy codec's flat pictures come within a few levels; the next frame's differ by 8.
+constexpr int sameFrameTolerance = 4;
+
+struct TableEncoding {
+    const char* codec;
+    const char* fileName;
+    std::vector<std::string> arguments;
+    bool intraOnly = false;
+};
+
+// The clip in the codec with a key frame every `spacing` frames, no more and no fewer.
+TableEncoding h264(int spacing) {
+    const std::string g = std::to_string(spacing);
+    return {"H.264",
+            "h264.mp4",
+            {"-c:v", "libx264", "-crf", "10", "-bf", "2", "-g", g, "-keyint_min", g, "-sc_threshold", "0"}};
+}
+
+TableEncoding hevc(int spacing) {
+    const std::string g = std::to_string(spacing);
+    return {"HEVC",
+            "hevc.mp4",
+            {"-c:v", "libx265", "-x265-params",
+             "keyint=" + g + ":min-keyint=" + g + ":scenecut=0:open-gop=1:log-level=error"}};
+}
+
+TableEncoding mpeg2(int spacing) {
+    const std::string g = std::to_string(spacing);
+    return {
+        "MPEG-2",
+        "mpeg2.mpg",
+        {"-c:v", "mpeg2video", "-q:v", "2", "-bf", "2", "-g", g, "-sc_threshold", "1000000000", "-f", "vob"}};
+}
+
+TableEncoding vp9(int spacing) {
+    const std::string g = std::to_string(spacing);
+    return {"VP9",
+            "vp9.webm",
+            {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-crf", "10", "-b:v", "0", "-g",
+             g, "-keyint_min", g}};
+}
+
+TableEncoding mjpeg() {
+    return {"MJPEG", "mjpeg.avi", {"-c:v", "mjpeg", "-q:v", "2"}, true};
+}
+
+std::filesystem::path encode(const TableEncoding& encoding, int spacing) {
+    std::vector<std::string> arguments{"-f", "lavfi", "-i", clipSource};
+    arguments.insert(arguments.end(), encoding.arguments.begin(), encoding.arguments.end());
+    return MediaFixtures::get().make("start-" + std::to_string(spacing) + "-" + encoding.fileName, arguments);
+}
+
+struct TableClip {
+    std::string what;
+    std::filesystem::path path;
+    int spacing = 1;
+    TableEncoding encoding;
+    // The index lists every key frame, so that a jump ahead inside a group reads on.
+    bool indexListsKeyFrames = false;
+    // A raw stream: its pictures are timed by counting them from the first.
+    bool raw = false;
+};
+
+// The encoded clip copied into the container the muxer arguments name.
+TableClip remuxed(const TableEncoding& encoding, int spacing, const char* container,
+                  const std::string& extension, const std::vector<std::string>& muxer,
+                  bool indexListsKeyFrames) {
+    const auto encoded = encode(encoding, spacing);
+    TableClip clip{std::string(encoding.codec) + " every " + std::to_string(spacing) + " in " + container,
+                   {},
+                   spacing,
+                   encoding,
+                   indexListsKeyFrames};
+    if (encoded.empty())
+        return clip;
+    std::vector<std::string> arguments{"-i", encoded.string(), "-c", "copy"};
+    arguments.insert(arguments.end(), muxer.begin(), muxer.end());
+    clip.path = MediaFixtures::get().make(
+        "start-" + std::to_string(spacing) + "-" + encoding.codec + "-" + container + extension, arguments);
+    return clip;
+}
+
+std::vector<TableClip> clips() {
+    std::vector<TableClip> all;
+    for (const int spacing : {12, 100}) {
+        const auto h = h264(spacing);
+        all.push_back(remuxed(h, spacing, "MP4", ".mp4", {}, true));
+        all.push_back(remuxed(h, spacing, "MOV", ".mov", {}, true));
+        all.push_back(remuxed(h, spacing, "Matroska", ".mkv", {}, true));
+        all.push_back(remuxed(h, spacing, "Matroska without cues", ".mkv",
+                              {"-f", "matroska", "-seekable", "0"}, false));
+        all.push_back(remuxed(h, spacing, "MPEG-TS", ".ts", {"-f", "mpegts"}, false));
+        all.push_back(
+            remuxed(h, spacing, "M2TS", ".m2ts", {"-f", "mpegts", "-mpegts_m2ts_mode", "1"}, false));
+        auto raw = remuxed(h, spacing, "raw H.264", ".264", {"-f", "h264"}, false);
+        raw.raw = true;
+        all.push_back(raw);
+        // HEVC's short spacing is a second, so that the table holds three spacings.
+        const int openSpacing = spacing == 12 ? 25 : spacing;
+        const auto open = hevc(openSpacing);
+        all.push_back(remuxed(open, openSpacing, "MP4", ".mp4", {}, true));
+        all.push_back(remuxed(open, openSpacing, "Matroska", ".mkv", {}, true));
+        all.push_back(remuxed(open, openSpacing, "MPEG-TS", ".ts", {"-f", "mpegts"}, false));
+        all.push_back(
+            remuxed(open, openSpacing, "M2TS", ".m2ts", {"-f", "mpegts", "-mpegts_m2ts_mode", "1"}, false));
+        const auto m2 = mpeg2(spacing);
+        all.push_back(remuxed(m2, spacing, "MPEG-PS", ".mpg", {"-f", "vob"}, false));
+        all.push_back(remuxed(m2, spacing, "MPEG-TS", ".ts", {"-f", "mpegts"}, false));
+        all.push_back(remuxed(vp9(spacing), spacing, "WebM", ".webm", {}, true));
+    }
+    const auto intra = mjpeg();
+    all.push_back(remuxed(intra, 1, "AVI", ".avi", {}, true));
+    all.push_back(remuxed(intra, 1, "MOV", ".mov", {}, true));
+    all.push_back(remuxed(intra, 1, "Matroska", ".mkv", {}, true));
+    return all;
+}
+
+// What a jump may decode beyond the distance it must cover: the pictures a decoder holds
+// back to put them in order, the picture read ahead, and a few tried where a search landed
+// after the frame.
+constexpr std::int64_t packetsBeyondTheDistance = 12;
+
+struct TableJump {
+    const char* what;
+    int frame;
+    // Where three frames are read in order before the jump, if anywhere.
+    int readFrom = -1;
+};
+constexpr int framesReadBefore = 3;
+
+std::vector<TableJump> jumpsFor(int spacing) {
+    const int lastGroup = (clipFrames - 1) / spacing * spacing;
+    // Two seconds ahead from well inside the first group where it is long, so that reading on
+    // costs far less than going back to its key frame; across key frames where it is not.
+    const int aheadFrom = std::max(spacing / 3 - framesReadBefore, 1);
+    return {
+        {"to the start", 0},
+        {"into the first group", std::min(spacing / 2 + 1, clipFrames - 1)},
+        {"into the middle", clipFrames / 2 + spacing / 3 + 1},
+        {"into the last group", std::min(lastGroup + (clipFrames - lastGroup) / 2, clipFrames - 1)},
+        {"to the last frame", clipFrames - 1},
+        {"back into the first group", std::min(spacing / 3 + 1, clipFrames - 1)},
+        {"two seconds ahead", aheadFrom + framesReadBefore + 50, aheadFrom},
+        {"back into the middle", clipFrames / 2 + 3},
+        {"to the start again", 0},
+    };
+}
+
+// The frame of the key frame before frame n, from which it decodes.
+int keyFrameBefore(const TableClip& clip, int frame) {
+    return clip.encoding.intraOnly ? frame : frame / clip.spacing * clip.spacing;
+}
+
+// The packets a jump to the frame must decode: from the key frame before it (from the first
+// picture in a raw stream, whose pictures are timed by counting them), or from the next
+// picture where the index shows no key frame between, listing one after the frame; a jump of
+// a second or less ahead reads on where the index does not show the key frames.
+int packetsNeeded(const TableClip& clip, int frame, int next) {
+    const int fromKeyFrame = frame - (clip.raw ? 0 : keyFrameBefore(clip, frame));
+    if (next < 0 || frame < next)
+        return fromKeyFrame;
+    const int readingOn = frame - next;
+    const int keyFrame = keyFrameBefore(clip, frame);
+    if (clip.indexListsKeyFrames && keyFrame <= next && keyFrame + clip.spacing < clipFrames)
+        return readingOn;
+    return readingOn <= testing::rampFramesPerSecond && !clip.indexListsKeyFrames
+               ? std::max(readingOn, fromKeyFrame)
+               : fromKeyFrame;
+}
+
+TEST(DecodingStartTest, EachJumpLandsOnItsFrameDecodedFromTheKeyFrameBeforeIt) {
+    for (const auto& clip : clips()) {
+        SCOPED_TRACE(clip.what);
+        ASSERT_FALSE(clip.path.empty()) << "the ffmpeg tool could not write it";
+        auto decoder = openDecoder(clip.path);
+        ASSERT_TRUE(decoder);
+        int next = -1;
+        for (const auto& jump : jumpsFor(clip.spacing)) {
+            SCOPED_TRACE(std::string(jump.what) + ", frame " + std::to_string(jump.frame));
+            if (jump.readFrom >= 0) {
+                decoder->seek(middleOfFrame(jump.readFrom));
+                for (int read = 0; read < framesReadBefore; ++read)
+                    ASSERT_TRUE(decoder->readNext());
+                next = jump.readFrom + framesReadBefore;
+            }
+            const std::int64_t before = decoder->getDecodedPacketCount();
+            decoder->seek(middleOfFrame(jump.frame));
+            auto sample = decoder->readNext();
+            ASSERT_TRUE(sample);
+            EXPECT_EQ(sample->time, jump.frame * rampFrameTime);
+            EXPECT_LE(largestDifferenceFrom(*sample, jump.frame), sameFrameTolerance);
+            const std::int64_t cost = decoder->getDecodedPacketCount() - before;
+            EXPECT_LE(cost, packetsNeeded(clip, jump.frame, next) + packetsBeyondTheDistance)
+                << "packets decoded for the jump";
+            for (int frame = jump.frame + 1; frame < std::min(jump.frame + 3, clipFrames); ++frame) {
+                auto following = decoder->readNext();
+                ASSERT_TRUE(following);
+                EXPECT_LE(largestDifferenceFrom(*following, frame), sameFrameTolerance) << "frame " << frame;
+            }
+            next = std::min(jump.frame + 3, clipFrames);
+        }
+    }
+}
+
+} // namespace
+} // namespace quenlark::platform::media
