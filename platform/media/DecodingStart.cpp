@@ -27,7 +27,9 @@ DecodingStart::DecodingStart(AVFormatContext& formatContext, AVStream& videoStre
                              CancelQuery cancelled)
     : context(formatContext), stream(videoStream), times(videoStream), read(std::move(readPacket)),
       isCancelled(std::move(cancelled)),
-      searchesReadAnyPacket((formatContext.iformat->flags & AVFMT_TS_DISCONT) != 0) {}
+      indexListsSearchedPackets((formatContext.iformat->flags & AVFMT_TS_DISCONT) != 0),
+      readsForKeyFrames(indexListsSearchedPackets && formatContext.pb != nullptr &&
+                        (formatContext.pb->seekable & AVIO_SEEKABLE_NORMAL) != 0) {}
 
 // Where the index lists key frames and shows none between the next picture and the time,
 // reading on costs less than going back to the key frame; the index shows that only where it
@@ -48,23 +50,23 @@ bool DecodingStart::canReadOn(std::int64_t nextTime, std::int64_t time) const {
 // cues, FLV, raw streams), lists each one up to the last picture it lists; that of a program
 // or transport stream lists only the packets its searches read.
 bool DecodingStart::listsEveryKeyFrameUpTo(std::int64_t timestamp) const {
-    return !searchesReadAnyPacket &&
+    return !indexListsSearchedPackets &&
            avformat_index_get_entry_from_timestamp(&stream, timestamp, AVSEEK_FLAG_ANY) != nullptr;
 }
 
 void DecodingStart::moveTo(std::int64_t time) {
     target = std::max<std::int64_t>(time, 0);
     fromFirstByte = false;
-    if (searchesReadAnyPacket)
+    if (readsForKeyFrames)
         readToKeyFrameUpTo(times.timestampOf(target));
     else
         searchIndex(target);
 }
 
 bool DecodingStart::moveFurtherBack() {
-    if (fromFirstByte || (!searchesReadAnyPacket && searchedPosition <= 0))
+    if (fromFirstByte || (!readsForKeyFrames && searchedPosition <= 0))
         return false;
-    if (searchesReadAnyPacket)
+    if (readsForKeyFrames)
         readToKeyFrameUpTo(keyFrameTimestamp - 1);
     else
         searchIndex(furtherBack(target, searchedPosition));

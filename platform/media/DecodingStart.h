@@ -60,9 +60,11 @@ class DecodingStart {
     StreamTimes times;
     PacketReader read;
     CancelQuery isCancelled;
-    // A program or transport stream: any byte starts a packet with its own times, and its
-    // index lists the packets its searches read, key frames or not.
-    bool searchesReadAnyPacket = false;
+    // A program or transport stream, where each packet carries its own times: its index lists
+    // the packets its searches read, key frames or not.
+    bool indexListsSearchedPackets = false;
+    // Such a stream that can be read from any byte, and so read for the key frame a seek needs.
+    bool readsForKeyFrames = false;
     std::int64_t target = 0;
     // Where the index was last searched, in media time.
     std::int64_t searchedPosition = 0;
