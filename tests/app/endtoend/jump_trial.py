@@ -2,17 +2,18 @@
 the last second of a long clip and back, and times each jump until the shared master picture
 shows the picture of the new position.
 
-    jump_trial.py LUMATROPE FRAMESHARE [--jumps N] [--seconds S]
+    jump_trial.py LUMATROPE FRAMESHARE [--jumps N] [--seconds S] [--key-frames K]
 
-The clip is a 1280 x 720 25 fps H.264 clip with a key frame every second, S seconds long
-(180 by default), as an MPEG transport stream and as MP4, each played in a run of its own:
-blue until 3 s before its end, then red, then green for its last half second. The Live
-stand-in plays the song and moves the clip, N times (6 by default), to 0.9 s before the end
-(the red part, in the last group of pictures) and, once the clip has played past its end
-(where it shows nothing), back to one of 0.3 s, 60 s, 1 s and 120 s (the blue part).
-`frameshare watch` reads "Lumatrope Main" every millisecond. Prints for each jump the time
-until a picture of the new position came (red or green, or blue) and whether the clip played
-on after it (on to green, or blue for a second), then the figures of each file.
+The clip is a 1280 x 720 25 fps H.264 clip with a key frame every K seconds (10 by default,
+as x264 puts them), S seconds long (180 by default), as an MPEG transport stream and as MP4,
+each played in a run of its own: blue until 3 s before its end, then red, then green for
+its last half second. The Live stand-in plays the song and moves the clip, N times (6 by
+default), to 1.1 s before the end (the red part, in the last group of pictures) and, 0.4 s
+after the clip has played past its end (where it shows nothing), back to one of 0.3 s, 60 s,
+1 s and 120 s (the blue part). `frameshare watch` reads "Lumatrope Main" every millisecond.
+Prints for each jump the time until a picture of the new position came (red or green, or
+blue) and whether the clip played on after it (on to green, or blue for a second), then the
+figures of each file.
 """
 
 import argparse
@@ -30,14 +31,16 @@ from fake_live import FakeLive  # noqa: E402
 CLIP_FOLDER = "/tmp/lumatrope-jump-trial"
 TINTS = dict(TINTS, green="rr=0.3:gg=1:bb=0.3:rb=0:rg=0:gr=0:gb=0:br=0:bg=0")
 EARLY_POSITIONS = (0.3, 60.0, 1.0, 120.0)
-# How long a jump may take before it counts as never landing.
+# How long a jump back may take before it counts as never landing. A jump to the end counts
+# as never landing once the clip has played past its end, where it has nothing to show.
 LONGEST_WAIT = 15.0
+TO_THE_END = 1.1
 
 
-def make_clips(seconds):
+def make_clips(seconds, key_frame_seconds):
     """The clip as MP4 and copied into an MPEG transport stream, made once."""
     os.makedirs(CLIP_FOLDER, exist_ok=True)
-    mp4 = os.path.join(CLIP_FOLDER, "%ds-720p25.mp4" % seconds)
+    mp4 = os.path.join(CLIP_FOLDER, "%ds-720p25-key%ds.mp4" % (seconds, key_frame_seconds))
     if not os.path.exists(mp4):
         red_from, green_from = seconds - 3.0, seconds - 0.5
         tints = ",".join("colorchannelmixer=%s:enable='%s'" % (TINTS[tint], when) for tint, when in (
@@ -46,7 +49,8 @@ def make_clips(seconds):
             ("green", "gte(t,%g)" % green_from)))
         subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                         "testsrc2=s=1280x720:r=25:d=%d,%s" % (seconds, tints), "-c:v", "libx264",
-                        "-preset", "veryfast", "-g", "25", "-pix_fmt", "yuv420p", mp4 + ".part.mp4"],
+                        "-preset", "veryfast", "-g", str(25 * key_frame_seconds), "-sc_threshold", "0",
+                        "-pix_fmt", "yuv420p", mp4 + ".part.mp4"],
                        check=True)
         os.rename(mp4 + ".part.mp4", mp4)
     transport_stream = mp4[:-len(".mp4")] + ".ts"
@@ -85,13 +89,13 @@ def kinds_between(watcher, start, end):
 
 def jump_to_end(live, watcher, seconds, results):
     jumped = time.monotonic()
-    live.move_clip(0, seconds - 0.9)
-    landed = first_seen(watcher, "rg", jumped, LONGEST_WAIT)
-    played_on = landed is not None and first_seen(watcher, "g", landed, 2.0) is not None
+    live.move_clip(0, seconds - TO_THE_END)
+    landed = first_seen(watcher, "rg", jumped, TO_THE_END)
+    played_on = landed is not None and first_seen(watcher, "g", landed, TO_THE_END) is not None
     results.append(("end", None if landed is None else (landed - jumped) * 1000.0, played_on,
-                    kinds_between(watcher, jumped, landed if landed else jumped + LONGEST_WAIT)))
+                    kinds_between(watcher, jumped, landed if landed else jumped + TO_THE_END)))
     # Past its end the clip shows nothing.
-    time.sleep(1.5)
+    time.sleep(max(0.0, jumped + TO_THE_END + 0.4 - time.monotonic()))
 
 
 def jump_back(live, watcher, position, results):
@@ -147,7 +151,7 @@ def run(program, frameshare, clip, seconds, jumps):
 def report(name, results):
     print(name)
     for to, milliseconds, played_on, before in results:
-        shown = "never within %.0f s" % LONGEST_WAIT if milliseconds is None else "%.0f ms" % milliseconds
+        shown = "never" if milliseconds is None else "%.0f ms" % milliseconds
         print("  jump to %-6s %-22s %s  frames before: %s" % (
             to, shown, "plays on" if played_on else "DOES NOT PLAY ON", summarise(before)))
     for kind_of_jump in ("end", "back"):
@@ -176,8 +180,9 @@ def main():
     parser.add_argument("frameshare")
     parser.add_argument("--jumps", type=int, default=6)
     parser.add_argument("--seconds", type=int, default=180)
+    parser.add_argument("--key-frames", type=int, default=10)
     arguments = parser.parse_args()
-    transport_stream, mp4 = make_clips(arguments.seconds)
+    transport_stream, mp4 = make_clips(arguments.seconds, arguments.key_frames)
     for name, clip in (("MPEG-TS", transport_stream), ("MP4", mp4)):
         report("%s (%s)" % (name, clip), run(arguments.program, arguments.frameshare, clip, arguments.seconds,
                                              arguments.jumps))
