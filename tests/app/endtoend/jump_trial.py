@@ -133,6 +133,9 @@ def run(program, frameshare, clip, seconds, jumps):
             watcher = Watcher(frameshare, colour)
             if first_seen(watcher, "b", time.monotonic(), 30) is None:
                 raise RuntimeError("the master picture never showed the clip")
+            # The program sets its clock by the heartbeats: a song played before it has
+            # several would start at a time far from the stand-in's.
+            time.sleep(3.0)
             live.play_song()
             time.sleep(1.0)
             for number in range(jumps):
