@@ -7,12 +7,6 @@ namespace quenlark::platform::media {
 
 namespace {
 
-// How far ahead reading on is chosen without knowing where the key frames are: about what
-// going back to a key frame decodes in the usual groups of pictures. It is also the first
-// step back of a search that found no key frame, each later step going twice as far back
-// again as the search has gone.
-constexpr std::int64_t shortDistance = mediaTimeUnitsPerSecond;
-
 std::int64_t decodingTimestampOf(const AVPacket& packet) {
     return packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
 }
@@ -33,11 +27,16 @@ DecodingStart::DecodingStart(AVFormatContext& formatContext, AVStream& videoStre
 
 // Where the index lists key frames and shows none between the next picture and the time,
 // reading on costs less than going back to the key frame; the index shows that only where it
-// lists every key frame up to the time. Over a short distance reading on costs about what a
-// seek does: it is chosen there unless the index shows a key frame on the way.
+// lists every key frame up to the time. Over a short distance reading on costs no more than
+// a seek, the packets on the way being read before any is decoded (see VideoDecoder): it is
+// chosen there unless the index shows a key frame on the way. A program or transport stream
+// indexes packets that are not key frames, as it searches or reads them: its index tells
+// nothing of where decoding can start.
 bool DecodingStart::canReadOn(std::int64_t nextTime, std::int64_t time) const {
     if (time < nextTime)
         return false;
+    if (indexListsSearchedPackets)
+        return time - nextTime <= shortDistance;
     const std::int64_t timestamp = times.timestampOf(time);
     const AVIndexEntry* keyFrame =
         avformat_index_get_entry_from_timestamp(&stream, timestamp, AVSEEK_FLAG_BACKWARD);
@@ -47,11 +46,9 @@ bool DecodingStart::canReadOn(std::int64_t nextTime, std::int64_t time) const {
 }
 
 // An index of key frames, the file's own or made as the file is read on (Matroska without
-// cues, FLV, raw streams), lists each one up to the last picture it lists; that of a program
-// or transport stream lists only the packets its searches read.
+// cues, FLV, raw streams), lists each one up to the last picture it lists.
 bool DecodingStart::listsEveryKeyFrameUpTo(std::int64_t timestamp) const {
-    return !indexListsSearchedPackets &&
-           avformat_index_get_entry_from_timestamp(&stream, timestamp, AVSEEK_FLAG_ANY) != nullptr;
+    return avformat_index_get_entry_from_timestamp(&stream, timestamp, AVSEEK_FLAG_ANY) != nullptr;
 }
 
 void DecodingStart::moveTo(std::int64_t time) {
@@ -137,7 +134,7 @@ std::optional<DecodingStart::KeyFrame> DecodingStart::lastKeyFrameUpTo(std::int6
         if (ours && packet->pos >= 0)
             position = packet->pos;
         keyFramesMarked = keyFramesMarked || (ours && key);
-        if (ours && key && showing != AV_NOPTS_VALUE && showing <= timestamp && position >= 0)
+        if (ours && startsAtOrBefore(*packet, timestamp) && position >= 0)
             found = KeyFrame{position, showing};
         av_packet_unref(packet.get());
         if (ours && decoding != AV_NOPTS_VALUE && decoding > timestamp)
@@ -151,6 +148,11 @@ void DecodingStart::startAt(const KeyFrame& keyFrame) {
     keyFrameTimestamp = keyFrame.timestamp;
     fromFirstByte = false;
     awaitingKeyFrame = true;
+}
+
+bool DecodingStart::startsAtOrBefore(const AVPacket& packet, std::int64_t timestamp) {
+    const std::int64_t showing = showingTimestampOf(packet);
+    return (packet.flags & AV_PKT_FLAG_KEY) != 0 && showing != AV_NOPTS_VALUE && showing <= timestamp;
 }
 
 bool DecodingStart::isDecodable(const AVPacket& packet) {

@@ -11,7 +11,9 @@ namespace quenlark::platform::media {
 
 // Where decoding starts for a wanted time, so that no picture is shown that was decoded
 // without its references, and no more is decoded than from the key frame before that time:
-// - A seek ahead reads on from the next picture where no key frame lies between (canReadOn).
+// - A seek ahead reads on from the next picture where no key frame lies between (canReadOn);
+//   over a short distance, where the index may not show the key frames, the reader of the
+//   decoder reads the packets on the way first, and starts at a key frame among them.
 // - Else the file moves to the key frame whose picture is the last to start at or before the
 //   time (moveTo), and nothing read before that key frame is decoded (isDecodable). A file
 //   whose index lists key frames (MP4, MOV, Matroska, WebM, AVI, FLV; a raw stream as far as
@@ -25,6 +27,12 @@ namespace quenlark::platform::media {
 //   goes back a growing step at a time (moveFurtherBack), never straight to the file's start.
 class DecodingStart {
   public:
+    // How far ahead reading on is chosen without knowing where the key frames are: about
+    // what going back to a key frame decodes in the usual groups of pictures. It is also the
+    // first step back of a search that found no key frame, each later step going twice as far
+    // back again as the search has gone.
+    static constexpr std::int64_t shortDistance = mediaTimeUnitsPerSecond;
+
     // Reads the next packet of the file; false at its end, or where reading gets no further.
     using PacketReader = std::function<bool(AVPacket&)>;
     using CancelQuery = std::function<bool()>;
@@ -37,6 +45,9 @@ class DecodingStart {
     void moveTo(std::int64_t time);
     // False where decoding starts at the file's first byte already: nothing moves then.
     bool moveFurtherBack();
+    // Whether the packet is a key frame whose picture starts at or before the timestamp: one
+    // that decoding can start from for it.
+    static bool startsAtOrBefore(const AVPacket& packet, std::int64_t timestamp);
     // Whether a packet of the stream read since the last move is decoded: none before the
     // first key frame, where the file marks its key frames.
     bool isDecodable(const AVPacket& packet);

@@ -90,7 +90,7 @@ VideoDecoder::VideoDecoder(std::unique_ptr<MediaFile> openedFile, AVStream* vide
       codec(std::move(codecContext)), packet(std::move(readPacket)), pictureForm(form),
       frameSize(stream->codecpar->width, stream->codecpar->height), times(*stream),
       start(
-          *file->getContext(), *stream, [this](AVPacket& into) { return this->readPacket(into); },
+          *file->getContext(), *stream, [this](AVPacket& into) { return readFromFile(into); },
           [this] { return isCancelled(); }) {
     picturesComeAlone = DecodingThreads::picturesComeAlone(*codec);
     const FrameRate rate = getFrameRate();
@@ -150,19 +150,53 @@ void VideoDecoder::seek(std::int64_t time) {
     deliveredSinceSeek = false;
     seekTarget = time;
     seeking = true;
-    if (canReadOnTo(time))
+    if (canReadOnTo(time)) {
+        readAheadTo(time);
         return;
+    }
     firstAfterSeek = true;
     start.moveTo(time);
     forgetDecoding();
 }
 
 bool VideoDecoder::canReadOnTo(std::int64_t time) const {
-    return lookahead && !ended && !draining && !pipelineRunning && start.canReadOn(lookahead->time, time);
+    return lookahead && !ended && !pipelineRunning && start.canReadOn(lookahead->time, time);
+}
+
+// Over a short distance, the packets up to the time are read before any is decoded: where a
+// key frame comes among them whose picture starts at or before the time, decoding starts
+// again from it (see DecodingStart), and what comes before it is never decoded. Pictures
+// that stand alone are not decoded on the way anyway. Reading stops at a packet without a
+// time, which tells nothing of where the time lies.
+void VideoDecoder::readAheadTo(std::int64_t time) {
+    if (picturesComeAlone || time - lookahead->time > DecodingStart::shortDistance)
+        return;
+    const std::int64_t timestamp = times.timestampOf(time);
+    for (PacketHandle read(av_packet_alloc()); read && !isCancelled() && readFromFile(*read);
+         read.reset(av_packet_alloc())) {
+        if (read->stream_index != stream->index)
+            continue;
+        const std::int64_t decoding = read->dts != AV_NOPTS_VALUE ? read->dts : read->pts;
+        readAhead.push_back(std::move(read));
+        if (decoding == AV_NOPTS_VALUE || decoding > timestamp)
+            break;
+    }
+    const auto keyFrame = std::find_if(readAhead.rbegin(), readAhead.rend(), [&](const PacketHandle& each) {
+        return DecodingStart::startsAtOrBefore(*each, timestamp);
+    });
+    if (keyFrame == readAhead.rend())
+        return;
+    readAhead.erase(readAhead.begin(), std::prev(keyFrame.base()));
+    restartDecoding();
 }
 
 // What was read and decoded before the container moved elsewhere.
 void VideoDecoder::forgetDecoding() {
+    readAhead.clear();
+    restartDecoding();
+}
+
+void VideoDecoder::restartDecoding() {
     avcodec_flush_buffers(codec.get());
     // Pictures the pipeline is decoding are dropped when done, not waited for.
     if (pipelineRunning)
@@ -198,10 +232,18 @@ AVFrame* VideoDecoder::decodePicture() {
     return nullptr;
 }
 
+bool VideoDecoder::readPacket(AVPacket& into) {
+    if (readAhead.empty())
+        return readFromFile(into);
+    av_packet_move_ref(&into, readAhead.front().get());
+    readAhead.pop_front();
+    return true;
+}
+
 // A demuxer tells of a damaged packet by an error, and of one whose data lies past the end
 // of the file as the end of the file, and reads on after either: a failed read is tried
 // again while the reads get further into the file.
-bool VideoDecoder::readPacket(AVPacket& into) {
+bool VideoDecoder::readFromFile(AVPacket& into) {
     AVFormatContext* context = file->getContext();
     std::int64_t furthest = std::numeric_limits<std::int64_t>::min();
     int failedHere = 0;

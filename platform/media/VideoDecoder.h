@@ -93,9 +93,11 @@ class VideoDecoder : public SampleSource {
 
     bool isCancelled() const { return cancelFlag != nullptr && cancelFlag->load(); }
     AVFrame* decodePicture();
-    // The next packet of any stream; false at the end of the file, or where reading gets no
-    // further into it.
+    // The next packet of any stream, read ahead or from the file.
     bool readPacket(AVPacket& into);
+    // The next packet of any stream in the file; false at its end, or where reading gets no
+    // further into it.
+    bool readFromFile(AVPacket& into);
     std::unique_ptr<TimedPicture> readTimed();
     std::unique_ptr<TimedPicture> decodeTimed();
     std::unique_ptr<TimedPicture> readTimedPacket();
@@ -109,7 +111,9 @@ class VideoDecoder : public SampleSource {
                            const TimedPicture* next) const;
     std::int64_t durationOf(const TimedPicture& current, const TimedPicture* next) const;
     bool canReadOnTo(std::int64_t time) const;
+    void readAheadTo(std::int64_t time);
     void forgetDecoding();
+    void restartDecoding();
     bool decodeFirstPicture();
     std::unique_ptr<VideoSample> deliver(TimedPicture& picture, std::int64_t duration);
     bool keepForTheGraphicsDevice(TimedPicture& picture, VideoSample& sample);
@@ -140,6 +144,8 @@ class VideoDecoder : public SampleSource {
     std::int64_t nextPipelineNumber = 0;
     bool deliveredSinceSeek = false;
 
+    // Packets of the stream read on the way to a seek's target, before any of them is decoded.
+    std::deque<PacketHandle> readAhead;
     // The picture after the one being delivered: its time bounds the delivered one's end.
     std::unique_ptr<TimedPicture> lookahead;
     std::int64_t lastTime = -1;

@@ -211,8 +211,8 @@ int keyFrameBefore(const TableClip& clip, int frame) {
 
 // The packets a jump to the frame must decode: from the key frame before it (from the first
 // picture in a raw stream, whose pictures are timed by counting them), or from the next
-// picture where the index shows no key frame between, listing one after the frame; a jump of
-// a second or less ahead reads on where the index does not show the key frames.
+// picture where no key frame lies between, where the index shows that, listing one after the
+// frame, or where the jump reads on over a second or less, finding any on the way.
 int packetsNeeded(const TableClip& clip, int frame, int next) {
     const int fromKeyFrame = frame - (clip.raw ? 0 : keyFrameBefore(clip, frame));
     if (next < 0 || frame < next)
@@ -221,9 +221,7 @@ int packetsNeeded(const TableClip& clip, int frame, int next) {
     const int keyFrame = keyFrameBefore(clip, frame);
     if (clip.indexListsKeyFrames && keyFrame <= next && keyFrame + clip.spacing < clipFrames)
         return readingOn;
-    return readingOn <= testing::rampFramesPerSecond && !clip.indexListsKeyFrames
-               ? std::max(readingOn, fromKeyFrame)
-               : fromKeyFrame;
+    return readingOn <= testing::rampFramesPerSecond ? std::min(readingOn, fromKeyFrame) : fromKeyFrame;
 }
 
 TEST(DecodingStartTest, EachJumpLandsOnItsFrameDecodedFromTheKeyFrameBeforeIt) {
