@@ -115,6 +115,7 @@ void FfmpegVideoReader::onStatus(std::uint64_t answerGeneration, OpenStatus newS
 
 void FfmpegVideoReader::startOver() {
     readPending = false;
+    abandonedReads = 0;
     sampleTime = 0;
     sampleDuration = 0;
     {
@@ -163,12 +164,22 @@ void FfmpegVideoReader::requestFrame() {
 // where R jumped there at once. A chain begun by a seek to catch up that did not pay came
 // late by what slowed that seek, not by the reading: it is behind once R has left its last
 // sample further than R had when that seek was issued.
+//
+// A read under way is abandoned where R has left what it reads for (a seek into a long file
+// may take seconds): R lies more than a second before the chain, or jumped on more than a
+// second past it. Within a second of it, the read under way still brings a picture R is
+// about to meet, where a new seek would cost as much again.
 void FfmpegVideoReader::issueNext() {
     showAheadSampleIfDue();
-    if (readPending || !sourceReader)
+    if (!sourceReader)
         return;
     const std::int64_t wanted = requestedTime;
     const bool before = wanted < (keptSinceSeek ? keptTime - dueTolerance : seekTarget.load());
+    if (readPending) {
+        if (leftReadUnderWay(wanted) && !seekWouldRepeat(wanted))
+            seekTo(wanted, false);
+        return;
+    }
     const bool afterUnpaidCatchUp = unpaidCatchUps > 0 && lagBeforeCatchingUp >= 0;
     const bool behind = wanted - (sampleTime + sampleDuration) >
                         (afterUnpaidCatchUp ? lagBeforeCatchingUp : lagAtFirstSample + readForwardWindow);
@@ -183,6 +194,12 @@ void FfmpegVideoReader::issueNext() {
     sourceReader->readSample(generation);
 }
 
+bool FfmpegVideoReader::leftReadUnderWay(std::int64_t wanted) const {
+    const std::int64_t servedFrom = keptSinceSeek ? keptTime : seekTarget.load();
+    const std::int64_t reached = samplesSinceSeek > 0 ? sampleTime + sampleDuration : seekTarget.load();
+    return wanted < servedFrom - readForwardWindow || (jumpedAhead && wanted - reached > readForwardWindow);
+}
+
 // A seek to a time at or after the last seek's target is not issued again while that
 // seek's chain found nothing before the wanted time: its first sample started after it,
 // and no sample has come since, or it ended without any sample.
@@ -194,6 +211,7 @@ bool FfmpegVideoReader::seekWouldRepeat(std::int64_t wanted) const {
 
 // A picture kept but not yet taken stays unless it lies ahead of the new time. A seek made
 // for another reason starts the reading afresh, so catching up may be tried again at once.
+// The read under way, if any, is abandoned: its answer is dropped when it comes.
 void FfmpegVideoReader::seekTo(std::int64_t wanted, bool toCatchUp) {
     lagBeforeCatchingUp = toCatchUp ? wanted - (sampleTime + sampleDuration) : -1;
     if (!toCatchUp)
@@ -206,8 +224,13 @@ void FfmpegVideoReader::seekTo(std::int64_t wanted, bool toCatchUp) {
         if (latestSample && !isDue(*latestSample, wanted))
             latestSample.reset();
     }
+    if (readPending) {
+        ++abandonedReads;
+        sourceReader->setCurrentPositionAbandoningReads(wanted, generation);
+    } else {
+        sourceReader->setCurrentPosition(wanted, generation);
+    }
     readPending = true;
-    sourceReader->setCurrentPosition(wanted, generation);
     sourceReader->readSample(generation);
 }
 
@@ -218,6 +241,10 @@ void FfmpegVideoReader::onReadSample(std::uint64_t answerGeneration, std::shared
     const std::lock_guard answers(answerMutex);
     if (answerGeneration != generation)
         return;
+    if (abandonedReads > 0) {
+        --abandonedReads;
+        return;
+    }
     readPending = false;
     if (!sample) {
         chainEnded = true;

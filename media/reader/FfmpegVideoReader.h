@@ -37,7 +37,10 @@ namespace quenlark::lumatrope {
 // jump, a launch). A seek whose chain found no sample at or before R (R before the first
 // sample, in a gap, or past the last) is not issued again for the same R or any later one
 // until R moves back before it or the chain moves on, so such a time never seeks in a loop;
-// the first sample after R is then shown for R at once.
+// the first sample after R is then shown for R at once. A request that leaves the read under
+// way behind (R more than a second before the chain, or jumped more than a second past it)
+// does not wait for it: that read is abandoned (a long seek gives up) and the reader seeks at
+// once.
 //
 // Every command and answer carries the number of the `open` that issued it: answers of an
 // earlier file are dropped, and opening or destroying waits at most for an answer being
@@ -103,6 +106,9 @@ class FfmpegVideoReader : private platform::media::SampleReaderCallback {
     // Issues the next read or seek if one is needed; with `answerMutex` held.
     void issueNext();
     bool seekWouldRepeat(std::int64_t wanted) const;
+    // Whether R lies more than a second before what the chain serves, or jumped on more than a
+    // second past where it stands (its last sample, or its target until the first comes).
+    bool leftReadUnderWay(std::int64_t wanted) const;
     void seekTo(std::int64_t wanted, bool toCatchUp);
     // At the first sample of a seek to catch up: whether it paid, and when to try the next.
     void judgeCatchUp(std::int64_t wanted);
@@ -128,6 +134,8 @@ class FfmpegVideoReader : private platform::media::SampleReaderCallback {
     std::atomic<std::int64_t> sampleTime{0};
     std::atomic<std::int64_t> sampleDuration{0};
     std::atomic<bool> readPending{false};
+    // Reads abandoned whose answers are still to come, to be dropped; under `answerMutex`.
+    int abandonedReads = 0;
     // The reader of the open file, and one whose file is still being opened.
     std::unique_ptr<platform::media::SampleReader> sourceReader;
     std::unique_ptr<platform::media::SampleReader> openingReader;

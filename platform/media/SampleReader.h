@@ -52,6 +52,13 @@ class SampleReader {
     virtual void openSource(std::uint64_t /*generation*/) {}
     // The next read yields the sample that covers `time`, or the first one after it.
     virtual void setCurrentPosition(std::int64_t time, std::uint64_t generation) = 0;
+    // The same, for an owner that no longer wants the reads it asked for before: a read under
+    // way gives up where its source can, and the others are not carried out. Each is still
+    // answered, with nothing, or with the sample it had read before it could give up. A
+    // reader that cannot give reads up carries them out first.
+    virtual void setCurrentPositionAbandoningReads(std::int64_t time, std::uint64_t generation) {
+        setCurrentPosition(time, generation);
+    }
     // Reads the next sample in presentation order.
     virtual void readSample(std::uint64_t generation) = 0;
 };

@@ -64,6 +64,7 @@ ThreadedSampleReader::~ThreadedSampleReader() {
         const std::lock_guard lock(worker->queueMutex);
         worker->commands.clear();
         worker->stopping = true;
+        worker->abandoning = true;
     }
     worker->queueChanged.notify_all();
     {
@@ -82,13 +83,22 @@ void ThreadedSampleReader::setCurrentPosition(std::int64_t time, std::uint64_t g
     enqueue({Command::Kind::Seek, time, generation});
 }
 
+void ThreadedSampleReader::setCurrentPositionAbandoningReads(std::int64_t time, std::uint64_t generation) {
+    enqueue({Command::Kind::Seek, time, generation}, true);
+}
+
 void ThreadedSampleReader::readSample(std::uint64_t generation) {
     enqueue({Command::Kind::Read, 0, generation});
 }
 
-void ThreadedSampleReader::enqueue(Command command) {
+void ThreadedSampleReader::enqueue(Command command, bool abandonEarlier) {
     {
         const std::lock_guard lock(worker->queueMutex);
+        command.number = ++worker->lastGiven;
+        if (abandonEarlier) {
+            worker->abandonedUpTo = command.number - 1;
+            worker->abandoning = true;
+        }
         worker->commands.push_back(command);
     }
     worker->queueChanged.notify_one();
@@ -110,7 +120,7 @@ void ThreadedSampleReader::Worker::work(std::shared_ptr<Worker> state) {
 void ThreadedSampleReader::Worker::run() {
     std::unique_ptr<SampleSource> source = std::move(givenSource);
     if (source)
-        source->setCancelFlag(&stopping);
+        source->setCancelFlag(&abandoning);
     Command command{};
     while (next(command)) {
         try {
@@ -130,20 +140,24 @@ bool ThreadedSampleReader::Worker::next(Command& command) {
         return false;
     command = commands.front();
     commands.pop_front();
+    abandoning = command.number <= abandonedUpTo;
     return true;
 }
 
+// An abandoned seek or read is not carried out, and a read under way when it is abandoned
+// gives up; every read is answered all the same. Opening is never abandoned.
 void ThreadedSampleReader::Worker::carryOut(const Command& command, std::unique_ptr<SampleSource>& source) {
     switch (command.kind) {
     case Command::Kind::Open:
         open(command.generation, source);
         return;
     case Command::Kind::Seek:
-        if (source)
+        if (source && !abandoning)
             source->seek(command.time);
         return;
     case Command::Kind::Read:
-        answerRead(command.generation, source ? std::shared_ptr<VideoSample>(source->readNext()) : nullptr);
+        answerRead(command.generation,
+                   source && !abandoning ? std::shared_ptr<VideoSample>(source->readNext()) : nullptr);
         return;
     }
 }
@@ -154,7 +168,7 @@ void ThreadedSampleReader::Worker::open(std::uint64_t generation, std::unique_pt
     OpenedSource opened = opener();
     source = std::move(opened.source);
     if (source)
-        source->setCancelFlag(&stopping);
+        source->setCancelFlag(&abandoning);
     answerStatus(generation, opened.status, opened.frameSize);
 }
 

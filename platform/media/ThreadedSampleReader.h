@@ -25,8 +25,9 @@ namespace quenlark::platform::media {
 // Destroying the reader waits only for an answer being delivered: a read under way
 // finishes on the worker, which then closes the source and ends on its own (see
 // RetiredThreads); the decoding threads borrowed on the worker are given back at once (see
-// DecodingThreads). Memory running out on the worker ends reading, not the process: the
-// callback hears OpenStatus::NoMemory, and every read from then on is answered with
+// DecodingThreads). A seek that abandons the reads before it makes the one under way give
+// up (through the source's cancel flag) and skips the others. Memory running out on the worker ends reading,
+// not the process: the callback hears OpenStatus::NoMemory, and every read from then on is answered with
 // nothing.
 class ThreadedSampleReader : public SampleReader {
   public:
@@ -54,6 +55,7 @@ class ThreadedSampleReader : public SampleReader {
     // Runs the opener on the worker; nothing for a reader made over an open source.
     void openSource(std::uint64_t generation) override;
     void setCurrentPosition(std::int64_t time, std::uint64_t generation) override;
+    void setCurrentPositionAbandoningReads(std::int64_t time, std::uint64_t generation) override;
     void readSample(std::uint64_t generation) override;
 
   private:
@@ -61,6 +63,8 @@ class ThreadedSampleReader : public SampleReader {
         enum class Kind { Open, Seek, Read } kind;
         std::int64_t time;
         std::uint64_t generation;
+        // Counted from 1 in the order the commands were given.
+        std::uint64_t number = 0;
     };
 
     // What the worker thread uses, shared with it so that it may outlive the reader. The
@@ -72,7 +76,14 @@ class ThreadedSampleReader : public SampleReader {
         std::mutex queueMutex;
         std::condition_variable queueChanged;
         std::deque<Command> commands;
+        // Under `queueMutex`: the number of the last command given, and of the last one
+        // abandoned.
+        std::uint64_t lastGiven = 0;
+        std::uint64_t abandonedUpTo = 0;
         std::atomic<bool> stopping{false};
+        // The source's cancel flag: set while the command carried out is abandoned, and
+        // once the reader goes.
+        std::atomic<bool> abandoning{false};
         // Held while an answer is delivered; the callback is cleared under it when the
         // reader goes, so no answer comes after that.
         std::mutex callbackMutex;
@@ -93,7 +104,7 @@ class ThreadedSampleReader : public SampleReader {
     };
 
     void start(SampleReaderCallback& callback);
-    void enqueue(Command command);
+    void enqueue(Command command, bool abandonEarlier = false);
 
     std::shared_ptr<Worker> worker;
     std::thread thread;

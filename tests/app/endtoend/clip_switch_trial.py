@@ -113,10 +113,12 @@ def share_master(program, home):
 
 
 class Watcher:
-    """The frames of "Lumatrope Main": (time seen, kind, mean colour)."""
+    """The frames of "Lumatrope Main": (time seen, kind, mean colour), the kind as `classify`
+    tells it from the picture's mean red, green and blue."""
 
-    def __init__(self, frameshare):
+    def __init__(self, frameshare, classify=kind):
         self.frames = []
+        self.classify = classify
         self.process = subprocess.Popen([frameshare, "watch", "Lumatrope Main"], stdout=subprocess.PIPE, text=True)
         self.thread = threading.Thread(target=self._read, daemon=True)
         self.thread.start()
@@ -124,7 +126,7 @@ class Watcher:
     def _read(self):
         for line in self.process.stdout:
             seen, red, green, blue = (float(value) for value in line.split())
-            self.frames.append((seen, kind(red, green, blue), (red, green, blue)))
+            self.frames.append((seen, self.classify(red, green, blue), (red, green, blue)))
 
     def wait_for(self, frame_kind, timeout):
         deadline = time.monotonic() + timeout

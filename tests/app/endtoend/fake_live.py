@@ -1,7 +1,8 @@
 """A stand-in for the Live side of the OSC link, written with liblo: the control surface
 on port 34000 and the devices on 35000 and 35001 of 127.0.0.1. It records what the program
 sends, answers the handshake, and describes a set of one audio track whose slots hold the
-clips it is given, the first one playing. It can play the song and launch the clips.
+clips it is given, the first one playing. It can play the song, launch the clips and move a
+playing clip's position.
 
 Run by hand, it lets the program show a clip without Live:
     /usr/bin/python3 tests/app/endtoend/fake_live.py CLIP.mp4
@@ -113,6 +114,12 @@ class FakeLive:
     def play_song(self):
         self.song_started = time.monotonic()
         self.send("/quenlark/song", ("f", 0.0), ("f", 0.0), "is_playing", ("i", 1), ("f", self.live_time()))
+
+    def move_clip(self, index, seconds):
+        """Moves the playing clip to `seconds` into its file, as Live reports a playing clip's
+        new position: a start time as far back as the clip takes to play there (the clips are
+        not warped, so at the song's tempo)."""
+        self._field("/quenlark/clip", CLIP_ID + index, "start_time", ("f", self.beat() - seconds * TEMPO / 60.0))
 
     def trigger(self, index):
         self._field("/quenlark/clip", CLIP_ID + index, "playing_mode", ("i", TRIGGERED))

@@ -25,7 +25,7 @@ using testing::LocatedAsset;
 using namespace testing::media_time;
 
 struct Command {
-    char kind; // 'S' seek, 'R' read
+    char kind; // 'S' seek, 'A' seek abandoning the reads before it, 'R' read
     std::int64_t time;
     bool operator==(const Command&) const = default;
 };
@@ -37,6 +37,9 @@ std::ostream& operator<<(std::ostream& out, const Command& command) {
 const Command read{'R', 0};
 Command seek(std::int64_t time) {
     return {'S', time};
+}
+Command abandoningSeek(std::int64_t time) {
+    return {'A', time};
 }
 
 // How far each of the requests `play` made had left the newest picture shown since the clip
@@ -64,6 +67,10 @@ class ScriptedSource : public platform::media::SampleReader {
 
     void setCurrentPosition(std::int64_t time, std::uint64_t commandGeneration) override {
         commands.push_back(seek(time));
+        generation = commandGeneration;
+    }
+    void setCurrentPositionAbandoningReads(std::int64_t time, std::uint64_t commandGeneration) override {
+        commands.push_back(abandoningSeek(time));
         generation = commandGeneration;
     }
     void readSample(std::uint64_t commandGeneration) override {
@@ -149,7 +156,9 @@ class ReaderRuleTest : public ::testing::Test {
             const std::int64_t slowdown =
                 now >= pace.load.from && now < pace.load.until ? pace.load.slowdown : 1;
             for (const Command& command : issued()) {
-                if (command.kind == 'S') {
+                if (command.kind == 'A' && std::exchange(reading, false))
+                    source().answerEnd();
+                if (command.kind != 'R') {
                     seeksPlayed.push_back(now);
                     next = std::max<std::int64_t>(0, command.time / pace.picture);
                     seeking = true;
@@ -225,6 +234,66 @@ TEST_F(ReaderRuleTest, ReadsForwardWithinOneSecondAndSeeksOtherwise) {
         openAndSettleAt(kept + frame / 2, kept);
         reader.request(each.time);
         EXPECT_EQ(issued(), each.expected) << each.what;
+    }
+}
+
+// A seek into a long file may take seconds; a loop back or a jump elsewhere does not wait for
+// it, nor for a read under way, while playing on, or a step back of less than a second,
+// does.
+TEST_F(ReaderRuleTest, ARequestThatLeavesTheReadUnderWayBehindAbandonsItAndSeeksAtOnce) {
+    struct Case {
+        const char* what;
+        // The target of the seek under way, or -1 for a read on from a settled chain.
+        std::int64_t seekingTo;
+        std::int64_t then;
+        bool abandons;
+        // Whether the abandoned read still brings a sample (it had read one before it could
+        // give up) rather than nothing.
+        bool abandonedBringsASample = false;
+    };
+    const std::int64_t kept = 100 * frame, held = 101 * frame;
+    const Case cases[] = {
+        {"a jump back during a long seek", 1794 * second / 10, 3 * second / 10, true},
+        {"a jump back that still brings the sought sample", 1794 * second / 10, 60 * second, true, true},
+        {"a jump more than a second ahead during a long seek", 10 * second, 12 * second, true},
+        {"a loop back while reading on", -1, 0, true, true},
+        {"a jump ahead while reading on", -1, 30 * second, true},
+        {"playing on during a long seek", 10 * second, 10 * second + frame / 2, false},
+        {"a jump less than a second ahead during a long seek", 10 * second, 10 * second + second / 2, false},
+        {"a loop back less than a second before a long seek's target", 10 * second, 10 * second - second / 2,
+         false},
+        {"playing on while reading on", -1, held + frame / 2, false},
+        {"a step back of less than a second while reading on", -1, held - second / 2, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        if (each.seekingTo >= 0) {
+            ASSERT_TRUE(reader.open(asset));
+            reader.request(each.seekingTo);
+            ASSERT_EQ(issued(), (std::vector<Command>{seek(each.seekingTo), read}));
+        } else {
+            openAndSettleAt(kept + frame / 2, kept);
+            reader.request(held);
+            ASSERT_EQ(issued(), (std::vector<Command>{read}));
+            ASSERT_EQ(reader.takeSample()->time, held);
+        }
+        reader.request(each.then);
+        if (!each.abandons) {
+            EXPECT_TRUE(issued().empty()) << "the read under way serves the time";
+            continue;
+        }
+        EXPECT_EQ(issued(), (std::vector<Command>{abandoningSeek(each.then), read}));
+        if (each.abandonedBringsASample)
+            source().answer(each.seekingTo >= 0 ? each.seekingTo : held + frame);
+        else
+            source().answerEnd();
+        EXPECT_TRUE(issued().empty()) << "the abandoned read's answer is dropped";
+        EXPECT_FALSE(reader.takeSample()) << "nothing of the abandoned read is shown";
+        source().answer(each.then);
+        EXPECT_EQ(issued(), (std::vector<Command>{read})) << "the new chain reads on";
+        const auto shown = reader.takeSample();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->time, each.then);
     }
 }
 

@@ -15,9 +15,11 @@
 // A track launching a new clip every second, only when asked for (see LaunchBenchmark.h):
 //   (h) the worst frame around a launch beside the steady frames, and the time to the first
 //       picture, beside the files opened on the frame's thread.
-// A 110 s 1280 x 720 H.264 clip as MP4 and as an MPEG transport stream (see JumpBenchmark.h):
-//   (i) a jump of 50 and of 100 s ahead after a second read, the time until the target's
-//       picture comes, in the transport stream beside MP4, beside opening afresh at the target.
+// A 110 s and a ten-minute 1280 x 720 H.264 clip as MP4 and as MPEG transport streams (see
+// JumpBenchmark.h), the time until the target's picture comes, in the transport stream beside
+// MP4, beside opening afresh at the target:
+//   (i) a jump of 50 and of 100 s ahead after a second read in the 110 s clip;
+//   (j) a jump into the last second of the ten-minute clip after a second read.
 // Usage: media_benchmark [playback|1080p|uhd|launch|jump]; with no argument every part but
 // the launches runs, playback first.
 

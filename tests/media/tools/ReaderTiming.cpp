@@ -47,6 +47,14 @@ std::shared_ptr<VideoSample> WaitingCallback::wait() {
     return std::move(answer);
 }
 
+std::optional<std::shared_ptr<VideoSample>> WaitingCallback::waitWithin(Clock::duration limit) {
+    std::unique_lock lock(mutex);
+    if (!changed.wait_for(lock, limit, [this] { return answered; }))
+        return std::nullopt;
+    answered = false;
+    return std::move(answer);
+}
+
 double bareDecodingRate(const std::string& path, int threadCount, int& frames) {
     const auto start = Clock::now();
     BareDecoder bare(path, threadCount);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ class WaitingCallback : public platform::media::SampleReaderCallback {
   public:
     void onReadSample(std::uint64_t, std::shared_ptr<platform::media::VideoSample> sample) override;
     std::shared_ptr<platform::media::VideoSample> wait();
+    // The answer, or nothing when none came within `limit`.
+    std::optional<std::shared_ptr<platform::media::VideoSample>> waitWithin(Clock::duration limit);
 
   private:
     std::mutex mutex;

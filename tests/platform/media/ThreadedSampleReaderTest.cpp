@@ -20,6 +20,7 @@
 #include <iterator>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -329,6 +330,77 @@ TEST(ThreadedSampleReaderTest, DestructionReturnsWhileAReadIsBlockedAndTheWorker
     EXPECT_EQ(RetiredThreads::joinWithin(std::chrono::seconds(10)), 0u)
         << "the worker ended once its read returned";
     EXPECT_EQ(callback.count(), 0u) << "no answer after the reader is gone";
+}
+
+// A source whose read after a seek to `slowTime` runs until it is cancelled (a long seek into
+// a file), and whose other reads answer at once with the sample at the time sought, or with
+// nothing while cancelled, as a decoder does. It logs the seeks and reads it carries out.
+class SlowSeekSource : public SampleSource {
+  public:
+    static constexpr std::int64_t slowTime = 179 * mediaTimeUnitsPerSecond;
+
+    SlowSeekSource(std::shared_ptr<StallRecord> stallRecord, std::shared_ptr<std::string> commandLog)
+        : record(std::move(stallRecord)), log(std::move(commandLog)) {}
+
+    std::unique_ptr<VideoSample> readNext() override {
+        log->push_back('R');
+        if (cancelled())
+            return nullptr;
+        if (target == slowTime) {
+            record->mark(StallRecord::ReadBegun);
+            // Bounded, so that a reader that never cancels fails rather than hangs.
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!cancelled() && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (cancelled())
+                record->mark(StallRecord::ReadReturned);
+            return nullptr;
+        }
+        auto sample = std::make_unique<VideoSample>();
+        sample->time = target;
+        return sample;
+    }
+    void seek(std::int64_t time) override {
+        log->push_back('S');
+        target = time;
+    }
+    void setCancelFlag(const std::atomic<bool>* flag) override { cancelFlag = flag; }
+
+  private:
+    bool cancelled() const { return cancelFlag != nullptr && cancelFlag->load(); }
+
+    std::shared_ptr<StallRecord> record;
+    // Written on the worker, read once it has ended.
+    std::shared_ptr<std::string> log;
+    const std::atomic<bool>* cancelFlag = nullptr;
+    std::int64_t target = 0;
+};
+
+TEST(ThreadedSampleReaderTest, ASeekAbandoningReadsEndsTheReadUnderWayAndSkipsTheCommandsBeforeIt) {
+    const auto record = std::make_shared<StallRecord>();
+    RecordingCallback callback;
+    const auto log = std::make_shared<std::string>();
+    auto reader =
+        std::make_unique<ThreadedSampleReader>(std::make_unique<SlowSeekSource>(record, log), callback);
+    reader->setCurrentPosition(SlowSeekSource::slowTime, 1);
+    reader->readSample(1);
+    reader->readSample(1);
+    reader->setCurrentPosition(SlowSeekSource::slowTime + rampFrameTime, 1);
+    reader->readSample(1);
+    ASSERT_TRUE(record->waitFor(StallRecord::ReadBegun));
+
+    const std::int64_t wanted = 3 * mediaTimeUnitsPerSecond / 10;
+    reader->setCurrentPositionAbandoningReads(wanted, 1);
+    reader->readSample(1);
+    const auto answers = callback.waitFor(4);
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_TRUE(record->has(StallRecord::ReadReturned)) << "the read under way gave up";
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(answers[i].time, -1) << "each abandoned read is answered with nothing: " << i;
+    EXPECT_EQ(answers[3].time, wanted) << "the read after the seek is not cancelled";
+    reader.reset();
+    EXPECT_EQ(RetiredThreads::joinWithin(std::chrono::seconds(10)), 0u);
+    EXPECT_EQ(*log, "SRSR") << "the abandoned commands never reached the source";
 }
 
 // A source that only records the thread it is closed on.

@@ -1,0 +1,195 @@
+"""Moves the position of a playing clip of the running program the way a performer does, into
+the last second of a long clip and back, and times each jump until the shared master picture
+shows the picture of the new position.
+
+    jump_trial.py LUMATROPE FRAMESHARE [--jumps N] [--seconds S] [--key-frames K]
+
+The clip is a 1280 x 720 25 fps H.264 clip with a key frame every K seconds (10 by default,
+as x264 puts them), S seconds long (180 by default), as an MPEG transport stream and as MP4,
+each played in a run of its own: blue until 3 s before its end, then red, then green for
+its last half second. The Live stand-in plays the song and moves the clip, N times (6 by
+default), to 1.1 s before the end (the red part, in the last group of pictures) and, 0.4 s
+after the clip has played past its end (where it shows nothing), back to one of 0.3 s, 60 s,
+1 s and 120 s (the blue part). `frameshare watch` reads "Lumatrope Main" every millisecond.
+Prints for each jump the time until a picture of the new position came (red or green, or
+blue) and whether the clip played on after it (on to green, or blue for a second), then the
+figures of each file.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from clip_switch_trial import TINTS, Watcher, share_master  # noqa: E402
+from fake_live import FakeLive  # noqa: E402
+
+CLIP_FOLDER = "/tmp/lumatrope-jump-trial"
+TINTS = dict(TINTS, green="rr=0.3:gg=1:bb=0.3:rb=0:rg=0:gr=0:gb=0:br=0:bg=0")
+EARLY_POSITIONS = (0.3, 60.0, 1.0, 120.0)
+# How long a jump back may take before it counts as never landing. A jump to the end counts
+# as never landing once the clip has played past its end, where it has nothing to show.
+LONGEST_WAIT = 15.0
+TO_THE_END = 1.1
+
+
+def make_clips(seconds, key_frame_seconds):
+    """The clip as MP4 and copied into an MPEG transport stream, made once."""
+    os.makedirs(CLIP_FOLDER, exist_ok=True)
+    mp4 = os.path.join(CLIP_FOLDER, "%ds-720p25-key%ds.mp4" % (seconds, key_frame_seconds))
+    if not os.path.exists(mp4):
+        red_from, green_from = seconds - 3.0, seconds - 0.5
+        tints = ",".join("colorchannelmixer=%s:enable='%s'" % (TINTS[tint], when) for tint, when in (
+            ("blue", "lt(t,%g)" % red_from),
+            ("red", "gte(t,%g)*lt(t,%g)" % (red_from, green_from)),
+            ("green", "gte(t,%g)" % green_from)))
+        subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                        "testsrc2=s=1280x720:r=25:d=%d,%s" % (seconds, tints), "-c:v", "libx264",
+                        "-preset", "veryfast", "-g", str(25 * key_frame_seconds), "-sc_threshold", "0",
+                        "-pix_fmt", "yuv420p", mp4 + ".part.mp4"],
+                       check=True)
+        os.rename(mp4 + ".part.mp4", mp4)
+    transport_stream = mp4[:-len(".mp4")] + ".ts"
+    if not os.path.exists(transport_stream):
+        subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", mp4, "-c", "copy", "-f", "mpegts",
+                        transport_stream + ".part"], check=True)
+        os.rename(transport_stream + ".part", transport_stream)
+    return transport_stream, mp4
+
+
+def colour(red, green, blue):
+    if max(red, green, blue) < 12:
+        return "-"
+    for name, mine, others in (("r", red, (green, blue)), ("g", green, (red, blue)), ("b", blue, (red, green))):
+        if mine > 1.5 * max(others):
+            return name
+    return "?"
+
+
+def first_seen(watcher, wanted, after, timeout):
+    """The time of the first frame of one of the kinds `wanted` seen after `after`, waiting up
+    to `timeout`."""
+    deadline = after + timeout
+    while True:
+        for seen, frame_kind, _ in list(watcher.frames):
+            if seen >= after and frame_kind in wanted:
+                return seen
+        if time.monotonic() > deadline:
+            return None
+        time.sleep(0.01)
+
+
+def kinds_between(watcher, start, end):
+    return "".join(frame_kind for seen, frame_kind, _ in list(watcher.frames) if start <= seen < end)
+
+
+def jump_to_end(live, watcher, seconds, results):
+    jumped = time.monotonic()
+    live.move_clip(0, seconds - TO_THE_END)
+    landed = first_seen(watcher, "rg", jumped, TO_THE_END)
+    played_on = landed is not None and first_seen(watcher, "g", landed, TO_THE_END) is not None
+    results.append(("end", None if landed is None else (landed - jumped) * 1000.0, played_on,
+                    kinds_between(watcher, jumped, landed if landed else jumped + TO_THE_END)))
+    # Past its end the clip shows nothing.
+    time.sleep(max(0.0, jumped + TO_THE_END + 0.4 - time.monotonic()))
+
+
+def jump_back(live, watcher, position, results):
+    jumped = time.monotonic()
+    live.move_clip(0, position)
+    landed = first_seen(watcher, "b", jumped, LONGEST_WAIT)
+    played_on = False
+    if landed is not None:
+        time.sleep(1.0)
+        played_on = set(kinds_between(watcher, landed, landed + 1.0)) == {"b"}
+    results.append(("%g s" % position, None if landed is None else (landed - jumped) * 1000.0, played_on,
+                    kinds_between(watcher, jumped, landed if landed else jumped + LONGEST_WAIT)))
+    time.sleep(0.5)
+
+
+def run(program, frameshare, clip, seconds, jumps):
+    results = []
+    with tempfile.TemporaryDirectory(prefix="lumatrope-jump-") as home:
+        share_master(program, home)
+        live = FakeLive(clip)
+        process = subprocess.Popen([program], env=dict(os.environ, HOME=home), stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        watcher = None
+        beating = threading.Event()
+        try:
+            if live.wait_for("/quenlark/register", 20, port=34000) is None:
+                raise RuntimeError("the program did not register")
+            live.introduce_control_surface()
+
+            def heartbeat():
+                while not beating.wait(0.5):
+                    live.heartbeat()
+
+            threading.Thread(target=heartbeat, daemon=True).start()
+            watcher = Watcher(frameshare, colour)
+            if first_seen(watcher, "b", time.monotonic(), 30) is None:
+                raise RuntimeError("the master picture never showed the clip")
+            # The program sets its clock by the heartbeats: a song played before it has
+            # several would start at a time far from the stand-in's.
+            time.sleep(3.0)
+            live.play_song()
+            time.sleep(1.0)
+            for number in range(jumps):
+                jump_to_end(live, watcher, seconds, results)
+                jump_back(live, watcher, EARLY_POSITIONS[number % len(EARLY_POSITIONS)], results)
+        finally:
+            beating.set()
+            if watcher:
+                watcher.stop()
+            process.terminate()
+            process.wait(20)
+            live.close()
+    return results
+
+
+def report(name, results):
+    print(name)
+    for to, milliseconds, played_on, before in results:
+        shown = "never" if milliseconds is None else "%.0f ms" % milliseconds
+        print("  jump to %-6s %-22s %s  frames before: %s" % (
+            to, shown, "plays on" if played_on else "DOES NOT PLAY ON", summarise(before)))
+    for kind_of_jump in ("end", "back"):
+        chosen = [r for r in results if (r[0] == "end") == (kind_of_jump == "end")]
+        landed = sorted(r[1] for r in chosen if r[1] is not None)
+        print("  %s: %d of %d landed, median %.0f ms, worst %.0f ms; %d played on" % (
+            "into the last second" if kind_of_jump == "end" else "back to the start",
+            len(landed), len(chosen), landed[len(landed) // 2] if landed else 0.0, landed[-1] if landed else 0.0,
+            sum(1 for r in chosen if r[2])))
+
+
+def summarise(kinds):
+    """Runs of one kind, as kind x count."""
+    runs = []
+    for frame_kind in kinds:
+        if runs and runs[-1][0] == frame_kind:
+            runs[-1][1] += 1
+        else:
+            runs.append([frame_kind, 1])
+    return " ".join("%s%d" % (frame_kind, count) for frame_kind, count in runs) or "(none)"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    parser.add_argument("frameshare")
+    parser.add_argument("--jumps", type=int, default=6)
+    parser.add_argument("--seconds", type=int, default=180)
+    parser.add_argument("--key-frames", type=int, default=10)
+    arguments = parser.parse_args()
+    transport_stream, mp4 = make_clips(arguments.seconds, arguments.key_frames)
+    for name, clip in (("MPEG-TS", transport_stream), ("MP4", mp4)):
+        report("%s (%s)" % (name, clip), run(arguments.program, arguments.frameshare, clip, arguments.seconds,
+                                             arguments.jumps))
+
+
+if __name__ == "__main__":
+    main()
