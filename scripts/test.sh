@@ -10,6 +10,16 @@ bash scripts/install-deps.sh
 python3 scripts/check-layers.py
 
 jobs="$(nproc)"
+# Runs one phase of the command and says how many minutes it took.
+phase() {
+    local name="$1" started="$SECONDS"
+    shift
+    "$@"
+    echo "== ${name}: $(minutes_since "$started") minutes"
+}
+minutes_since() {
+    awk -v seconds="$((SECONDS - $1))" 'BEGIN { printf "%.1f", seconds / 60 }'
+}
 export CTEST_OUTPUT_ON_FAILURE=1
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
@@ -17,18 +27,39 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-use_tls=0:suppressions=$PWD/tests/lsan-supp
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMATROPE_LINE_TABLES_ONLY=ON \
     -DLUMATROPE_UNITY_BUILD=ON
-cmake --build build -j "$jobs"
+phase "plain build" cmake --build build -j "$jobs"
 # The batches hide a source that lacks an include another source of its batch supplies: check
-# each source on its own too, as a build of one compilation per source compiles it.
-python3 scripts/check-standalone-sources.py build --jobs "$jobs"
+# each source on its own too, as a build of one compilation per source compiles it. The check
+# writes nothing, so it runs beside the rest at the lowest priority: it takes the processor
+# time the suites leave while they wait (on timers, sockets, the X server), and the sanitizer
+# build loses next to none to it.
+check_log="build/standalone-sources.log"
+set -m # the check and the compilers it starts get a process group of their own
+(
+    started="$SECONDS"
+    status=0
+    nice -n 19 python3 scripts/check-standalone-sources.py build --jobs "$jobs" || status=$?
+    echo "== standalone check, beside the rest: $(minutes_since "$started") minutes"
+    exit "$status"
+) > "$check_log" 2>&1 &
+check_pid=$!
+set +m
+trap 'kill -- -"$check_pid" 2>/dev/null || true' EXIT
 # -noreset: the server does not reset whenever its last client leaves, so no test connects
 # while it resets.
 xvfb_args="-screen 0 1920x1080x24 -noreset"
-xvfb-run --auto-servernum --server-args="$xvfb_args" \
+phase "plain suite" xvfb-run --auto-servernum --server-args="$xvfb_args" \
     ctest --test-dir build -j "$jobs" --timeout 600
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMATROPE_SANITIZE=ON \
     -DLUMATROPE_LINE_TABLES_ONLY=ON -DLUMATROPE_UNITY_BUILD=ON
-cmake --build build-asan -j "$jobs" --target sanitizer_tests
-xvfb-run --auto-servernum --server-args="$xvfb_args" \
+phase "sanitizer build" cmake --build build-asan -j "$jobs" --target sanitizer_tests
+phase "sanitizer suite" xvfb-run --auto-servernum --server-args="$xvfb_args" \
     ctest --test-dir build-asan -j "$jobs" --timeout 900
+
+waited="$SECONDS"
+check_status=0
+wait "$check_pid" || check_status=$?
+cat "$check_log"
+echo "== standalone check, waited for after the suites: $(minutes_since "$waited") minutes"
+exit "$check_status"

@@ -22,9 +22,15 @@ INCLUDE_FORMS = {
     "block comment": '#include "{}" /* NOLINT(bugprone-suspicious-include) */',
 }
 
-FIRST = ("first.cpp", "struct Shared {};\n")
+FIRST = ("first.cpp", "struct Shared {};\ntemplate <typename T> int sizeOf(T) { return 1; }\n")
 STANDS_ALONE = ("alone.cpp", "int standsAlone() { return 1; }\n")
 LEANS_ON_THE_FIRST = ("leaning.cpp", "Shared leansOnTheFirst;\n")
+# Parses alone: the name it lacks is looked up only when the template is instantiated.
+LEANS_ON_THE_FIRST_WHEN_INSTANTIATED = (
+    "instantiating.cpp",
+    "struct Local {};\n"
+    "template <typename T> int measure(T value) { return sizeOf(value); }\n"
+    "int measured = measure(Local{});\n")
 
 
 def lay_out_batch(build, sources, include_form):
@@ -67,10 +73,12 @@ class CheckStandaloneSourcesTest(unittest.TestCase):
     def test_each_source_after_the_first_is_checked_whatever_follows_its_include(self):
         for form_name, form in INCLUDE_FORMS.items():
             with self.subTest(form_name), tempfile.TemporaryDirectory() as build:
-                write_listing(build, [lay_out_batch(build, [FIRST, STANDS_ALONE, LEANS_ON_THE_FIRST], form)])
+                sources = [FIRST, STANDS_ALONE, LEANS_ON_THE_FIRST, LEANS_ON_THE_FIRST_WHEN_INSTANTIATED]
+                write_listing(build, [lay_out_batch(build, sources, form)])
                 result = run_check(build)
                 self.assertEqual(result.returncode, 1, result.stderr)
-                self.assertIn("1 of 2 batched sources do not compile on their own: "
+                self.assertIn("2 of 3 batched sources do not compile on their own: "
+                              + os.path.join(build, "instantiating.cpp") + ", "
                               + os.path.join(build, "leaning.cpp"), result.stderr)
 
     def test_a_batch_whose_sources_compile_alone_passes(self):
