@@ -71,6 +71,11 @@ void Transport::addClockOffsetSample(float liveTime) {
     clockOffset = sum / kept;
 }
 
+void Transport::adoptClockOf(const Transport& other) {
+    clockOffsetSamples = other.clockOffsetSamples;
+    clockOffset = other.clockOffset;
+}
+
 float launchQuantizationFromName(const std::string& name) {
     // The names as Live sends them, misspellings included.
     static const std::pair<const char*, float> table[] = {

@@ -25,6 +25,9 @@ class Transport {
     // estimate of the offset between the two clocks.
     void addClockOffsetSample(float liveTime);
     double getClockOffset() const { return clockOffset; }
+    // Takes over the other transport's estimate of the offset between the clocks, which
+    // stays as it was when the set is read again.
+    void adoptClockOf(const Transport& other);
 
     void setStartTime(double localTime) { startTime = localTime; }
     double getStartTime() const { return startTime; }
