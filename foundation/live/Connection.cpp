@@ -255,9 +255,16 @@ void Connection::requestRefresh() {
     // ends a pass that began before the new buffer did, and must not complete the refresh.
     refreshPassesAwaited = refreshing && !refreshDone && refreshAnswerUnderWay ? 2 : 1;
     refreshAnswerUnderWay = false;
+    // The heartbeats heard so far set the Live-side clock of the new mirror: a song played
+    // before the next heartbeat would otherwise start at a time taken from an unset clock,
+    // and stay that far from Live's position.
+    auto fresh = std::make_shared<live::LiveState>();
+    const auto& clockHeard = refreshing && refreshLiveState ? refreshLiveState : liveState;
+    if (clockHeard)
+        fresh->getTransport().adoptClockOf(clockHeard->getTransport());
+    refreshLiveState = std::move(fresh);
     refreshing = true;
     refreshDone = false;
-    refreshLiveState = std::make_shared<live::LiveState>();
     systemDropsBeforeRefresh = receiver.getSystemDropCount();
     queueDropsBeforeRefresh = receiver.getDroppedDatagramCount();
     lastRefreshActivityTime = currentTimeSeconds();

@@ -42,23 +42,29 @@ void Transport::setSignature(int numerator, int denominator) {
     signatureDenominator = denominator;
 }
 
+// A start time taken from Live before its clock was known stood on an offset of 0: the first
+// report moves it to where Live meant it.
 void Transport::addClockOffsetSample(float liveTime) {
+    const bool clockWasUnknown = clockOffsetSamples.empty();
     const double sample = currentTimeSeconds() - static_cast<double>(liveTime);
     while (clockOffsetSamples.size() >= maxClockOffsetSamples)
         clockOffsetSamples.pop_front();
     clockOffsetSamples.push_back(sample);
+    clockOffset = estimateClockOffset();
+    if (clockWasUnknown)
+        startTime += clockOffset;
+}
 
+// The mean of the samples within two standard deviations: one late packet is ignored.
+double Transport::estimateClockOffset() const {
     const auto count = static_cast<double>(clockOffsetSamples.size());
     const double mean = std::accumulate(clockOffsetSamples.begin(), clockOffsetSamples.end(), 0.0) / count;
     double variance = 0.0;
     for (double s : clockOffsetSamples)
         variance += (s - mean) * (s - mean);
     variance /= count;
-    if (clockOffsetSamples.size() == 1 || variance == 0.0) {
-        clockOffset = sample;
-        return;
-    }
-    // The mean of the samples within two standard deviations: one late packet is ignored.
+    if (clockOffsetSamples.size() == 1 || variance == 0.0)
+        return clockOffsetSamples.back();
     const double limit = 2.0 * std::sqrt(variance);
     double sum = 0.0;
     int kept = 0;
@@ -68,7 +74,12 @@ void Transport::addClockOffsetSample(float liveTime) {
             ++kept;
         }
     }
-    clockOffset = sum / kept;
+    return sum / kept;
+}
+
+void Transport::adoptClockOf(const Transport& other) {
+    clockOffsetSamples = other.clockOffsetSamples;
+    clockOffset = other.clockOffset;
 }
 
 float launchQuantizationFromName(const std::string& name) {

@@ -22,9 +22,13 @@ class Transport {
     // A Live-side time as a time of the application's clock.
     double toLocalTime(double liveTime) const { return liveTime + clockOffset; }
     // Adds one report of the Live-side clock (read against currentTimeSeconds) to the
-    // estimate of the offset between the two clocks.
+    // estimate of the offset between the two clocks. The first report also moves the start
+    // time, which until then was taken from Live on an offset of 0.
     void addClockOffsetSample(float liveTime);
     double getClockOffset() const { return clockOffset; }
+    // Takes over the other transport's estimate of the offset between the clocks, which
+    // stays as it was when the set is read again.
+    void adoptClockOf(const Transport& other);
 
     void setStartTime(double localTime) { startTime = localTime; }
     double getStartTime() const { return startTime; }
@@ -45,6 +49,8 @@ class Transport {
     static constexpr std::size_t maxClockOffsetSamples = 10;
 
   private:
+    double estimateClockOffset() const;
+
     double startTime = 0.0;
     int32_t signatureNumerator = 4;
     int32_t signatureDenominator = 4;

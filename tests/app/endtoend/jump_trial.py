@@ -2,15 +2,16 @@
 the last second of a long clip and back, and times each jump until the shared master picture
 shows the picture of the new position.
 
-    jump_trial.py LUMATROPE FRAMESHARE [--jumps N] [--seconds S] [--key-frames K]
+    jump_trial.py LUMATROPE FRAMESHARE [--jumps N] [--seconds S] [--key-frames K] [--play-after P]
 
 The clip is a 1280 x 720 25 fps H.264 clip with a key frame every K seconds (10 by default,
 as x264 puts them), S seconds long (180 by default), as an MPEG transport stream and as MP4,
 each played in a run of its own: blue until 3 s before its end, then red, then green for
-its last half second. The Live stand-in plays the song and moves the clip, N times (6 by
-default), to 1.1 s before the end (the red part, in the last group of pictures) and, 0.4 s
-after the clip has played past its end (where it shows nothing), back to one of 0.3 s, 60 s,
-1 s and 120 s (the blue part). `frameshare watch` reads "Lumatrope Main" every millisecond.
+its last half second. The Live stand-in plays the song P seconds after the clip first shows
+(0 by default: at once, as a performer does, right after the program has read the set) and
+moves the clip, N times (6 by default), to 1.1 s before the end (the red part, in the last
+group of pictures) and, 0.4 s after the clip has played past its end (where it shows
+nothing), back to one of 0.3 s, 60 s, 1 s and 120 s (the blue part). `frameshare watch` reads "Lumatrope Main" every millisecond.
 Prints for each jump the time until a picture of the new position came (red or green, or
 blue) and whether the clip played on after it (on to green, or blue for a second), then the
 figures of each file.
@@ -111,7 +112,7 @@ def jump_back(live, watcher, position, results):
     time.sleep(0.5)
 
 
-def run(program, frameshare, clip, seconds, jumps):
+def run(program, frameshare, clip, seconds, jumps, play_after):
     results = []
     with tempfile.TemporaryDirectory(prefix="lumatrope-jump-") as home:
         share_master(program, home)
@@ -133,9 +134,7 @@ def run(program, frameshare, clip, seconds, jumps):
             watcher = Watcher(frameshare, colour)
             if first_seen(watcher, "b", time.monotonic(), 30) is None:
                 raise RuntimeError("the master picture never showed the clip")
-            # The program sets its clock by the heartbeats: a song played before it has
-            # several would start at a time far from the stand-in's.
-            time.sleep(3.0)
+            time.sleep(play_after)
             live.play_song()
             time.sleep(1.0)
             for number in range(jumps):
@@ -184,11 +183,12 @@ def main():
     parser.add_argument("--jumps", type=int, default=6)
     parser.add_argument("--seconds", type=int, default=180)
     parser.add_argument("--key-frames", type=int, default=10)
+    parser.add_argument("--play-after", type=float, default=0.0)
     arguments = parser.parse_args()
     transport_stream, mp4 = make_clips(arguments.seconds, arguments.key_frames)
     for name, clip in (("MPEG-TS", transport_stream), ("MP4", mp4)):
         report("%s (%s)" % (name, clip), run(arguments.program, arguments.frameshare, clip, arguments.seconds,
-                                             arguments.jumps))
+                                             arguments.jumps, arguments.play_after))
 
 
 if __name__ == "__main__":

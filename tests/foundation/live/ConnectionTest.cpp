@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <functional>
 #include <sstream>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -169,6 +170,40 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{"3.0.0", ConnectionStatus::ControlSurfaceMismatch, false},
                       VersionCase{"", ConnectionStatus::ControlSurfaceMismatch, false},
                       VersionCase{"0.0.0", ConnectionStatus::ControlSurfaceLost, false}));
+
+// A song message that carries a Live-side time, with the values after its name.
+struct SongTimeCase {
+    std::string field;
+    std::function<void(PeerOutMessage&)> addValues;
+};
+
+void PrintTo(const SongTimeCase& songTimeCase, std::ostream* out) {
+    *out << songTimeCase.field;
+}
+
+class ConnectionSongTimeTest : public ConnectionTest, public ::testing::WithParamInterface<SongTimeCase> {};
+
+// The heartbeat heard before the refresh (Live's clock at 12 s when the application's read
+// 1000 s) still sets the Live-side clock after the switch to the new mirror: a song time that
+// comes before the next heartbeat puts beat 0 at the application's 1000 s.
+TEST_P(ConnectionSongTimeTest, ARefreshKeepsTheLiveSideClockOfTheHeartbeatsBeforeIt) {
+    connect();
+    PeerOutMessage message("/quenlark/song");
+    message.f(0).f(0).s(GetParam().field);
+    GetParam().addValues(message);
+    sendAndApply(message);
+    const auto& transport = link.connection->getLiveState()->getTransport();
+    EXPECT_DOUBLE_EQ(transport.getClockOffset(), 988.0);
+    EXPECT_DOUBLE_EQ(transport.getStartTime(), 1000.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SongTimes, ConnectionSongTimeTest,
+    ::testing::Values(SongTimeCase{"is_playing", [](PeerOutMessage& m) { m.i(1).f(12.0f); }},
+                      SongTimeCase{"tempo", [](PeerOutMessage& m) { m.f(120.0f).f(12.0f); }},
+                      SongTimeCase{"time0", [](PeerOutMessage& m) { m.f(12.0f); }},
+                      SongTimeCase{"loop", [](PeerOutMessage& m) { m.i(1).f(12.0f); }},
+                      SongTimeCase{"transportjumpedforward", [](PeerOutMessage& m) { m.f(12.0f); }}));
 
 TEST_F(ConnectionTest, AnIntegerVersionReadsAsAnOldOne) {
     peer.send(port(), PeerOutMessage("/quenlark/controlsurface").s("version").i(5));

@@ -220,6 +220,27 @@ TEST_F(RouteTest, TimesThatAreNotFiniteNumbersChangeNothing) {
     EXPECT_TRUE(transport().isPlaying()) << "a stop at a beat that is no number";
 }
 
+// A song time that comes before the control surface's first heartbeat was taken on a clock
+// not set yet: that heartbeat (Live's clock reads 1 s at the application's `now`) moves beat 0
+// to where Live meant it, Live's 2 s; later heartbeats leave it there.
+TEST_F(RouteTest, ASongTimeBeforeTheFirstHeartbeatMovesToWhereLiveMeantIt) {
+    const auto song = [](const char* name, std::initializer_list<OscArgument> values) {
+        return fieldMessage("/quenlark/song", {f(0), f(0)}, name, values);
+    };
+    const OscMessage heartbeat = fieldMessage("/quenlark/controlsurface", {}, "time", {f(1.0f)});
+    const auto startsAtLiveTwoSeconds = [&] { EXPECT_DOUBLE_EQ(transport().getStartTime(), link.now + 1.0); };
+    applyEach({
+        {"is_playing", {song("is_playing", {i(1), f(2.0f)}), heartbeat, heartbeat}, startsAtLiveTwoSeconds},
+        {"tempo", {song("tempo", {f(90), f(2.0f)}), heartbeat}, startsAtLiveTwoSeconds},
+        {"time0", {song("time0", {f(2.0f)}), heartbeat}, startsAtLiveTwoSeconds},
+        {"loop", {song("loop", {i(1), f(2.0f)}), heartbeat}, startsAtLiveTwoSeconds},
+        {"transportjumpedback", {song("transportjumpedback", {f(2.0f)}), heartbeat}, startsAtLiveTwoSeconds},
+        {"after the heartbeat",
+         {heartbeat, song("is_playing", {i(1), f(2.0f)}), heartbeat},
+         startsAtLiveTwoSeconds},
+    });
+}
+
 TEST_F(RouteTest, JumpsReportTheOldStartThenMove) {
     link.listener.observe = [this] { return std::to_string(transport().getStartTime()); };
     apply(message("/quenlark/song", {f(0), f(0), s("is_playing"), i(1), f(990.0f)}));
