@@ -53,10 +53,10 @@ function(lumatrope_tool name)
 endfunction()
 
 # lumatrope_test(<name> SOURCES ... LIBS ... [LABEL <label>] [SANITIZE] [SERIAL] [NO_GTEST_MAIN])
-# A GoogleTest executable registered with CTest, a CTest test per GoogleTest test. SANITIZE
-# marks it for the sanitizer build, which builds only the programs so marked and registers
-# each as one test; SERIAL keeps its tests from running beside others (fixed ports, reading
-# the screen).
+# A GoogleTest executable registered with CTest, a CTest test per GoogleTest test, or one
+# test for the whole program with -DLUMATROPE_ONE_TEST_PER_PROGRAM=ON. SANITIZE marks it for
+# the sanitizer build, which builds only the programs so marked and registers each as one
+# test; SERIAL keeps its tests from running beside others (fixed ports, reading the screen).
 function(lumatrope_test name)
     cmake_parse_arguments(ARG "SANITIZE;SERIAL;NO_GTEST_MAIN" "LABEL" "SOURCES;LIBS" ${ARGN})
     if(LUMATROPE_SANITIZE AND NOT ARG_SANITIZE)
@@ -79,9 +79,11 @@ function(lumatrope_test name)
     if(ARG_SERIAL)
         list(APPEND properties RUN_SERIAL TRUE)
     endif()
-    if(LUMATROPE_SANITIZE)
-        # One test per program: under the sanitizers starting a process costs a second or
-        # more, and every test of a program still runs, in one process.
+    if(LUMATROPE_SANITIZE OR LUMATROPE_ONE_TEST_PER_PROGRAM)
+        # One test per program: every test of the program still runs, in one process, which
+        # pays once for what each process starts with (a GL context, the media files a
+        # program's tests make); under the sanitizers starting a process alone costs a second
+        # or more.
         add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
         if(properties)
             set_tests_properties(${name} PROPERTIES ${properties})

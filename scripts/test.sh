@@ -2,7 +2,9 @@
 # Installs what is missing, builds everything and runs every test headless: first the
 # whole suite (under a private X server for the window tests), then the tests marked
 # for it once more under AddressSanitizer and UndefinedBehaviorSanitizer (the sanitizer
-# build registers only those, each program as one test).
+# build registers only those). Both register each test program as one test: every test
+# still runs, and a program starts its GL context and makes its media files once, not once
+# for each of its tests.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -26,7 +28,7 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-use_tls=0:suppressions=$PWD/tests/lsan-suppressions.txt}"
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMATROPE_LINE_TABLES_ONLY=ON \
-    -DLUMATROPE_UNITY_BUILD=ON
+    -DLUMATROPE_UNITY_BUILD=ON -DLUMATROPE_ONE_TEST_PER_PROGRAM=ON
 phase "plain build" cmake --build build -j "$jobs"
 # The batches hide a source that lacks an include another source of its batch supplies: check
 # each source on its own too, as a build of one compilation per source compiles it. The check
