@@ -26,9 +26,9 @@ namespace quenlark::platform::media {
 // finishes on the worker, which then closes the source and ends on its own (see
 // RetiredThreads); the decoding threads borrowed on the worker are given back at once (see
 // DecodingThreads). A seek that abandons the reads before it makes the one under way give
-// up (through the source's cancel flag) and skips the others. Memory running out on the worker ends reading,
-// not the process: the callback hears OpenStatus::NoMemory, and every read from then on is answered with
-// nothing.
+// up (through the source's cancel flag) and skips the others. Memory running out on the
+// worker ends reading, not the process: the callback hears OpenStatus::NoMemory, and every
+// read from then on is answered with nothing.
 class ThreadedSampleReader : public SampleReader {
   public:
     // A source opened on the worker, or why there is none.

@@ -55,9 +55,10 @@ def make_slow_clip():
                   ["-c:v", "libx265", "-preset", "ultrafast", "-x265-params", "log-level=error"])
 
 
-def encode(name, source, codec):
-    os.makedirs(CLIP_FOLDER, exist_ok=True)
-    path = os.path.join(CLIP_FOLDER, name)
+def encode(name, source, codec, folder=CLIP_FOLDER):
+    """Encodes the lavfi `source` once into `folder`/`name`."""
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, name)
     if not os.path.exists(path):
         subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", source, *codec,
                         "-pix_fmt", "yuv420p", path + ".part.mp4"], check=True)

@@ -26,11 +26,11 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from clip_switch_trial import TINTS, Watcher, share_master  # noqa: E402
+from clip_switch_trial import GREEN, TINTS, Watcher, encode, share_master  # noqa: E402
 from fake_live import FakeLive  # noqa: E402
 
 CLIP_FOLDER = "/tmp/lumatrope-jump-trial"
-TINTS = dict(TINTS, green="rr=0.3:gg=1:bb=0.3:rb=0:rg=0:gr=0:gb=0:br=0:bg=0")
+TINTS = dict(TINTS, green=GREEN)
 EARLY_POSITIONS = (0.3, 60.0, 1.0, 120.0)
 # How long a jump back may take before it counts as never landing. A jump to the end counts
 # as never landing once the clip has played past its end, where it has nothing to show.
@@ -40,20 +40,15 @@ TO_THE_END = 1.1
 
 def make_clips(seconds, key_frame_seconds):
     """The clip as MP4 and copied into an MPEG transport stream, made once."""
-    os.makedirs(CLIP_FOLDER, exist_ok=True)
-    mp4 = os.path.join(CLIP_FOLDER, "%ds-720p25-key%ds.mp4" % (seconds, key_frame_seconds))
-    if not os.path.exists(mp4):
-        red_from, green_from = seconds - 3.0, seconds - 0.5
-        tints = ",".join("colorchannelmixer=%s:enable='%s'" % (TINTS[tint], when) for tint, when in (
-            ("blue", "lt(t,%g)" % red_from),
-            ("red", "gte(t,%g)*lt(t,%g)" % (red_from, green_from)),
-            ("green", "gte(t,%g)" % green_from)))
-        subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                        "testsrc2=s=1280x720:r=25:d=%d,%s" % (seconds, tints), "-c:v", "libx264",
-                        "-preset", "veryfast", "-g", str(25 * key_frame_seconds), "-sc_threshold", "0",
-                        "-pix_fmt", "yuv420p", mp4 + ".part.mp4"],
-                       check=True)
-        os.rename(mp4 + ".part.mp4", mp4)
+    red_from, green_from = seconds - 3.0, seconds - 0.5
+    tints = ",".join("colorchannelmixer=%s:enable='%s'" % (TINTS[tint], when) for tint, when in (
+        ("blue", "lt(t,%g)" % red_from),
+        ("red", "gte(t,%g)*lt(t,%g)" % (red_from, green_from)),
+        ("green", "gte(t,%g)" % green_from)))
+    mp4 = encode("%ds-720p25-key%ds.mp4" % (seconds, key_frame_seconds),
+                 "testsrc2=s=1280x720:r=25:d=%d,%s" % (seconds, tints),
+                 ["-c:v", "libx264", "-preset", "veryfast", "-g", str(25 * key_frame_seconds), "-sc_threshold", "0"],
+                 folder=CLIP_FOLDER)
     transport_stream = mp4[:-len(".mp4")] + ".ts"
     if not os.path.exists(transport_stream):
         subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", mp4, "-c", "copy", "-f", "mpegts",
