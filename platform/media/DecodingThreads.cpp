@@ -58,6 +58,10 @@ int DecodingThreads::limit() {
     return 4 * mostForOneDecoder();
 }
 
+bool DecodingThreads::decodersBorrow() {
+    return mostForOneDecoder() > 1;
+}
+
 int DecodingThreads::lent() {
     auto& bound = sharedBound();
     const std::lock_guard lock(bound.mutex);

@@ -56,6 +56,9 @@ class DecodingThreads {
     // holds two lots while it plays forward (slices for jumps, a pipeline for playing on), so
     // that is enough for two large clips at full speed while one replaces another.
     static int limit();
+    // Whether decoders borrow threads at all: not where the process may use one core only,
+    // on which every decoder decodes on its caller's thread.
+    static bool decodersBorrow();
     // Threads lent now: those of open decoders, less those of closed accounts.
     static int lent();
 

@@ -128,7 +128,7 @@ TEST(DecodingThreadsTest, ManyOpenDecodersStayWithinTheSharedBound) {
     const int started = threadsOfThisProcess() - before;
     EXPECT_LE(started, DecodingThreads::limit());
     EXPECT_LE(DecodingThreads::lent(), DecodingThreads::limit());
-    if (DecodingThreads::limit() >= 4) {
+    if (DecodingThreads::decodersBorrow()) {
         EXPECT_GT(started, 0) << "large pictures decode with threads where there are cores";
     }
 
@@ -137,7 +137,7 @@ TEST(DecodingThreadsTest, ManyOpenDecodersStayWithinTheSharedBound) {
     EXPECT_EQ(DecodingThreads::lent(), 0);
     EXPECT_EQ(threadsSettlingAt(before), before) << "closed decoders leave no threads behind";
     auto again = openDecoder(large);
-    EXPECT_EQ(DecodingThreads::lent() > 0, DecodingThreads::limit() >= 4)
+    EXPECT_EQ(DecodingThreads::lent() > 0, DecodingThreads::decodersBorrow())
         << "threads given back are lent again";
 }
 
