@@ -22,27 +22,31 @@ DecodingStart::DecodingStart(AVFormatContext& formatContext, AVStream& videoStre
     : context(formatContext), stream(videoStream), times(videoStream), read(std::move(readPacket)),
       isCancelled(std::move(cancelled)),
       indexListsSearchedPackets((formatContext.iformat->flags & AVFMT_TS_DISCONT) != 0),
-      readsForKeyFrames(indexListsSearchedPackets && formatContext.pb != nullptr &&
-                        (formatContext.pb->seekable & AVIO_SEEKABLE_NORMAL) != 0) {}
+      readsForKeyFrames(
+          indexListsSearchedPackets && (formatContext.iformat->flags & AVFMT_NOBINSEARCH) == 0 &&
+          formatContext.pb != nullptr && (formatContext.pb->seekable & AVIO_SEEKABLE_NORMAL) != 0) {}
 
-// Where the index lists key frames and shows none between the next picture and the time,
+// Over a short distance reading on costs no more than a seek: the packets on the way are read
+// before any is decoded, and decoding starts again at a key frame among them whose picture
+// starts at or before the time (see VideoDecoder). An index cannot tell that: MP4 and MOV
+// index a key frame by its decoding time, which comes before its picture's. Further ahead,
+// where the index lists key frames and shows none between the next picture and the time,
 // reading on costs less than going back to the key frame; the index shows that only where it
-// lists every key frame up to the time. Over a short distance reading on costs no more than
-// a seek, the packets on the way being read before any is decoded (see VideoDecoder): it is
-// chosen there unless the index shows a key frame on the way. A program or transport stream
-// indexes packets that are not key frames, as it searches or reads them: its index tells
-// nothing of where decoding can start.
+// lists every key frame up to the time. A program or transport stream indexes packets that
+// are not key frames, as it searches or reads them: its index tells nothing of where decoding
+// can start.
 bool DecodingStart::canReadOn(std::int64_t nextTime, std::int64_t time) const {
     if (time < nextTime)
         return false;
+    if (time - nextTime <= shortDistance)
+        return true;
     if (indexListsSearchedPackets)
-        return time - nextTime <= shortDistance;
+        return false;
     const std::int64_t timestamp = times.timestampOf(time);
     const AVIndexEntry* keyFrame =
         avformat_index_get_entry_from_timestamp(&stream, timestamp, AVSEEK_FLAG_BACKWARD);
-    if (keyFrame != nullptr && times.timeOf(keyFrame->timestamp) > nextTime)
-        return false;
-    return time - nextTime <= shortDistance || (keyFrame != nullptr && listsEveryKeyFrameUpTo(timestamp));
+    return keyFrame != nullptr && times.timeOf(keyFrame->timestamp) <= nextTime &&
+           listsEveryKeyFrameUpTo(timestamp);
 }
 
 // An index of key frames, the file's own or made as the file is read on (Matroska without
@@ -74,8 +78,9 @@ std::int64_t DecodingStart::furtherBack(std::int64_t from, std::int64_t position
     return std::max<std::int64_t>(position - std::max(shortDistance, 2 * (from - position)), 0);
 }
 
-// The index search lands on a key frame at or before the position, or where the file has no
-// such index, on its start.
+// The index search lands on a key frame at or before the position. Where the index lists
+// none there (a file that begins inside a group of pictures), it lands on the first key frame
+// after it, and nothing lies further back; where the file has no such index, on its start.
 void DecodingStart::searchIndex(std::int64_t position) {
     searchedPosition = position;
     const std::int64_t timestamp = times.timestampOf(position);
@@ -83,25 +88,30 @@ void DecodingStart::searchIndex(std::int64_t position) {
         avformat_seek_file(&context, stream.index, std::numeric_limits<std::int64_t>::min(), timestamp,
                            timestamp, 0) < 0) {
         searchedPosition = 0;
-        if (av_seek_frame(&context, stream.index, times.getStartTime(), AVSEEK_FLAG_BACKWARD) < 0)
+        if (av_seek_frame(&context, stream.index, timestamp, 0) < 0 &&
+            av_seek_frame(&context, stream.index, times.getStartTime(), AVSEEK_FLAG_BACKWARD) < 0)
             av_seek_frame(&context, -1, 0, AVSEEK_FLAG_BYTE);
     }
-    keyFramesMarked = keyFramesMarked || avformat_index_get_entry_from_timestamp(
-                                             &stream, timestamp, AVSEEK_FLAG_BACKWARD) != nullptr;
-    awaitingKeyFrame = keyFramesMarked;
+    awaitingKeyFrame = true;
 }
 
 // Reads from a growing step before the timestamp up to it, for the last key frame whose
-// picture starts at or before it.
+// picture starts at or before it. A time past the file's end is searched for from the end:
+// the search lands in the last packets, and the steps back start where it landed.
 void DecodingStart::readToKeyFrameUpTo(std::int64_t timestamp) {
-    const std::int64_t limit = times.timeOf(timestamp);
-    for (std::int64_t position = limit; position > 0 && !isCancelled();
-         position = furtherBack(limit, position)) {
+    std::int64_t from = times.timeOf(timestamp);
+    for (std::int64_t position = from; position > 0 && !isCancelled();
+         position = furtherBack(from, position)) {
         if (av_seek_frame(&context, stream.index, times.timestampOf(position), AVSEEK_FLAG_BACKWARD) < 0)
             break;
-        if (const auto keyFrame = lastKeyFrameUpTo(timestamp)) {
-            startAt(*keyFrame);
+        const auto searched = lastKeyFrameUpTo(timestamp);
+        if (searched.keyFrame) {
+            startAt(*searched.keyFrame);
             return;
+        }
+        if (searched.landedAt < position) {
+            from = std::min(from, searched.landedAt);
+            position = searched.landedAt;
         }
     }
     startFromFirstByte(timestamp);
@@ -111,36 +121,36 @@ void DecodingStart::startFromFirstByte(std::int64_t timestamp) {
     fromFirstByte = true;
     if (isCancelled() || av_seek_frame(&context, -1, 0, AVSEEK_FLAG_BYTE) < 0)
         return;
-    if (const auto keyFrame = lastKeyFrameUpTo(timestamp)) {
+    if (const auto keyFrame = lastKeyFrameUpTo(timestamp).keyFrame) {
         startAt(*keyFrame);
         return;
     }
     av_seek_frame(&context, -1, 0, AVSEEK_FLAG_BYTE);
-    awaitingKeyFrame = keyFramesMarked;
+    awaitingKeyFrame = true;
 }
 
 // Reads the stream's packets up to the first decoded after the timestamp. A packet that
 // carries no byte position of its own began inside one read before it, which is where
 // reading it starts.
-std::optional<DecodingStart::KeyFrame> DecodingStart::lastKeyFrameUpTo(std::int64_t timestamp) {
+DecodingStart::Search DecodingStart::lastKeyFrameUpTo(std::int64_t timestamp) {
     PacketHandle packet(av_packet_alloc());
-    std::optional<KeyFrame> found;
+    Search search{std::nullopt, std::numeric_limits<std::int64_t>::max()};
     std::int64_t position = context.pb != nullptr ? avio_tell(context.pb) : -1;
     while (packet && !isCancelled() && read(*packet)) {
         const bool ours = packet->stream_index == stream.index;
-        const bool key = (packet->flags & AV_PKT_FLAG_KEY) != 0;
         const std::int64_t decoding = decodingTimestampOf(*packet);
         const std::int64_t showing = showingTimestampOf(*packet);
         if (ours && packet->pos >= 0)
             position = packet->pos;
-        keyFramesMarked = keyFramesMarked || (ours && key);
+        if (ours && decoding != AV_NOPTS_VALUE)
+            search.landedAt = std::min(search.landedAt, times.timeOf(decoding));
         if (ours && startsAtOrBefore(*packet, timestamp) && position >= 0)
-            found = KeyFrame{position, showing};
+            search.keyFrame = KeyFrame{position, showing};
         av_packet_unref(packet.get());
         if (ours && decoding != AV_NOPTS_VALUE && decoding > timestamp)
             break;
     }
-    return found;
+    return search;
 }
 
 void DecodingStart::startAt(const KeyFrame& keyFrame) {
@@ -156,9 +166,7 @@ bool DecodingStart::startsAtOrBefore(const AVPacket& packet, std::int64_t timest
 }
 
 bool DecodingStart::isDecodable(const AVPacket& packet) {
-    const bool key = (packet.flags & AV_PKT_FLAG_KEY) != 0;
-    keyFramesMarked = keyFramesMarked || key;
-    awaitingKeyFrame = awaitingKeyFrame && !key;
+    awaitingKeyFrame = awaitingKeyFrame && (packet.flags & AV_PKT_FLAG_KEY) == 0;
     return !awaitingKeyFrame;
 }
 

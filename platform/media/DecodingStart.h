@@ -25,6 +25,9 @@ namespace quenlark::platform::media {
 // - Where the first picture decoded still comes after the time (in an open group of pictures
 //   a key frame is decoded before pictures shown before it), or none decodes, the search
 //   goes back a growing step at a time (moveFurtherBack), never straight to the file's start.
+// - A file that begins inside a group of pictures (a recording started mid-stream, a clip cut
+//   with its leading pictures kept) is decoded from its first key frame, when read from its
+//   start as after a move: a time before that key frame shows its picture.
 class DecodingStart {
   public:
     // How far ahead reading on is chosen without knowing where the key frames are: about
@@ -48,8 +51,9 @@ class DecodingStart {
     // Whether the packet is a key frame whose picture starts at or before the timestamp: one
     // that decoding can start from for it.
     static bool startsAtOrBefore(const AVPacket& packet, std::int64_t timestamp);
-    // Whether a packet of the stream read since the last move is decoded: none before the
-    // first key frame, where the file marks its key frames.
+    // Whether a packet of the stream read since the opening or the last move is decoded: none
+    // before the first key frame. (FFmpeg's demuxers mark key frames, or every packet where a
+    // file says nothing of them.)
     bool isDecodable(const AVPacket& packet);
 
   private:
@@ -57,13 +61,19 @@ class DecodingStart {
         std::int64_t position = 0;
         std::int64_t timestamp = 0;
     };
+    // What reading from where a search landed found: the key frame decoding can start from,
+    // and the media time of the first packet read, where the search landed.
+    struct Search {
+        std::optional<KeyFrame> keyFrame;
+        std::int64_t landedAt = 0;
+    };
 
     bool listsEveryKeyFrameUpTo(std::int64_t timestamp) const;
     std::int64_t furtherBack(std::int64_t from, std::int64_t position) const;
     void searchIndex(std::int64_t position);
     void readToKeyFrameUpTo(std::int64_t timestamp);
     void startFromFirstByte(std::int64_t timestamp);
-    std::optional<KeyFrame> lastKeyFrameUpTo(std::int64_t timestamp);
+    Search lastKeyFrameUpTo(std::int64_t timestamp);
     void startAt(const KeyFrame& keyFrame);
 
     AVFormatContext& context;
@@ -75,6 +85,8 @@ class DecodingStart {
     // the packets its searches read, key frames or not.
     bool indexListsSearchedPackets = false;
     // Such a stream that can be read from any byte, and so read for the key frame a seek needs.
+    // Not Ogg, which times its packets by the page they end in, so that a packet read from its
+    // own byte has no time, and whose own search lands on key frames.
     bool readsForKeyFrames = false;
     std::int64_t target = 0;
     // Where the index was last searched, in media time.
@@ -82,8 +94,9 @@ class DecodingStart {
     // The key frame that decoding starts at, read to in a program or transport stream.
     std::int64_t keyFrameTimestamp = 0;
     bool fromFirstByte = false;
-    bool keyFramesMarked = false;
-    bool awaitingKeyFrame = false;
+    // Whether the packets read are skipped until a key frame comes: at the opening, and after
+    // each move.
+    bool awaitingKeyFrame = true;
 };
 
 } // namespace quenlark::platform::media

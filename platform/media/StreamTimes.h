@@ -19,9 +19,10 @@ class StreamTimes {
     std::int64_t timeOf(std::int64_t timestamp) const {
         return av_rescale_q(timestamp - startTime, timeBase, mediaTimeBase);
     }
-    // A media time as a timestamp of the stream.
+    // A media time as the last timestamp of the stream at or before it: where a tick of the
+    // stream is long (a frame, in Ogg), a time late in it still lies in that tick.
     std::int64_t timestampOf(std::int64_t time) const {
-        return startTime + av_rescale_q(time, mediaTimeBase, timeBase);
+        return startTime + av_rescale_q_rnd(time, mediaTimeBase, timeBase, AV_ROUND_DOWN);
     }
     // A duration in the stream's time base in media time.
     std::int64_t durationOf(std::int64_t duration) const {

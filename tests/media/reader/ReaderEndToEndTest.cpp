@@ -107,6 +107,27 @@ TEST_F(ReaderEndToEndTest, EveryCodecOfTheTableShowsTheRequestedFrames) {
     }
 }
 
+// A clip launched at its start whose file begins inside a group of pictures shows its first
+// key frame at once, plays on from it, and shows it again for a time before it.
+TEST_F(ReaderEndToEndTest, AFileBeginningInsideAGroupShowsItsFirstKeyFrameAtOnceAndPlaysOn) {
+    constexpr int keyFrame = 25;
+    const auto path = MediaFixtures::get().rampBeginningInsideAGroup();
+    ASSERT_FALSE(path.empty()) << "the ffmpeg tool could not make it";
+    FfmpegVideoReader reader;
+    ASSERT_TRUE(reader.open(backend->getAsset({path.string()})));
+    const auto expectFrame = [&](const std::shared_ptr<Texture>& texture, int n) {
+        ASSERT_TRUE(texture) << "frame " << n;
+        EXPECT_NEAR(testing::lumaOfGrey(testing::meanColour(texture).g), rampLuma(n), 2.0) << "frame " << n;
+    };
+    expectFrame(testing::waitForFrame(reader, 0), keyFrame);
+    const std::int64_t keyTime = reader.getFrameTime();
+    EXPECT_GT(keyTime, 0) << "the pictures before the key frame keep their times";
+    for (int ahead : {1, 2, 3, 20, 30})
+        expectFrame(frameReaching(reader, keyTime + middleOf(ahead)), keyFrame + ahead);
+    expectFrame(testing::waitForFrame(reader, keyTime / 2), keyFrame);
+    EXPECT_EQ(reader.getFrameTime(), keyTime);
+}
+
 // Counts the seeks the reader issues.
 class SeekCountingReader : public platform::media::SampleReader {
   public:

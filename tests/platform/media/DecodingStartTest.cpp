@@ -2,6 +2,7 @@
 // jump lands on the exact frame, shows no picture decoded without its references, and
 // decodes no more than from the key frame before the wanted frame (or from the next picture,
 // reading on inside a long group of pictures where the index shows no key frame on the way).
+// A file that begins inside a group shows its first key frame for every time before it.
 #include "platform/media/VideoDecoder.h"
 #include "tests/platform/media/MediaFixtures.h"
 #include "tests/platform/media/RampSamples.h"
@@ -98,6 +99,19 @@ TableEncoding vp9(int spacing) {
              g, "-keyint_min", g}};
 }
 
+TableEncoding vp8(int spacing) {
+    const std::string g = std::to_string(spacing);
+    return {"VP8",
+            "vp8.webm",
+            {"-c:v", "libvpx", "-deadline", "realtime", "-cpu-used", "8", "-crf", "10", "-b:v", "2M", "-g", g,
+             "-keyint_min", g}};
+}
+
+TableEncoding theora(int spacing) {
+    const std::string g = std::to_string(spacing);
+    return {"Theora", "theora.ogv", {"-c:v", "libtheora", "-q:v", "9", "-g", g}};
+}
+
 TableEncoding mjpeg() {
     return {"MJPEG", "mjpeg.avi", {"-c:v", "mjpeg", "-q:v", "2"}, true};
 }
@@ -165,6 +179,9 @@ std::vector<TableClip> clips() {
         all.push_back(remuxed(m2, spacing, "MPEG-PS", ".mpg", {"-f", "vob"}, false));
         all.push_back(remuxed(m2, spacing, "MPEG-TS", ".ts", {"-f", "mpegts"}, false));
         all.push_back(remuxed(vp9(spacing), spacing, "WebM", ".webm", {}, true));
+        // Ogg times its pictures in frames: a time inside a frame is no timestamp of the stream.
+        all.push_back(remuxed(vp8(spacing), spacing, "Ogg", ".ogg", {"-f", "ogg"}, false));
+        all.push_back(remuxed(theora(spacing), spacing, "Ogg", ".ogv", {}, false));
     }
     const auto intra = mjpeg();
     all.push_back(remuxed(intra, 1, "AVI", ".avi", {}, true));
@@ -191,6 +208,9 @@ std::vector<TableJump> jumpsFor(int spacing) {
     // Two seconds ahead from well inside the first group where it is long, so that reading on
     // costs far less than going back to its key frame; across key frames where it is not.
     const int aheadFrom = std::max(spacing / 3 - framesReadBefore, 1);
+    // The picture before a key frame, which starts its group's pictures, is decoded from the
+    // group before: for such a short jump the key frame does not lie on the way.
+    const int beforeKeyFrame = clipFrames / 2 / spacing * spacing - 1;
     return {
         {"to the start", 0},
         {"into the first group", std::min(spacing / 2 + 1, clipFrames - 1)},
@@ -199,6 +219,7 @@ std::vector<TableJump> jumpsFor(int spacing) {
         {"to the last frame", clipFrames - 1},
         {"back into the first group", std::min(spacing / 3 + 1, clipFrames - 1)},
         {"two seconds ahead", aheadFrom + framesReadBefore + 50, aheadFrom},
+        {"a little ahead to just before a key frame", beforeKeyFrame, beforeKeyFrame - 23},
         {"back into the middle", clipFrames / 2 + 3},
         {"to the start again", 0},
     };
@@ -222,6 +243,15 @@ int packetsNeeded(const TableClip& clip, int frame, int next) {
     if (clip.indexListsKeyFrames && keyFrame <= next && keyFrame + clip.spacing < clipFrames)
         return readingOn;
     return readingOn <= testing::rampFramesPerSecond ? std::min(readingOn, fromKeyFrame) : fromKeyFrame;
+}
+
+// The two frames after one the decoder has delivered come next.
+void expectPlaysOnFrom(VideoDecoder& decoder, int frame) {
+    for (int following = frame + 1; following < std::min(frame + 3, clipFrames); ++following) {
+        auto sample = decoder.readNext();
+        ASSERT_TRUE(sample);
+        EXPECT_LE(largestDifferenceFrom(*sample, following), sameFrameTolerance) << "frame " << following;
+    }
 }
 
 TEST(DecodingStartTest, EachJumpLandsOnItsFrameDecodedFromTheKeyFrameBeforeIt) {
@@ -248,12 +278,111 @@ TEST(DecodingStartTest, EachJumpLandsOnItsFrameDecodedFromTheKeyFrameBeforeIt) {
             const std::int64_t cost = decoder->getDecodedPacketCount() - before;
             EXPECT_LE(cost, packetsNeeded(clip, jump.frame, next) + packetsBeyondTheDistance)
                 << "packets decoded for the jump";
-            for (int frame = jump.frame + 1; frame < std::min(jump.frame + 3, clipFrames); ++frame) {
-                auto following = decoder->readNext();
-                ASSERT_TRUE(following);
-                EXPECT_LE(largestDifferenceFrom(*following, frame), sameFrameTolerance) << "frame " << frame;
-            }
+            expectPlaysOnFrom(*decoder, jump.frame);
             next = std::min(jump.frame + 3, clipFrames);
+        }
+    }
+}
+
+// A file that begins inside a group of pictures: the clip with a key frame every 4 s, its
+// first second or so cut away, so that its first key frame is the clip's frame 100 (102 in
+// MPEG-2, whose groups open with two pictures shown before their key frame).
+constexpr int cutSpacing = 100;
+
+struct CutClip {
+    std::string what;
+    std::filesystem::path path;
+    int firstKeyFrame = cutSpacing;
+};
+
+// Cut by the muxer after its first second, keeping the pictures before the next key frame, as
+// a clip cut in an editor is.
+CutClip cutByMuxer(const TableEncoding& encoding, const char* container, const std::string& extension) {
+    const auto encoded = encode(encoding, cutSpacing);
+    CutClip clip{std::string(encoding.codec) + " in " + container + " cut by the muxer", {}, cutSpacing};
+    if (!encoded.empty())
+        clip.path =
+            MediaFixtures::get().make(std::string("cut-") + encoding.codec + "-" + container + extension,
+                                      {"-i", encoded.string(), "-ss", "1", "-copyinkf", "-c", "copy"});
+    return clip;
+}
+
+// Cut at a packet boundary a quarter into the file, as a recording started mid-stream is.
+CutClip cutAtPacket(const TableEncoding& encoding, const char* container, const std::string& extension,
+                    const std::vector<std::string>& muxer, std::size_t packetSize) {
+    const auto whole = remuxed(encoding, cutSpacing, container, extension, muxer, false).path;
+    CutClip clip{std::string(encoding.codec) + " in " + container + " cut at a packet", {}, cutSpacing};
+    if (!whole.empty()) {
+        const std::size_t quarter = std::filesystem::file_size(whole) / 4;
+        clip.path = MediaFixtures::get().fromByte(whole, quarter / packetSize * packetSize);
+    }
+    return clip;
+}
+
+std::vector<CutClip> cutClips() {
+    constexpr std::size_t transportPacket = 188;
+    constexpr std::size_t programPack = 2048;
+    const auto h = h264(cutSpacing);
+    const auto open = hevc(cutSpacing);
+    std::vector<CutClip> clips{
+        cutByMuxer(h, "MP4", ".mp4"),
+        cutByMuxer(h, "MOV", ".mov"),
+        cutByMuxer(open, "MP4", ".mp4"),
+        cutByMuxer(h, "Matroska", ".mkv"),
+        cutAtPacket(h, "MPEG-TS", ".ts", {"-f", "mpegts"}, transportPacket),
+        cutAtPacket(open, "MPEG-TS", ".ts", {"-f", "mpegts"}, transportPacket),
+    };
+    auto programStream = cutAtPacket(mpeg2(cutSpacing), "MPEG-PS", ".mpg", {"-f", "vob"}, programPack);
+    programStream.firstKeyFrame = cutSpacing + 2;
+    clips.push_back(programStream);
+    return clips;
+}
+
+// The pictures before the first key frame cannot be decoded: the file shows that key frame
+// from its start, as read from the file's start and for every time before the key frame's,
+// and each later time shows its own frame, decoded from the key frame before it.
+TEST(DecodingStartTest, AFileThatBeginsInsideAGroupShowsItsFirstKeyFrameUntilItsTime) {
+    for (const auto& clip : cutClips()) {
+        SCOPED_TRACE(clip.what);
+        ASSERT_FALSE(clip.path.empty()) << "the ffmpeg tool could not write it";
+        auto decoder = openDecoder(clip.path);
+        ASSERT_TRUE(decoder);
+        auto first = decoder->readNext();
+        ASSERT_TRUE(first);
+        EXPECT_LE(largestDifferenceFrom(*first, clip.firstKeyFrame), sameFrameTolerance)
+            << "the first picture read";
+        const std::int64_t keyTime = first->time;
+        ASSERT_GT(keyTime, 0);
+        ASSERT_EQ(keyTime % rampFrameTime, 0);
+        expectPlaysOnFrom(*decoder, clip.firstKeyFrame);
+        // The clip's frame at the file's time 0.
+        const int startFrame = clip.firstKeyFrame - int(keyTime / rampFrameTime);
+        struct Jump {
+            const char* what;
+            std::int64_t time;
+            int frame;
+        };
+        const Jump jumps[] = {
+            {"to the start", 0, clip.firstKeyFrame},
+            {"to the middle of the pictures before the key frame", keyTime / 2, clip.firstKeyFrame},
+            {"to just before the key frame", keyTime - rampFrameTime / 2, clip.firstKeyFrame},
+            {"past the key frame", middleOfFrame(130 - startFrame), 130},
+            {"to the last frame", middleOfFrame(clipFrames - 1 - startFrame), clipFrames - 1},
+            {"back to the key frame", keyTime, clip.firstKeyFrame},
+            {"back to the start", 0, clip.firstKeyFrame},
+        };
+        for (const auto& jump : jumps) {
+            SCOPED_TRACE(jump.what);
+            const std::int64_t before = decoder->getDecodedPacketCount();
+            decoder->seek(jump.time);
+            auto sample = decoder->readNext();
+            ASSERT_TRUE(sample);
+            EXPECT_EQ(sample->time, (jump.frame - startFrame) * rampFrameTime);
+            EXPECT_LE(largestDifferenceFrom(*sample, jump.frame), sameFrameTolerance);
+            EXPECT_LE(decoder->getDecodedPacketCount() - before,
+                      jump.frame - clip.firstKeyFrame + packetsBeyondTheDistance)
+                << "packets decoded for the jump";
+            expectPlaysOnFrom(*decoder, jump.frame);
         }
     }
 }

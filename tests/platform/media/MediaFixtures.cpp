@@ -141,6 +141,16 @@ std::filesystem::path MediaFixtures::rawStreamRamp() {
                 rampArguments({"-c:v", "libx264", "-qp", "0", "-g", "60", "-bf", "2", "-f", "h264"}));
 }
 
+std::filesystem::path MediaFixtures::rampBeginningInsideAGroup() {
+    const auto whole =
+        make("ramp-groups.mp4", rampArguments({"-c:v", "libx264", "-qp", "0", "-g", "25", "-keyint_min", "25",
+                                               "-sc_threshold", "0", "-bf", "2"}));
+    if (whole.empty())
+        return {};
+    return make("ramp-cut-inside-a-group.mp4",
+                {"-i", whole.string(), "-ss", "0.4", "-copyinkf", "-c", "copy"});
+}
+
 std::filesystem::path MediaFixtures::oddSize() {
     return make("odd.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=0.4", "-vf", "scale=321:241",
                             "-pix_fmt", "yuv420p", "-c:v", "ffv1"});
@@ -169,6 +179,12 @@ std::filesystem::path MediaFixtures::empty() {
 std::filesystem::path MediaFixtures::cutInHalf(const std::filesystem::path& whole) {
     const std::string bytes = readAll(whole);
     return write("half-" + whole.filename().string(), bytes.substr(0, bytes.size() / 2));
+}
+
+std::filesystem::path MediaFixtures::fromByte(const std::filesystem::path& whole, std::size_t count) {
+    const std::string bytes = readAll(whole);
+    return write("from-" + std::to_string(count) + "-" + whole.filename().string(),
+                 count < bytes.size() ? bytes.substr(count) : std::string());
 }
 
 std::filesystem::path MediaFixtures::rawHeader(int width, int height) {

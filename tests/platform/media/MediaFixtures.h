@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -44,6 +45,10 @@ class MediaFixtures {
     std::filesystem::path programStreamRamp();
     // The H.264 ramp as a raw stream: no picture has a time.
     std::filesystem::path rawStreamRamp();
+    // The H.264 ramp with a key frame every second, in MP4 cut after 0.4 s with the pictures
+    // before the next key frame kept: the file begins inside a group, its first key frame is
+    // the ramp's frame 25.
+    std::filesystem::path rampBeginningInsideAGroup();
     // An FFV1 clip of 321 x 241 pixels, 10 frames.
     std::filesystem::path oddSize();
     // A one-second WAV file of a sine tone.
@@ -55,6 +60,8 @@ class MediaFixtures {
     std::filesystem::path textAsMp4();
     std::filesystem::path empty();
     std::filesystem::path cutInHalf(const std::filesystem::path& whole);
+    // Another fixture without its first `count` bytes, as a recording started mid-stream.
+    std::filesystem::path fromByte(const std::filesystem::path& whole, std::size_t count);
     std::filesystem::path rawHeader(int width, int height);
     // A fresh file name in the fixtures' folder.
     std::filesystem::path freshPath(const std::string& name);

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace quenlark::platform::media {
@@ -304,6 +306,37 @@ TEST(VideoDecoderTest, FilesWithoutDecodableVideoAreRefused) {
         EXPECT_EQ(opened.status, each.status) << each.what;
         EXPECT_FALSE(opened.decoder) << each.what;
     }
+}
+
+// The bytes this process has read from files so far.
+std::int64_t bytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    std::int64_t value = 0;
+    while (io >> field >> value) {
+        if (field == "rchar:")
+            return value;
+    }
+    return -1;
+}
+
+// A time far past the end of a transport stream is searched for from where the file ends: a
+// jump there reads the file's last groups, not the whole file.
+TEST(VideoDecoderTest, AJumpFarPastTheEndOfATransportStreamReadsOnlyItsLastGroups) {
+    const auto path = longH264RampIn("long.ts", {"-f", "mpegts"});
+    ASSERT_FALSE(path.empty()) << "the ffmpeg tool could not write it";
+    auto decoder = openDecoder(path);
+    ASSERT_TRUE(decoder);
+    ASSERT_TRUE(decoder->readNext());
+    const std::int64_t before = bytesRead();
+    ASSERT_GE(before, 0) << "no /proc/self/io";
+    decoder->seek(1000 * mediaTimeUnitsPerSecond);
+    EXPECT_FALSE(decoder->readNext()) << "past the last picture";
+    EXPECT_LT(bytesRead() - before, std::int64_t(std::filesystem::file_size(path)) / 3);
+    decoder->seek(middleOfFrame(100));
+    auto sample = decoder->readNext();
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(longRampFrameOf(*sample), 100);
 }
 
 TEST(VideoDecoderTest, TransportStreamCutInHalfPlaysWhatItHoldsThenEnds) {
