@@ -5,21 +5,59 @@
 
 namespace quenlark::platform::media {
 
+namespace {
+
+// How far the streams are read again where the video's picture size is still unknown after
+// FFmpeg's own limits: a file that begins inside a group of pictures tells it only at its
+// first key frame, which a recording started at any moment may hold many seconds in.
+constexpr std::int64_t widerAnalyzeDuration = std::int64_t(60) * AV_TIME_BASE;
+constexpr std::int64_t widerProbeSize = std::int64_t(64) << 20;
+
+bool videoSizeUnknown(const AVFormatContext& context) {
+    for (unsigned index = 0; index < context.nb_streams; ++index) {
+        const AVCodecParameters& parameters = *context.streams[index]->codecpar;
+        if (parameters.codec_type == AVMEDIA_TYPE_VIDEO)
+            return parameters.width <= 0 || parameters.height <= 0;
+    }
+    return false;
+}
+
+// The file's container, read for its streams as far as the limits given, FFmpeg's own where 0.
+FormatContextHandle openWithStreamInfo(const std::string& path, std::int64_t analyzeDuration,
+                                       std::int64_t probeSize, int& error) {
+    AVFormatContext* opened = avformat_alloc_context();
+    if (opened == nullptr) {
+        error = AVERROR(ENOMEM);
+        return nullptr;
+    }
+    opened->max_analyze_duration = analyzeDuration;
+    if (probeSize > 0)
+        opened->probesize = probeSize;
+    if (error = avformat_open_input(&opened, path.c_str(), nullptr, nullptr); error < 0)
+        return nullptr;
+    FormatContextHandle context(opened);
+    if (error = avformat_find_stream_info(context.get(), nullptr); error < 0)
+        return nullptr;
+    return context;
+}
+
+} // namespace
+
 std::unique_ptr<MediaFile> MediaFile::open(const std::string& path, int* errorCode) {
     quietenFfmpegLog();
-    const auto fail = [errorCode](int error) {
+    int error = AVERROR(ENOENT);
+    FormatContextHandle context;
+    if (!path.empty())
+        context = openWithStreamInfo(path, 0, 0, error);
+    if (context && videoSizeUnknown(*context)) {
+        if (auto wider = openWithStreamInfo(path, widerAnalyzeDuration, widerProbeSize, error))
+            context = std::move(wider);
+    }
+    if (!context) {
         if (errorCode != nullptr)
             *errorCode = error;
         return nullptr;
-    };
-    if (path.empty())
-        return fail(AVERROR(ENOENT));
-    AVFormatContext* opened = nullptr;
-    if (const int error = avformat_open_input(&opened, path.c_str(), nullptr, nullptr); error < 0)
-        return fail(error);
-    FormatContextHandle context(opened);
-    if (const int error = avformat_find_stream_info(context.get(), nullptr); error < 0)
-        return fail(error);
+    }
     return std::unique_ptr<MediaFile>(new MediaFile(context.release()));
 }
 

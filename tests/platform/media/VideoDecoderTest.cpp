@@ -308,6 +308,27 @@ TEST(VideoDecoderTest, FilesWithoutDecodableVideoAreRefused) {
     }
 }
 
+// A recording begun inside a group of pictures tells its picture size only at its first key
+// frame, which may come later than FFmpeg reads when it opens a file (7 s in a transport
+// stream): the file is read further for it, and opens.
+TEST(VideoDecoderTest, AFileWhoseFirstKeyFrameComesManySecondsInOpensAndShowsIt) {
+    constexpr int keyFrame = 250;
+    auto& fixtures = MediaFixtures::get();
+    const auto whole = fixtures.make(
+        "long-groups.ts", {"-f", "lavfi", "-i", longRampSource, "-c:v", "libx264", "-qp", "0", "-bf", "2",
+                           "-g", std::to_string(keyFrame), "-sc_threshold", "0", "-f", "mpegts"});
+    ASSERT_FALSE(whole.empty()) << "the ffmpeg tool could not write it";
+    constexpr std::size_t transportPacket = 188;
+    const std::size_t firstSecond = std::filesystem::file_size(whole) / 12;
+    auto decoder = openDecoder(fixtures.fromByte(whole, firstSecond / transportPacket * transportPacket));
+    ASSERT_TRUE(decoder);
+    EXPECT_EQ(decoder->getFrameSize(), glm::ivec2(160, 120));
+    auto sample = decoder->readNext();
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(longRampFrameOf(*sample), keyFrame);
+    EXPECT_GT(sample->time, 8 * mediaTimeUnitsPerSecond);
+}
+
 // The bytes this process has read from files so far.
 std::int64_t bytesRead() {
     std::ifstream io("/proc/self/io");
