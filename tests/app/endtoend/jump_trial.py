@@ -2,7 +2,7 @@
 the last second of a long clip and back, and times each jump until the shared master picture
 shows the picture of the new position.
 
-    jump_trial.py LUMATROPE FRAMESHARE [--jumps N] [--seconds S] [--key-frames K] [--play-after P]
+    jump_trial.py LUMATROPE FRAMESHARE [--jumps N] [--seconds S] [--key-frames K] [--play-after P] [--cut C]
 
 The clip is a 1280 x 720 25 fps H.264 clip with a key frame every K seconds (10 by default,
 as x264 puts them), S seconds long (180 by default), as an MPEG transport stream and as MP4,
@@ -12,6 +12,10 @@ its last half second. The Live stand-in plays the song P seconds after the clip 
 moves the clip, N times (6 by default), to 1.1 s before the end (the red part, in the last
 group of pictures) and, 0.4 s after the clip has played past its end (where it shows
 nothing), back to one of 0.3 s, 60 s, 1 s and 120 s (the blue part). `frameshare watch` reads "Lumatrope Main" every millisecond.
+With --cut C each file begins C seconds into its first group of pictures, as a recording
+started mid-stream does: the MP4 cut there by the muxer with the pictures before the next key
+frame kept, the transport stream at the packet where that picture begins; the clip's start then
+shows its first key frame's picture, K - C seconds in.
 Prints for each jump the time until a picture of the new position came (red or green, or
 blue) and whether the clip played on after it (on to green, or blue for a second), then the
 figures of each file.
@@ -19,6 +23,7 @@ figures of each file.
 
 import argparse
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -38,8 +43,9 @@ LONGEST_WAIT = 15.0
 TO_THE_END = 1.1
 
 
-def make_clips(seconds, key_frame_seconds):
-    """The clip as MP4 and copied into an MPEG transport stream, made once."""
+def make_clips(seconds, key_frame_seconds, cut):
+    """The clip as MP4 and copied into an MPEG transport stream, made once; with `cut`, each
+    begins that many seconds in."""
     red_from, green_from = seconds - 3.0, seconds - 0.5
     tints = ",".join("colorchannelmixer=%s:enable='%s'" % (TINTS[tint], when) for tint, when in (
         ("blue", "lt(t,%g)" % red_from),
@@ -54,7 +60,36 @@ def make_clips(seconds, key_frame_seconds):
         subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", mp4, "-c", "copy", "-f", "mpegts",
                         transport_stream + ".part"], check=True)
         os.rename(transport_stream + ".part", transport_stream)
+    if cut:
+        return cut_transport_stream(transport_stream, cut), cut_mp4(mp4, cut)
     return transport_stream, mp4
+
+
+def cut_mp4(mp4, cut):
+    """The MP4 from `cut` seconds on, with the pictures before the next key frame kept."""
+    path = mp4[:-len(".mp4")] + "-from%gs.mp4" % cut
+    if not os.path.exists(path):
+        subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", mp4, "-ss", str(cut), "-copyinkf",
+                        "-c", "copy", path + ".part.mp4"], check=True)
+        os.rename(path + ".part.mp4", path)
+    return path
+
+
+def cut_transport_stream(transport_stream, cut):
+    """The transport stream from the packet where the first picture decoded `cut` seconds or more
+    after the stream's first begins."""
+    path = transport_stream[:-len(".ts")] + "-from%gs.ts" % cut
+    if not os.path.exists(path):
+        packets = subprocess.run(["ffprobe", "-v", "quiet", "-select_streams", "v", "-show_entries",
+                                  "packet=dts_time,pos", "-of", "csv=p=0", transport_stream],
+                                 check=True, capture_output=True, text=True).stdout.split()
+        times = [(float(dts), int(pos)) for dts, pos in (line.split(",")[:2] for line in packets)]
+        start = next(pos for dts, pos in times if dts - times[0][0] >= cut)
+        with open(transport_stream, "rb") as whole, open(path + ".part", "wb") as part:
+            whole.seek(start // 188 * 188)
+            shutil.copyfileobj(whole, part)
+        os.rename(path + ".part", path)
+    return path
 
 
 def colour(red, green, blue):
@@ -127,8 +162,12 @@ def run(program, frameshare, clip, seconds, jumps, play_after):
 
             threading.Thread(target=heartbeat, daemon=True).start()
             watcher = Watcher(frameshare, colour)
-            if first_seen(watcher, "b", time.monotonic(), 30) is None:
+            described = time.monotonic()
+            shown = first_seen(watcher, "b", described, 30)
+            if shown is None:
                 raise RuntimeError("the master picture never showed the clip")
+            print("  the clip showed %.0f ms after the watch began; frames before: %s" % (
+                (shown - described) * 1000.0, summarise(kinds_between(watcher, described, shown))))
             time.sleep(play_after)
             live.play_song()
             time.sleep(1.0)
@@ -145,8 +184,7 @@ def run(program, frameshare, clip, seconds, jumps, play_after):
     return results
 
 
-def report(name, results):
-    print(name)
+def report(results):
     for to, milliseconds, played_on, before in results:
         shown = "never" if milliseconds is None else "%.0f ms" % milliseconds
         print("  jump to %-6s %-22s %s  frames before: %s" % (
@@ -179,11 +217,13 @@ def main():
     parser.add_argument("--seconds", type=int, default=180)
     parser.add_argument("--key-frames", type=int, default=10)
     parser.add_argument("--play-after", type=float, default=0.0)
+    parser.add_argument("--cut", type=float, default=0.0)
     arguments = parser.parse_args()
-    transport_stream, mp4 = make_clips(arguments.seconds, arguments.key_frames)
+    transport_stream, mp4 = make_clips(arguments.seconds, arguments.key_frames, arguments.cut)
     for name, clip in (("MPEG-TS", transport_stream), ("MP4", mp4)):
-        report("%s (%s)" % (name, clip), run(arguments.program, arguments.frameshare, clip, arguments.seconds,
-                                             arguments.jumps, arguments.play_after))
+        print("%s (%s)" % (name, clip))
+        report(run(arguments.program, arguments.frameshare, clip, arguments.seconds - arguments.cut,
+                   arguments.jumps, arguments.play_after))
 
 
 if __name__ == "__main__":
