@@ -21,8 +21,11 @@ class StreamTimes {
     }
     // A media time as the last timestamp of the stream at or before it: where a tick of the
     // stream is long (a frame, in Ogg), a time late in it still lies in that tick.
+    // A picture's own time, rounded, turns back into its own timestamp.
     std::int64_t timestampOf(std::int64_t time) const {
-        return startTime + av_rescale_q_rnd(time, mediaTimeBase, timeBase, AV_ROUND_DOWN);
+        const std::int64_t timestamp =
+            startTime + av_rescale_q_rnd(time, mediaTimeBase, timeBase, AV_ROUND_DOWN);
+        return timeOf(timestamp + 1) <= time ? timestamp + 1 : timestamp;
     }
     // A duration in the stream's time base in media time.
     std::int64_t durationOf(std::int64_t duration) const {
