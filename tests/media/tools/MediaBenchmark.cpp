@@ -19,7 +19,12 @@
 // JumpBenchmark.h), the time until the target's picture comes, in the transport stream beside
 // MP4, beside opening afresh at the target:
 //   (i) a jump of 50 and of 100 s ahead after a second read in the 110 s clip;
-//   (j) a jump into the last second of the ten-minute clip after a second read.
+//   (j) a jump into the last second of the ten-minute clip after a second read;
+//   (k) a jump to 5,000 s, past the ten-minute clip's end: the time until the reader answers
+//       with no picture, and the bytes read meanwhile.
+// A 20 s clip with a key frame every 10 s as MP4 and as Matroska, the same time in MP4 beside
+// Matroska:
+//   (l) a jump from 9.2 s to 9.97 s, just before the key frame at 10 s.
 // Usage: media_benchmark [playback|1080p|uhd|launch|jump]; with no argument every part but
 // the launches runs, playback first.
 
