@@ -22,6 +22,24 @@ phase() {
 minutes_since() {
     awk -v seconds="$((SECONDS - $1))" 'BEGIN { printf "%.1f", seconds / 60 }'
 }
+# Runs the tests of a build folder under a private X server (-noreset: the server does not
+# reset whenever its last client leaves, so no test connects while it resets), then lists
+# the tests its programs skipped, each with its reason, from the reports of this run alone:
+# each program writes one into a folder made afresh. Fails when a test fails, or when the
+# listing cannot read a report.
+run_suite() {
+    local build="$1" timeout="$2" reports status=0 listing=0
+    reports="$(cd "$build" && pwd)/test-reports"
+    rm -rf "$reports"
+    mkdir -p "$reports/programs"
+    GTEST_OUTPUT="xml:$reports/programs/" \
+        xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24 -noreset" \
+        ctest --test-dir "$build" -j "$jobs" --timeout "$timeout" --output-junit "$reports/ctest.xml" ||
+        status=$?
+    python3 scripts/list-skipped-tests.py "$reports/ctest.xml" "$reports/programs" || listing=$?
+    [ "$status" -ne 0 ] || status="$listing"
+    return "$status"
+}
 export CTEST_OUTPUT_ON_FAILURE=1
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
@@ -47,17 +65,12 @@ set -m # the check and the compilers it starts get a process group of their own
 check_pid=$!
 set +m
 trap 'kill -- -"$check_pid" 2>/dev/null || true' EXIT
-# -noreset: the server does not reset whenever its last client leaves, so no test connects
-# while it resets.
-xvfb_args="-screen 0 1920x1080x24 -noreset"
-phase "plain suite" xvfb-run --auto-servernum --server-args="$xvfb_args" \
-    ctest --test-dir build -j "$jobs" --timeout 600
+phase "plain suite" run_suite build 600
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMATROPE_SANITIZE=ON \
     -DLUMATROPE_LINE_TABLES_ONLY=ON -DLUMATROPE_UNITY_BUILD=ON
 phase "sanitizer build" cmake --build build-asan -j "$jobs" --target sanitizer_tests
-phase "sanitizer suite" xvfb-run --auto-servernum --server-args="$xvfb_args" \
-    ctest --test-dir build-asan -j "$jobs" --timeout 900
+phase "sanitizer suite" run_suite build-asan 900
 
 waited="$SECONDS"
 check_status=0
