@@ -7,6 +7,7 @@
 # for each of its tests.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source scripts/run-beside.sh
 
 bash scripts/install-deps.sh
 python3 scripts/check-layers.py
@@ -53,18 +54,13 @@ phase "plain build" cmake --build build -j "$jobs"
 # writes nothing, so it runs beside the rest at the lowest priority: it takes the processor
 # time the suites leave while they wait (on timers, sockets, the X server), and the sanitizer
 # build loses next to none to it.
-check_log="build/standalone-sources.log"
-set -m # the check and the compilers it starts get a process group of their own
-(
-    started="$SECONDS"
-    status=0
+standalone_check() {
+    local started="$SECONDS" status=0
     nice -n 19 python3 scripts/check-standalone-sources.py build --jobs "$jobs" || status=$?
     echo "== standalone check, beside the rest: $(minutes_since "$started") minutes"
-    exit "$status"
-) > "$check_log" 2>&1 &
-check_pid=$!
-set +m
-trap 'kill -- -"$check_pid" 2>/dev/null || true' EXIT
+    return "$status"
+}
+start_beside "standalone check" build/standalone-sources.log standalone_check
 phase "plain suite" run_suite build 600
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMATROPE_SANITIZE=ON \
@@ -74,7 +70,6 @@ phase "sanitizer suite" run_suite build-asan 900
 
 waited="$SECONDS"
 check_status=0
-wait "$check_pid" || check_status=$?
-cat "$check_log"
+finish_beside || check_status=$?
 echo "== standalone check, waited for after the suites: $(minutes_since "$waited") minutes"
 exit "$check_status"
