@@ -341,49 +341,53 @@ std::vector<CutClip> cutClips() {
 // The pictures before the first key frame cannot be decoded: the file shows that key frame
 // from its start, as read from the file's start and for every time before the key frame's,
 // and each later time shows its own frame, decoded from the key frame before it.
+void expectFirstKeyFrameUntilItsTime(const CutClip& clip) {
+    ASSERT_FALSE(clip.path.empty()) << "the ffmpeg tool could not write it";
+    auto decoder = openDecoder(clip.path);
+    ASSERT_TRUE(decoder);
+    auto first = decoder->readNext();
+    ASSERT_TRUE(first);
+    EXPECT_LE(largestDifferenceFrom(*first, clip.firstKeyFrame), sameFrameTolerance)
+        << "the first picture read";
+    const std::int64_t keyTime = first->time;
+    ASSERT_GT(keyTime, 0);
+    ASSERT_EQ(keyTime % rampFrameTime, 0);
+    expectPlaysOnFrom(*decoder, clip.firstKeyFrame);
+    // The clip's frame at the file's time 0.
+    const int startFrame = clip.firstKeyFrame - int(keyTime / rampFrameTime);
+    struct Jump {
+        const char* what;
+        std::int64_t time;
+        int frame;
+    };
+    const Jump jumps[] = {
+        {"to the start", 0, clip.firstKeyFrame},
+        {"to the middle of the pictures before the key frame", keyTime / 2, clip.firstKeyFrame},
+        {"to just before the key frame", keyTime - rampFrameTime / 2, clip.firstKeyFrame},
+        {"past the key frame", middleOfFrame(130 - startFrame), 130},
+        {"to the last frame", middleOfFrame(clipFrames - 1 - startFrame), clipFrames - 1},
+        {"back to the key frame", keyTime, clip.firstKeyFrame},
+        {"back to the start", 0, clip.firstKeyFrame},
+    };
+    for (const auto& jump : jumps) {
+        SCOPED_TRACE(jump.what);
+        const std::int64_t before = decoder->getDecodedPacketCount();
+        decoder->seek(jump.time);
+        auto sample = decoder->readNext();
+        ASSERT_TRUE(sample);
+        EXPECT_EQ(sample->time, (jump.frame - startFrame) * rampFrameTime);
+        EXPECT_LE(largestDifferenceFrom(*sample, jump.frame), sameFrameTolerance);
+        EXPECT_LE(decoder->getDecodedPacketCount() - before,
+                  jump.frame - clip.firstKeyFrame + packetsBeyondTheDistance)
+            << "packets decoded for the jump";
+        expectPlaysOnFrom(*decoder, jump.frame);
+    }
+}
+
 TEST(DecodingStartTest, AFileThatBeginsInsideAGroupShowsItsFirstKeyFrameUntilItsTime) {
     for (const auto& clip : cutClips()) {
         SCOPED_TRACE(clip.what);
-        ASSERT_FALSE(clip.path.empty()) << "the ffmpeg tool could not write it";
-        auto decoder = openDecoder(clip.path);
-        ASSERT_TRUE(decoder);
-        auto first = decoder->readNext();
-        ASSERT_TRUE(first);
-        EXPECT_LE(largestDifferenceFrom(*first, clip.firstKeyFrame), sameFrameTolerance)
-            << "the first picture read";
-        const std::int64_t keyTime = first->time;
-        ASSERT_GT(keyTime, 0);
-        ASSERT_EQ(keyTime % rampFrameTime, 0);
-        expectPlaysOnFrom(*decoder, clip.firstKeyFrame);
-        // The clip's frame at the file's time 0.
-        const int startFrame = clip.firstKeyFrame - int(keyTime / rampFrameTime);
-        struct Jump {
-            const char* what;
-            std::int64_t time;
-            int frame;
-        };
-        const Jump jumps[] = {
-            {"to the start", 0, clip.firstKeyFrame},
-            {"to the middle of the pictures before the key frame", keyTime / 2, clip.firstKeyFrame},
-            {"to just before the key frame", keyTime - rampFrameTime / 2, clip.firstKeyFrame},
-            {"past the key frame", middleOfFrame(130 - startFrame), 130},
-            {"to the last frame", middleOfFrame(clipFrames - 1 - startFrame), clipFrames - 1},
-            {"back to the key frame", keyTime, clip.firstKeyFrame},
-            {"back to the start", 0, clip.firstKeyFrame},
-        };
-        for (const auto& jump : jumps) {
-            SCOPED_TRACE(jump.what);
-            const std::int64_t before = decoder->getDecodedPacketCount();
-            decoder->seek(jump.time);
-            auto sample = decoder->readNext();
-            ASSERT_TRUE(sample);
-            EXPECT_EQ(sample->time, (jump.frame - startFrame) * rampFrameTime);
-            EXPECT_LE(largestDifferenceFrom(*sample, jump.frame), sameFrameTolerance);
-            EXPECT_LE(decoder->getDecodedPacketCount() - before,
-                      jump.frame - clip.firstKeyFrame + packetsBeyondTheDistance)
-                << "packets decoded for the jump";
-            expectPlaysOnFrom(*decoder, jump.frame);
-        }
+        expectFirstKeyFrameUntilItsTime(clip);
     }
 }
 
