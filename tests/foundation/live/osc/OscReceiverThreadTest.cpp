@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -70,7 +69,10 @@ TEST(OscReceiverThread, RefusedSendersDuringLogSetUpAndShutDownAreAllLogged) {
     std::thread flood([&] {
         for (int host = firstHost; host <= lastHost; ++host) {
             sendFrom("127.0.0." + std::to_string(host), port, copies);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            // Paced by what the receive thread has taken in, so that none is dropped from the
+            // socket's buffer while a busy machine keeps that thread waiting.
+            const uint64_t sent = uint64_t(host - firstHost + 1) * copies;
+            waitUntil([&] { return receiver.getRejectedSenderCount() >= sent; });
         }
         flooding = false;
     });
