@@ -96,8 +96,8 @@ void DecodingStart::searchIndex(std::int64_t position) {
 }
 
 // Reads from a growing step before the timestamp up to it, for the last key frame whose
-// picture starts at or before it. A time past the file's end is searched for from the end:
-// the search lands in the last packets, and the steps back start where it landed.
+// picture starts at or before it. The steps grow from where the first search landed: for a
+// time past the file's end, in its last packets.
 void DecodingStart::readToKeyFrameUpTo(std::int64_t timestamp) {
     std::int64_t from = times.timeOf(timestamp);
     for (std::int64_t position = from; position > 0 && !isCancelled();
@@ -109,10 +109,8 @@ void DecodingStart::readToKeyFrameUpTo(std::int64_t timestamp) {
             startAt(*searched.keyFrame);
             return;
         }
-        if (searched.landedAt < position) {
-            from = std::min(from, searched.landedAt);
-            position = searched.landedAt;
-        }
+        if (position == from && searched.landedAt < from)
+            position = from = searched.landedAt;
     }
     startFromFirstByte(timestamp);
 }
@@ -134,7 +132,7 @@ void DecodingStart::startFromFirstByte(std::int64_t timestamp) {
 // reading it starts.
 DecodingStart::Search DecodingStart::lastKeyFrameUpTo(std::int64_t timestamp) {
     PacketHandle packet(av_packet_alloc());
-    Search search{std::nullopt, std::numeric_limits<std::int64_t>::max()};
+    Search search;
     std::int64_t position = context.pb != nullptr ? avio_tell(context.pb) : -1;
     while (packet && !isCancelled() && read(*packet)) {
         const bool ours = packet->stream_index == stream.index;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace quenlark::platform::media {
@@ -62,10 +63,10 @@ class DecodingStart {
         std::int64_t timestamp = 0;
     };
     // What reading from where a search landed found: the key frame decoding can start from,
-    // and the media time of the first packet read, where the search landed.
+    // and the media time of the earliest packet read, where the search landed.
     struct Search {
         std::optional<KeyFrame> keyFrame;
-        std::int64_t landedAt = 0;
+        std::int64_t landedAt = std::numeric_limits<std::int64_t>::max();
     };
 
     bool listsEveryKeyFrameUpTo(std::int64_t timestamp) const;

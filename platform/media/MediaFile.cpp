@@ -13,18 +13,26 @@ namespace {
 constexpr std::int64_t widerAnalyzeDuration = std::int64_t(60) * AV_TIME_BASE;
 constexpr std::int64_t widerProbeSize = std::int64_t(64) << 20;
 
-bool videoSizeUnknown(const AVFormatContext& context) {
-    for (unsigned index = 0; index < context.nb_streams; ++index) {
-        const AVCodecParameters& parameters = *context.streams[index]->codecpar;
-        if (parameters.codec_type == AVMEDIA_TYPE_VIDEO)
-            return parameters.width <= 0 || parameters.height <= 0;
+} // namespace
+
+std::unique_ptr<MediaFile> MediaFile::open(const std::string& path, int* errorCode) {
+    quietenFfmpegLog();
+    int error = AVERROR(ENOENT);
+    std::unique_ptr<MediaFile> file;
+    if (!path.empty())
+        file = openWithStreamInfo(path, 0, 0, error);
+    if (file && file->isVideoSizeUnknown()) {
+        if (auto wider = openWithStreamInfo(path, widerAnalyzeDuration, widerProbeSize, error))
+            file = std::move(wider);
     }
-    return false;
+    if (!file && errorCode != nullptr)
+        *errorCode = error;
+    return file;
 }
 
-// The file's container, read for its streams as far as the limits given, FFmpeg's own where 0.
-FormatContextHandle openWithStreamInfo(const std::string& path, std::int64_t analyzeDuration,
-                                       std::int64_t probeSize, int& error) {
+std::unique_ptr<MediaFile> MediaFile::openWithStreamInfo(const std::string& path,
+                                                         std::int64_t analyzeDuration, std::int64_t probeSize,
+                                                         int& error) {
     AVFormatContext* opened = avformat_alloc_context();
     if (opened == nullptr) {
         error = AVERROR(ENOMEM);
@@ -35,30 +43,15 @@ FormatContextHandle openWithStreamInfo(const std::string& path, std::int64_t ana
         opened->probesize = probeSize;
     if (error = avformat_open_input(&opened, path.c_str(), nullptr, nullptr); error < 0)
         return nullptr;
-    FormatContextHandle context(opened);
-    if (error = avformat_find_stream_info(context.get(), nullptr); error < 0)
+    std::unique_ptr<MediaFile> file(new MediaFile(opened));
+    if (error = avformat_find_stream_info(opened, nullptr); error < 0)
         return nullptr;
-    return context;
+    return file;
 }
 
-} // namespace
-
-std::unique_ptr<MediaFile> MediaFile::open(const std::string& path, int* errorCode) {
-    quietenFfmpegLog();
-    int error = AVERROR(ENOENT);
-    FormatContextHandle context;
-    if (!path.empty())
-        context = openWithStreamInfo(path, 0, 0, error);
-    if (context && videoSizeUnknown(*context)) {
-        if (auto wider = openWithStreamInfo(path, widerAnalyzeDuration, widerProbeSize, error))
-            context = std::move(wider);
-    }
-    if (!context) {
-        if (errorCode != nullptr)
-            *errorCode = error;
-        return nullptr;
-    }
-    return std::unique_ptr<MediaFile>(new MediaFile(context.release()));
+bool MediaFile::isVideoSizeUnknown() const {
+    const AVStream* video = getVideoStream();
+    return video != nullptr && (video->codecpar->width <= 0 || video->codecpar->height <= 0);
 }
 
 MediaFile::~MediaFile() {

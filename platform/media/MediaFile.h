@@ -32,6 +32,12 @@ class MediaFile {
 
   private:
     explicit MediaFile(AVFormatContext* openedContext) : context(openedContext) {}
+    // The file's container, read for its streams as far as the limits given, FFmpeg's own
+    // where 0; null with FFmpeg's error in `error` when it cannot be.
+    static std::unique_ptr<MediaFile> openWithStreamInfo(const std::string& path,
+                                                         std::int64_t analyzeDuration, std::int64_t probeSize,
+                                                         int& error);
+    bool isVideoSizeUnknown() const;
 
     AVFormatContext* context;
 };

@@ -4,6 +4,7 @@
 #include "platform/media/ThreadedSampleReader.h"
 #include "tests/media/tools/BenchmarkClips.h"
 #include "tests/media/tools/ReaderTiming.h"
+#include "tests/platform/media/ProcessReads.h"
 
 #include <chrono>
 #include <cstdint>
@@ -88,9 +89,9 @@ void measurePass(const std::string& path, const JumpCase& jump, Jumps& jumps) {
             reader->readSample(1);
             callback.wait();
         }
-        const double bytesBefore = bytesReadSoFar();
+        const double bytesBefore = double(media::testing::bytesReadByThisProcess());
         jumps.jump.push_back(timeToAnswer(*reader, callback, jump.target, jumps));
-        jumps.bytesRead.push_back(bytesReadSoFar() - bytesBefore);
+        jumps.bytesRead.push_back(double(media::testing::bytesReadByThisProcess()) - bytesBefore);
     }
     WaitingCallback callback;
     const auto start = Clock::now();

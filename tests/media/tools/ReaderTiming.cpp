@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <random>
 
 namespace quenlark::lumatrope::testing {
@@ -22,17 +21,6 @@ double processorSeconds() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-double bytesReadSoFar() {
-    std::ifstream io("/proc/self/io");
-    for (std::string field; io >> field;) {
-        double value = 0.0;
-        io >> value;
-        if (field == "rchar:")
-            return value;
-    }
-    return 0.0;
 }
 
 double median(std::vector<double> values) {

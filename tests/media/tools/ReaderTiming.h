@@ -19,9 +19,6 @@ using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point start);
 // Processor time all threads of this process have used so far, in seconds.
 double processorSeconds();
-// Bytes this process has read so far through its read calls, files and pipes alike (rchar of
-// /proc/self/io); 0 where the system does not tell.
-double bytesReadSoFar();
 double median(std::vector<double> values);
 void printPair(const char* what, double ours, double bare, const char* unit, const char* goal);
 

@@ -3,6 +3,7 @@
 #include "platform/media/VideoDecoder.h"
 #include "platform/media/MediaFile.h"
 #include "tests/platform/media/MediaFixtures.h"
+#include "tests/platform/media/ProcessReads.h"
 #include "tests/platform/media/RampSamples.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace quenlark::platform::media {
 namespace {
 
+using testing::bytesReadByThisProcess;
 using testing::centreLuma;
 using testing::MediaFixtures;
 using testing::middleOfFrame;
@@ -329,18 +330,6 @@ TEST(VideoDecoderTest, AFileWhoseFirstKeyFrameComesManySecondsInOpensAndShowsIt)
     EXPECT_GT(sample->time, 8 * mediaTimeUnitsPerSecond);
 }
 
-// The bytes this process has read from files so far.
-std::int64_t bytesRead() {
-    std::ifstream io("/proc/self/io");
-    std::string field;
-    std::int64_t value = 0;
-    while (io >> field >> value) {
-        if (field == "rchar:")
-            return value;
-    }
-    return -1;
-}
-
 // A time far past the end of a transport stream is searched for from where the file ends: a
 // jump there reads the file's last groups, not the whole file.
 TEST(VideoDecoderTest, AJumpFarPastTheEndOfATransportStreamReadsOnlyItsLastGroups) {
@@ -349,11 +338,11 @@ TEST(VideoDecoderTest, AJumpFarPastTheEndOfATransportStreamReadsOnlyItsLastGroup
     auto decoder = openDecoder(path);
     ASSERT_TRUE(decoder);
     ASSERT_TRUE(decoder->readNext());
-    const std::int64_t before = bytesRead();
+    const std::int64_t before = bytesReadByThisProcess();
     ASSERT_GE(before, 0) << "no /proc/self/io";
     decoder->seek(1000 * mediaTimeUnitsPerSecond);
     EXPECT_FALSE(decoder->readNext()) << "past the last picture";
-    EXPECT_LT(bytesRead() - before, std::int64_t(std::filesystem::file_size(path)) / 3);
+    EXPECT_LT(bytesReadByThisProcess() - before, std::int64_t(std::filesystem::file_size(path)) / 3);
     decoder->seek(middleOfFrame(100));
     auto sample = decoder->readNext();
     ASSERT_TRUE(sample);
