@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Lists the tests a CTest run skipped, each with the reason it gave, and counts them.
+"""Lists and counts the tests a CTest run skipped, each with its reason, and those disabled.
 
 A test program registered as one CTest test passes whether its tests ran or skipped, so the
-run's own summary hides the skips. Each GoogleTest program of the run writes a report into
-one folder (GTEST_OUTPUT=xml:FOLDER/, named after the program); this reads them all and
-CTest's JUnit report of the same run (ctest --output-junit FILE), which names the tests that
-failed or did not run without leaving a report: what those skipped cannot be listed.
+run's own summary hides the skips, and the tests a program never runs because they are
+disabled (DISABLED_ begins their name or their suite's; GoogleTest reports them as not run,
+with no reason). Each GoogleTest program of the run writes a report into one folder
+(GTEST_OUTPUT=xml:FOLDER/, named after the program); this reads them all and CTest's JUnit
+report of the same run (ctest --output-junit FILE), which names the tests that failed or did
+not run without leaving a report: what those skipped or left disabled cannot be listed. A
+disabled test is no failure: it does not change the exit status.
 
 Usage: list-skipped-tests.py CTEST_JUNIT_REPORT PROGRAM_REPORTS_FOLDER
 
@@ -41,12 +44,24 @@ def reason_of(skipped):
     return " ".join(line.strip() for line in lines if line.strip()) or "no reason given"
 
 
+def test_name(case):
+    return f"{case.get('classname')}.{case.get('name')}"
+
+
 def skipped_tests(report):
     """(test, reason) for each test of a GoogleTest report that skipped and did not fail."""
     for case in report.iter("testcase"):
         skipped = case.find("skipped")
         if skipped is not None and case.find("failure") is None:
-            yield f"{case.get('classname')}.{case.get('name')}", reason_of(skipped)
+            yield test_name(case), reason_of(skipped)
+
+
+def disabled_tests(report):
+    """Each disabled test of a GoogleTest report: the only tests it reports as not run, as a
+    test that a filter leaves out is not in the report at all."""
+    for case in report.iter("testcase"):
+        if case.get("status") == "notrun":
+            yield test_name(case)
 
 
 def tests_that_did_not_pass(ctest_report):
@@ -55,6 +70,24 @@ def tests_that_did_not_pass(ctest_report):
 
 def program_reports(folder):
     return sorted(name for name in os.listdir(folder) if name.endswith(".xml"))
+
+
+def count(tests, what):
+    return f"{len(tests)} {'test' if len(tests) == 1 else 'tests'} {what}"
+
+
+def print_lists(skipped, disabled, unreported):
+    if skipped:
+        print("Skipped tests, each with its reason:")
+    for program, test, reason in skipped:
+        print(f"  {program}: {test}: {reason}")
+    if disabled:
+        print("Disabled tests, which their programs do not run:")
+    for program, test in disabled:
+        print(f"  {program}: {test}")
+    if unreported:
+        print("Failed or not run, with no report of their own, so what they skipped or left disabled "
+              "is not listed: " + ", ".join(unreported))
 
 
 def main():
@@ -68,6 +101,7 @@ def main():
 
     unreadable = []
     skipped = []
+    disabled = []
     reported = set()
     for name in program_reports(arguments.program_reports):
         program = name.removesuffix(".xml")
@@ -78,6 +112,7 @@ def main():
             unreadable.append(str(error))
             continue
         skipped += [(program, test, reason) for test, reason in skipped_tests(report)]
+        disabled += [(program, test) for test in disabled_tests(report)]
 
     unreported = []
     try:
@@ -86,16 +121,11 @@ def main():
     except UnreadableReport as error:
         unreadable.append(f"{error}: the tests that left no report of their own are not named")
 
-    if skipped:
-        print("Skipped tests, each with its reason:")
-    for program, test, reason in skipped:
-        print(f"  {program}: {test}: {reason}")
-    if unreported:
-        print("Failed or not run, with no report of their own, so what they skipped is not listed: "
-              + ", ".join(unreported))
+    print_lists(skipped, disabled, unreported)
     for error in unreadable:
         print(error, file=sys.stderr)
-    print(f"{len(skipped)} {'test' if len(skipped) == 1 else 'tests'} skipped")
+    print(count(skipped, "skipped"))
+    print(count(disabled, "disabled"))
     return 1 if unreadable else 0
 
 

@@ -25,9 +25,9 @@ minutes_since() {
 }
 # Runs the tests of a build folder under a private X server (-noreset: the server does not
 # reset whenever its last client leaves, so no test connects while it resets), then lists
-# the tests its programs skipped, each with its reason, from the reports of this run alone:
-# each program writes one into a folder made afresh. Fails when a test fails, or when the
-# listing cannot read a report.
+# the tests its programs skipped, each with its reason, and those disabled, from the reports
+# of this run alone: each program writes one into a folder made afresh. Fails when a test
+# fails, or when the listing cannot read a report.
 run_suite() {
     local build="$1" timeout="$2" reports status=0 listing=0
     reports="$(cd "$build" && pwd)/test-reports"
