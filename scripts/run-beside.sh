@@ -2,10 +2,11 @@
 # Runs one command beside the rest of a bash script that sources this file (scripts/test.sh
 # runs the standalone-source check so). The command and every process it starts share a
 # process group of their own, so that one kill ends them all, and they end with the script
-# however it ends: the script's EXIT trap ends them when it stops before waiting for them (a
-# failing step under set -e, Ctrl+C, SIGTERM) and shows what they logged until then; a
-# watcher in their group ends them when the script is killed with no trap to run (SIGKILL,
-# or a kill of the script's process group, which does not reach theirs).
+# however it ends: the script's EXIT trap ends them when it stops before they have ended (a
+# failing step under set -e, Ctrl+C, SIGTERM, while it waits for them too) and shows what
+# they logged until then; a watcher in their group ends them when the script is killed with
+# no trap to run (SIGKILL, or a kill of the script's process group, which does not reach
+# theirs).
 
 beside_watcher="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/end-group-with-process.py"
 
@@ -31,7 +32,7 @@ start_beside() {
     trap stop_beside EXIT
 }
 
-# The EXIT trap until finish_beside.
+# The EXIT trap until the command has ended.
 stop_beside() {
     kill -- -"$beside_pid" 2>/dev/null || true
     wait "$beside_pid" 2>/dev/null || true
@@ -39,11 +40,12 @@ stop_beside() {
     cat "$beside_log"
 }
 
-# Waits for the command, shows its log and returns its status.
+# Waits for the command, shows its log and returns its status. Ctrl+C or SIGTERM ends the
+# script in the wait (it traps neither), so the EXIT trap stays until the wait is over.
 finish_beside() {
-    trap - EXIT
     local status=0
     wait "$beside_pid" || status=$?
+    trap - EXIT
     cat "$beside_log"
     return "$status"
 }

@@ -31,6 +31,8 @@ finish_beside
 WAIT_FOR_THE_TEST = 'until [ -e "{build}/go" ]; do sleep 0.05; done'
 A_FAILING_STEP = WAIT_FOR_THE_TEST + "; false"
 A_LONG_STEP = "sleep 600"
+# No step: the command waits for the check at once, long before its compilers are under way.
+NO_STEP = ":"
 
 LOGGED_SO_FAR = "broken.cpp does not compile on its own"
 
@@ -140,13 +142,18 @@ class RunBesideTest(unittest.TestCase):
         def fail_a_step(stand_in):
             open(os.path.join(stand_in.build, "go"), "w").close()
 
+        def terminate(stand_in):
+            stand_in.process.terminate()
+
         # How it ends, its step, and whether the command's trap shows the log.
         cases = [
             ("a failing step", A_FAILING_STEP, fail_a_step, True),
             ("Ctrl+C", A_LONG_STEP, group_kill(signal.SIGINT), True),
-            ("SIGTERM to the command", A_LONG_STEP, lambda stand_in: stand_in.process.terminate(), True),
+            ("SIGTERM to the command", A_LONG_STEP, terminate, True),
             ("SIGTERM to its process group", A_LONG_STEP, group_kill(signal.SIGTERM), True),
             ("SIGKILL to its process group", A_LONG_STEP, group_kill(signal.SIGKILL), False),
+            ("Ctrl+C in the wait for the check", NO_STEP, group_kill(signal.SIGINT), True),
+            ("SIGTERM to the command in the wait for the check", NO_STEP, terminate, True),
         ]
         for what, step, ending, shows_the_log in cases:
             with self.subTest(what), tempfile.TemporaryDirectory() as build:
@@ -158,6 +165,7 @@ class RunBesideTest(unittest.TestCase):
                 if shows_the_log:
                     self.assertIn("== standalone check: stopped with the command; what it logged until then:\n"
                                   "--- " + os.path.join(build, LOGGED_SO_FAR), output)
+                    self.assertEqual(output.count(LOGGED_SO_FAR), 1, output)
 
     def test_at_the_end_the_command_waits_for_the_check_and_shows_its_result(self):
         with tempfile.TemporaryDirectory() as build:
@@ -168,7 +176,7 @@ class RunBesideTest(unittest.TestCase):
             status, output = stand_in.end()
             self.assertEqual(status, 1, output)
             self.assertIn("--- " + os.path.join(build, LOGGED_SO_FAR), output)
-            self.assertIn("1 of 2 batched sources do not compile on their own", output)
+            self.assertEqual(output.count("1 of 2 batched sources do not compile on their own"), 1, output)
             self.assertNotIn("stopped with the command", output)
             self.assert_nothing_of_the_check_is_left(stand_in)
 
