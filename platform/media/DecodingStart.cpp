@@ -18,13 +18,14 @@ std::int64_t showingTimestampOf(const AVPacket& packet) {
 } // namespace
 
 DecodingStart::DecodingStart(AVFormatContext& formatContext, AVStream& videoStream, PacketReader readPacket,
-                             CancelQuery cancelled)
-    : context(formatContext), stream(videoStream), times(videoStream), read(std::move(readPacket)),
-      isCancelled(std::move(cancelled)),
+                             CancelQuery cancelled, FileReopener reopenFile)
+    : context(&formatContext), stream(&videoStream), times(videoStream), read(std::move(readPacket)),
+      isCancelled(std::move(cancelled)), openAgain(std::move(reopenFile)),
       indexListsSearchedPackets((formatContext.iformat->flags & AVFMT_TS_DISCONT) != 0),
       readsForKeyFrames(
           indexListsSearchedPackets && (formatContext.iformat->flags & AVFMT_NOBINSEARCH) == 0 &&
-          formatContext.pb != nullptr && (formatContext.pb->seekable & AVIO_SEEKABLE_NORMAL) != 0) {}
+          formatContext.pb != nullptr && (formatContext.pb->seekable & AVIO_SEEKABLE_NORMAL) != 0),
+      intraPictures(*videoStream.codecpar) {}
 
 // Over a short distance reading on costs no more than a seek: the packets on the way are read
 // before any is decoded, and decoding starts again at a key frame among them whose picture
@@ -34,7 +35,8 @@ DecodingStart::DecodingStart(AVFormatContext& formatContext, AVStream& videoStre
 // reading on costs less than going back to the key frame; the index shows that only where it
 // lists every key frame up to the time. A program or transport stream indexes packets that
 // are not key frames, as it searches or reads them: its index tells nothing of where decoding
-// can start.
+// can start. Where a file with such an index flags no key frame up to the next picture, a
+// move decodes from its first I picture (see searchIndex): reading on costs less.
 bool DecodingStart::canReadOn(std::int64_t nextTime, std::int64_t time) const {
     if (time < nextTime)
         return false;
@@ -42,9 +44,11 @@ bool DecodingStart::canReadOn(std::int64_t nextTime, std::int64_t time) const {
         return true;
     if (indexListsSearchedPackets)
         return false;
+    if (flagsNoKeyFrameUpTo(nextTime))
+        return true;
     const std::int64_t timestamp = times.timestampOf(time);
     const AVIndexEntry* keyFrame =
-        avformat_index_get_entry_from_timestamp(&stream, timestamp, AVSEEK_FLAG_BACKWARD);
+        avformat_index_get_entry_from_timestamp(stream, timestamp, AVSEEK_FLAG_BACKWARD);
     return keyFrame != nullptr && times.timeOf(keyFrame->timestamp) <= nextTime &&
            listsEveryKeyFrameUpTo(timestamp);
 }
@@ -52,7 +56,7 @@ bool DecodingStart::canReadOn(std::int64_t nextTime, std::int64_t time) const {
 // An index of key frames, the file's own or made as the file is read on (Matroska without
 // cues, FLV, raw streams), lists each one up to the last picture it lists.
 bool DecodingStart::listsEveryKeyFrameUpTo(std::int64_t timestamp) const {
-    return avformat_index_get_entry_from_timestamp(&stream, timestamp, AVSEEK_FLAG_ANY) != nullptr;
+    return avformat_index_get_entry_from_timestamp(stream, timestamp, AVSEEK_FLAG_ANY) != nullptr;
 }
 
 void DecodingStart::moveTo(std::int64_t time) {
@@ -62,6 +66,13 @@ void DecodingStart::moveTo(std::int64_t time) {
         readToKeyFrameUpTo(times.timestampOf(target));
     else
         searchIndex(target);
+}
+
+void DecodingStart::stayAtFileStart() {
+    target = 0;
+    fromFirstByte = true;
+    searchedPosition = 0;
+    awaitStartFromFileStart();
 }
 
 bool DecodingStart::moveFurtherBack() {
@@ -81,18 +92,42 @@ std::int64_t DecodingStart::furtherBack(std::int64_t from, std::int64_t position
 // The index search lands on a key frame at or before the position. Where the index lists
 // none there (a file that begins inside a group of pictures), it lands on the first key frame
 // after it, and nothing lies further back; where the file has no such index, on its start.
+// Where the file is known to flag no key frame up to the position, its index lists none
+// either, and FFmpeg would read through the file for one in vain (Matroska without cues, a
+// raw stream): decoding starts at the file's first I picture. A file that no search takes back
+// to its start (Matroska whose index lists nothing) is opened again.
 void DecodingStart::searchIndex(std::int64_t position) {
     searchedPosition = position;
     const std::int64_t timestamp = times.timestampOf(position);
-    if (av_seek_frame(&context, stream.index, timestamp, AVSEEK_FLAG_BACKWARD) < 0 &&
-        avformat_seek_file(&context, stream.index, std::numeric_limits<std::int64_t>::min(), timestamp,
-                           timestamp, 0) < 0) {
-        searchedPosition = 0;
-        if (av_seek_frame(&context, stream.index, timestamp, 0) < 0 &&
-            av_seek_frame(&context, stream.index, times.getStartTime(), AVSEEK_FLAG_BACKWARD) < 0)
-            av_seek_frame(&context, -1, 0, AVSEEK_FLAG_BYTE);
+    if (!flagsNoKeyFrameUpTo(position) &&
+        (av_seek_frame(context, stream->index, timestamp, AVSEEK_FLAG_BACKWARD) >= 0 ||
+         avformat_seek_file(context, stream->index, std::numeric_limits<std::int64_t>::min(), timestamp,
+                            timestamp, 0) >= 0)) {
+        awaitingKeyFrame = true;
+        intraPictureEndsWait = false;
+        readingOnUnflagged = false;
+        return;
     }
-    awaitingKeyFrame = true;
+    searchedPosition = 0;
+    const bool landed =
+        !flagsNoKeyFrameUpTo(position) &&
+        (av_seek_frame(context, stream->index, timestamp, 0) >= 0 ||
+         av_seek_frame(context, stream->index, times.getStartTime(), AVSEEK_FLAG_BACKWARD) >= 0);
+    if (!landed && !rewindByOpeningAgain())
+        av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE);
+    awaitStartFromFileStart();
+}
+
+// False where the file cannot be opened again (deleted since), and is left as it was.
+// The file's streams go with it: the video stream is found again by its index.
+bool DecodingStart::rewindByOpeningAgain() {
+    const int index = stream->index;
+    AVFormatContext* opened = openAgain ? openAgain() : nullptr;
+    if (opened == nullptr)
+        return false;
+    context = opened;
+    stream = opened->streams[index];
+    return true;
 }
 
 // Reads from a growing step before the timestamp up to it, for the last key frame whose
@@ -102,11 +137,18 @@ void DecodingStart::readToKeyFrameUpTo(std::int64_t timestamp) {
     std::int64_t from = times.timeOf(timestamp);
     for (std::int64_t position = from; position > 0 && !isCancelled();
          position = furtherBack(from, position)) {
-        if (av_seek_frame(&context, stream.index, times.timestampOf(position), AVSEEK_FLAG_BACKWARD) < 0)
+        if (av_seek_frame(context, stream->index, times.timestampOf(position), AVSEEK_FLAG_BACKWARD) < 0)
             break;
         const auto searched = lastKeyFrameUpTo(timestamp);
         if (searched.keyFrame) {
             startAt(*searched.keyFrame);
+            return;
+        }
+        // Read on from where the file is known to flag none, the window shows that it flags
+        // none up to the time.
+        if (searched.intraPicture && flagsNoKeyFrameUpTo(searched.landedAt) && !isCancelled()) {
+            unflaggedUpTo = std::max(unflaggedUpTo, times.timeOf(timestamp));
+            startAtIntraPicture(*searched.intraPicture);
             return;
         }
         if (position == from && searched.landedAt < from)
@@ -117,14 +159,22 @@ void DecodingStart::readToKeyFrameUpTo(std::int64_t timestamp) {
 
 void DecodingStart::startFromFirstByte(std::int64_t timestamp) {
     fromFirstByte = true;
-    if (isCancelled() || av_seek_frame(&context, -1, 0, AVSEEK_FLAG_BYTE) < 0)
+    if (isCancelled() || av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE) < 0)
         return;
-    if (const auto keyFrame = lastKeyFrameUpTo(timestamp).keyFrame) {
-        startAt(*keyFrame);
+    const auto searched = lastKeyFrameUpTo(timestamp);
+    if (searched.keyFrame) {
+        startAt(*searched.keyFrame);
         return;
     }
-    av_seek_frame(&context, -1, 0, AVSEEK_FLAG_BYTE);
-    awaitingKeyFrame = true;
+    if (isCancelled())
+        return;
+    unflaggedUpTo = std::max(unflaggedUpTo, times.timeOf(timestamp));
+    if (searched.intraPicture) {
+        startAtIntraPicture(*searched.intraPicture);
+        return;
+    }
+    av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE);
+    awaitStartFromFileStart();
 }
 
 // Reads the stream's packets up to the first decoded after the timestamp. A packet that
@@ -133,17 +183,16 @@ void DecodingStart::startFromFirstByte(std::int64_t timestamp) {
 DecodingStart::Search DecodingStart::lastKeyFrameUpTo(std::int64_t timestamp) {
     PacketHandle packet(av_packet_alloc());
     Search search;
-    std::int64_t position = context.pb != nullptr ? avio_tell(context.pb) : -1;
+    std::int64_t position = context->pb != nullptr ? avio_tell(context->pb) : -1;
     while (packet && !isCancelled() && read(*packet)) {
-        const bool ours = packet->stream_index == stream.index;
+        const bool ours = packet->stream_index == stream->index;
         const std::int64_t decoding = decodingTimestampOf(*packet);
-        const std::int64_t showing = showingTimestampOf(*packet);
         if (ours && packet->pos >= 0)
             position = packet->pos;
         if (ours && decoding != AV_NOPTS_VALUE)
             search.landedAt = std::min(search.landedAt, times.timeOf(decoding));
-        if (ours && startsAtOrBefore(*packet, timestamp) && position >= 0)
-            search.keyFrame = KeyFrame{position, showing};
+        if (ours && position >= 0)
+            noteStartAtOrBefore(*packet, position, timestamp, search);
         av_packet_unref(packet.get());
         if (ours && decoding != AV_NOPTS_VALUE && decoding > timestamp)
             break;
@@ -151,11 +200,40 @@ DecodingStart::Search DecodingStart::lastKeyFrameUpTo(std::int64_t timestamp) {
     return search;
 }
 
+// Notes a packet whose picture starts at or before the timestamp that decoding can start
+// from: a key frame, or an unflagged I picture while the search has found no key frame.
+void DecodingStart::noteStartAtOrBefore(const AVPacket& packet, std::int64_t position, std::int64_t timestamp,
+                                        Search& search) {
+    const std::int64_t showing = showingTimestampOf(packet);
+    if (showing == AV_NOPTS_VALUE || showing > timestamp)
+        return;
+    if ((packet.flags & AV_PKT_FLAG_KEY) != 0)
+        search.keyFrame = KeyFrame{position, showing};
+    else if (!search.keyFrame && intraPictures.isIntraPicture(packet))
+        search.intraPicture = KeyFrame{position, showing};
+}
+
 void DecodingStart::startAt(const KeyFrame& keyFrame) {
-    av_seek_frame(&context, -1, keyFrame.position, AVSEEK_FLAG_BYTE);
+    av_seek_frame(context, -1, keyFrame.position, AVSEEK_FLAG_BYTE);
     keyFrameTimestamp = keyFrame.timestamp;
     fromFirstByte = false;
     awaitingKeyFrame = true;
+    intraPictureEndsWait = false;
+    readingOnUnflagged = false;
+}
+
+// Decoding starts at an I picture where the file flags no key frame up to it, so what is read
+// from it on goes on from where the file is known to flag none.
+void DecodingStart::startAtIntraPicture(const KeyFrame& intraPicture) {
+    startAt(intraPicture);
+    intraPictureEndsWait = true;
+    readingOnUnflagged = true;
+}
+
+void DecodingStart::awaitStartFromFileStart() {
+    awaitingKeyFrame = true;
+    intraPictureEndsWait = true;
+    readingOnUnflagged = true;
 }
 
 bool DecodingStart::startsAtOrBefore(const AVPacket& packet, std::int64_t timestamp) {
@@ -164,8 +242,24 @@ bool DecodingStart::startsAtOrBefore(const AVPacket& packet, std::int64_t timest
 }
 
 bool DecodingStart::isDecodable(const AVPacket& packet) {
-    awaitingKeyFrame = awaitingKeyFrame && (packet.flags & AV_PKT_FLAG_KEY) == 0;
+    learnFrom(packet);
+    if (awaitingKeyFrame)
+        awaitingKeyFrame = (packet.flags & AV_PKT_FLAG_KEY) == 0 &&
+                           !(intraPictureEndsWait && intraPictures.isIntraPicture(packet));
     return !awaitingKeyFrame;
+}
+
+// Each unflagged packet read on from where the file is known to flag none shows that it
+// flags none further on; the first key frame ends what reading on can tell.
+void DecodingStart::learnFrom(const AVPacket& packet) {
+    if (!readingOnUnflagged)
+        return;
+    if ((packet.flags & AV_PKT_FLAG_KEY) != 0) {
+        readingOnUnflagged = false;
+        return;
+    }
+    if (const std::int64_t decoding = decodingTimestampOf(packet); decoding != AV_NOPTS_VALUE)
+        unflaggedUpTo = std::max(unflaggedUpTo, times.timeOf(decoding));
 }
 
 } // namespace quenlark::platform::media

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/media/FfmpegHandles.h"
+#include "platform/media/IntraPictures.h"
 #include "platform/media/StreamTimes.h"
 
 #include <cstdint>
@@ -29,6 +30,11 @@ namespace quenlark::platform::media {
 // - A file that begins inside a group of pictures (a recording started mid-stream, a clip cut
 //   with its leading pictures kept) is decoded from its first key frame, when read from its
 //   start as after a move: a time before that key frame shows its picture.
+// - Where the file flags no key frame at or before the time, decoding starts at the last I
+//   picture before it that FFmpeg leaves unflagged (see IntraPictures), or from the file's
+//   start at its first: a stream whose encoder starts open groups of pictures with such a
+//   picture, recorded after its first IDR picture, flags none. The decoder shows no picture
+//   of the group it starts that needs pictures before it.
 class DecodingStart {
   public:
     // How far ahead reading on is chosen without knowing where the key frames are: about
@@ -40,21 +46,28 @@ class DecodingStart {
     // Reads the next packet of the file; false at its end, or where reading gets no further.
     using PacketReader = std::function<bool(AVPacket&)>;
     using CancelQuery = std::function<bool()>;
+    // Opens the file again, its video stream at the same index; null where it cannot be.
+    using FileReopener = std::function<AVFormatContext*()>;
 
-    DecodingStart(AVFormatContext& context, AVStream& stream, PacketReader readPacket, CancelQuery cancelled);
+    DecodingStart(AVFormatContext& context, AVStream& stream, PacketReader readPacket, CancelQuery cancelled,
+                  FileReopener openAgain);
 
     // Whether reading on from the next picture, which starts at `nextTime`, to `time` costs no
     // more than moving to the key frame before `time`.
     bool canReadOn(std::int64_t nextTime, std::int64_t time) const;
     void moveTo(std::int64_t time);
+    // Decoding starts at the start of a file that nothing has been read from since it opened,
+    // with no search: for a time at or before its start.
+    void stayAtFileStart();
     // False where decoding starts at the file's first byte already: nothing moves then.
     bool moveFurtherBack();
     // Whether the packet is a key frame whose picture starts at or before the timestamp: one
     // that decoding can start from for it.
     static bool startsAtOrBefore(const AVPacket& packet, std::int64_t timestamp);
     // Whether a packet of the stream read since the opening or the last move is decoded: none
-    // before the first key frame. (FFmpeg's demuxers mark key frames, or every packet where a
-    // file says nothing of them.)
+    // before the first key frame, or the first unflagged I picture where the file flags none up
+    // to it. (FFmpeg's demuxers mark key frames, or every packet where a file says nothing of
+    // them.)
     bool isDecodable(const AVPacket& packet);
 
   private:
@@ -63,25 +76,35 @@ class DecodingStart {
         std::int64_t timestamp = 0;
     };
     // What reading from where a search landed found: the key frame decoding can start from,
-    // and the media time of the earliest packet read, where the search landed.
+    // else the last unflagged I picture, and the media time of the earliest packet read, where
+    // the search landed.
     struct Search {
         std::optional<KeyFrame> keyFrame;
+        std::optional<KeyFrame> intraPicture;
         std::int64_t landedAt = std::numeric_limits<std::int64_t>::max();
     };
 
     bool listsEveryKeyFrameUpTo(std::int64_t timestamp) const;
     std::int64_t furtherBack(std::int64_t from, std::int64_t position) const;
     void searchIndex(std::int64_t position);
+    bool rewindByOpeningAgain();
     void readToKeyFrameUpTo(std::int64_t timestamp);
     void startFromFirstByte(std::int64_t timestamp);
     Search lastKeyFrameUpTo(std::int64_t timestamp);
+    void noteStartAtOrBefore(const AVPacket& packet, std::int64_t position, std::int64_t timestamp,
+                             Search& search);
     void startAt(const KeyFrame& keyFrame);
+    void startAtIntraPicture(const KeyFrame& intraPicture);
+    void awaitStartFromFileStart();
+    bool flagsNoKeyFrameUpTo(std::int64_t time) const { return time <= unflaggedUpTo; }
+    void learnFrom(const AVPacket& packet);
 
-    AVFormatContext& context;
-    AVStream& stream;
+    AVFormatContext* context;
+    AVStream* stream;
     StreamTimes times;
     PacketReader read;
     CancelQuery isCancelled;
+    FileReopener openAgain;
     // A program or transport stream, where each packet carries its own times: its index lists
     // the packets its searches read, key frames or not.
     bool indexListsSearchedPackets = false;
@@ -98,6 +121,16 @@ class DecodingStart {
     // Whether the packets read are skipped until a key frame comes: at the opening, and after
     // each move.
     bool awaitingKeyFrame = true;
+    IntraPictures intraPictures;
+    // Whether an unflagged I picture ends that wait: where reading starts at the file's start, or
+    // at such a picture.
+    bool intraPictureEndsWait = true;
+    // The media time up to which the file is known to flag no key frame, from reading it on
+    // from its start; -1 while nothing is known.
+    std::int64_t unflaggedUpTo = -1;
+    // Whether the packets now read go on from where the file is known to flag none, so that
+    // each unflagged one read tells more.
+    bool readingOnUnflagged = true;
 };
 
 } // namespace quenlark::platform::media

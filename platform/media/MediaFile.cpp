@@ -43,7 +43,7 @@ std::unique_ptr<MediaFile> MediaFile::openWithStreamInfo(const std::string& path
         opened->probesize = probeSize;
     if (error = avformat_open_input(&opened, path.c_str(), nullptr, nullptr); error < 0)
         return nullptr;
-    std::unique_ptr<MediaFile> file(new MediaFile(opened));
+    std::unique_ptr<MediaFile> file(new MediaFile(opened, path));
     if (error = avformat_find_stream_info(opened, nullptr); error < 0)
         return nullptr;
     return file;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 struct AVFormatContext;
 struct AVStream;
@@ -21,6 +22,9 @@ class MediaFile {
     static std::unique_ptr<MediaFile> open(const std::string& path, int* errorCode = nullptr);
     ~MediaFile();
 
+    // The same file opened afresh, read from its start; null where it cannot be opened now.
+    std::unique_ptr<MediaFile> openAgain() const { return open(path); }
+
     MediaFile(const MediaFile&) = delete;
     MediaFile& operator=(const MediaFile&) = delete;
 
@@ -31,7 +35,8 @@ class MediaFile {
     AVFormatContext* getContext() const { return context; }
 
   private:
-    explicit MediaFile(AVFormatContext* openedContext) : context(openedContext) {}
+    MediaFile(AVFormatContext* openedContext, std::string openedPath)
+        : context(openedContext), path(std::move(openedPath)) {}
     // The file's container, read for its streams as far as the limits given, FFmpeg's own
     // where 0; null with FFmpeg's error in `error` when it cannot be.
     static std::unique_ptr<MediaFile> openWithStreamInfo(const std::string& path,
@@ -40,6 +45,7 @@ class MediaFile {
     bool isVideoSizeUnknown() const;
 
     AVFormatContext* context;
+    std::string path;
 };
 
 } // namespace quenlark::platform::media

@@ -32,6 +32,14 @@ OpenStatus statusOfFailure(int error) {
     return error == AVERROR(EAGAIN) ? OpenStatus::NoThread : OpenStatus::NoDecoder;
 }
 
+// Only the video stream is read from the file.
+void discardAllStreamsBut(AVFormatContext& context, const AVStream& video) {
+    for (unsigned index = 0; index < context.nb_streams; ++index) {
+        if (context.streams[index] != &video)
+            context.streams[index]->discard = AVDISCARD_ALL;
+    }
+}
+
 bool isConvertible(AVPixelFormat format) {
     return format == AV_PIX_FMT_NONE || sws_isSupportedInput(format) > 0;
 }
@@ -74,10 +82,7 @@ VideoDecoder::Opened VideoDecoder::open(std::unique_ptr<MediaFile> file, Picture
         return {statusOfFailure(error), nullptr};
     if (!isConvertible(context->pix_fmt))
         return {OpenStatus::NoDecoder, nullptr};
-    for (unsigned index = 0; index < file->getContext()->nb_streams; ++index) {
-        if (file->getContext()->streams[index] != stream)
-            file->getContext()->streams[index]->discard = AVDISCARD_ALL;
-    }
+    discardAllStreamsBut(*file->getContext(), *stream);
     return {OpenStatus::Opened,
             std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(file), stream, std::move(threads),
                                                            std::move(context), std::move(packet), form))};
@@ -91,7 +96,7 @@ VideoDecoder::VideoDecoder(std::unique_ptr<MediaFile> openedFile, AVStream* vide
       frameSize(stream->codecpar->width, stream->codecpar->height), times(*stream),
       start(
           *file->getContext(), *stream, [this](AVPacket& into) { return readFromFile(into); },
-          [this] { return isCancelled(); }) {
+          [this] { return isCancelled(); }, [this] { return openFileAgain(); }) {
     picturesComeAlone = DecodingThreads::picturesComeAlone(*codec);
     const FrameRate rate = getFrameRate();
     if (rate.numerator > 0 && rate.denominator > 0)
@@ -99,6 +104,19 @@ VideoDecoder::VideoDecoder(std::unique_ptr<MediaFile> openedFile, AVStream* vide
 }
 
 VideoDecoder::~VideoDecoder() = default;
+
+// The file opened again from its start, its video stream at the same index, for DecodingStart.
+AVFormatContext* VideoDecoder::openFileAgain() {
+    auto again = file->openAgain();
+    AVStream* video = again ? again->getVideoStream() : nullptr;
+    if (video == nullptr || video->index != stream->index)
+        return nullptr;
+    discardAllStreamsBut(*again->getContext(), *video);
+    file = std::move(again);
+    stream = video;
+    standsAtFileStart = true;
+    return file->getContext();
+}
 
 FrameRate VideoDecoder::getFrameRate() const {
     for (const AVRational rate : {stream->avg_frame_rate, stream->r_frame_rate}) {
@@ -155,7 +173,10 @@ void VideoDecoder::seek(std::int64_t time) {
         return;
     }
     firstAfterSeek = true;
-    start.moveTo(time);
+    if (standsAtFileStart && time <= 0)
+        start.stayAtFileStart();
+    else
+        start.moveTo(time);
     forgetDecoding();
 }
 
@@ -244,6 +265,7 @@ bool VideoDecoder::readPacket(AVPacket& into) {
 // of the file as the end of the file, and reads on after either: a failed read is tried
 // again while the reads get further into the file.
 bool VideoDecoder::readFromFile(AVPacket& into) {
+    standsAtFileStart = false;
     AVFormatContext* context = file->getContext();
     std::int64_t furthest = std::numeric_limits<std::int64_t>::min();
     int failedHere = 0;

@@ -92,6 +92,7 @@ class VideoDecoder : public SampleSource {
                  PictureForm form);
 
     bool isCancelled() const { return cancelFlag != nullptr && cancelFlag->load(); }
+    AVFormatContext* openFileAgain();
     AVFrame* decodePicture();
     // The next packet of any stream, read ahead or from the file.
     bool readPacket(AVPacket& into);
@@ -156,6 +157,8 @@ class VideoDecoder : public SampleSource {
     bool seeking = false;
     bool firstAfterSeek = false;
     std::int64_t seekTarget = 0;
+    // Whether nothing has been read since the file opened: a seek to its start then moves nothing.
+    bool standsAtFileStart = true;
     const std::atomic<bool>* cancelFlag = nullptr;
     std::int64_t decodedPackets = 0;
 };

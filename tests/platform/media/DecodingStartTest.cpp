@@ -112,6 +112,19 @@ TableEncoding theora(int spacing) {
     return {"Theora", "theora.ogv", {"-c:v", "libtheora", "-q:v", "9", "-g", g}};
 }
 
+// As an encoder that starts open groups of pictures with I pictures it marks neither as IDR
+// pictures nor as recovery points writes it: FFmpeg flags only the stream's first picture as a
+// key frame. Its pictures refer to one picture each, so that FFmpeg's decoder takes such an I
+// picture for whole (with more, it shows none of the stream).
+TableEncoding h264WithUnflaggedGroups(int spacing) {
+    const std::string g = std::to_string(spacing);
+    return {"H.264 with unflagged groups",
+            "h264-unflagged.ts",
+            {"-c:v", "libx264", "-preset", "veryfast", "-crf", "10", "-x264-params",
+             "keyint=" + g + ":min-keyint=" + g + ":scenecut=0:bframes=2:open-gop=1", "-bsf:v",
+             "filter_units=remove_types=6", "-f", "mpegts"}};
+}
+
 TableEncoding mjpeg() {
     return {"MJPEG", "mjpeg.avi", {"-c:v", "mjpeg", "-q:v", "2"}, true};
 }
@@ -293,6 +306,12 @@ struct CutClip {
     std::string what;
     std::filesystem::path path;
     int firstKeyFrame = cutSpacing;
+    // The frames from one picture decoding starts at to the next, from the first on: a jump
+    // decodes from the last one before its frame. The whole clip where the file has no index
+    // that lists them, and decoding starts at its first.
+    int groupSpacing = cutSpacing;
+    // A raw stream times its pictures by counting them from the first it shows.
+    bool raw = false;
 };
 
 // Cut by the muxer after its first second, keeping the pictures before the next key frame, as
@@ -338,6 +357,37 @@ std::vector<CutClip> cutClips() {
     return clips;
 }
 
+// A stream with an unflagged I picture every two seconds, recorded after its first IDR picture:
+// it flags no key frame at all. As a transport stream cut at a packet an eighth into the file,
+// that stream copied into Matroska, and the raw stream cut at a byte inside a picture.
+constexpr int unflaggedSpacing = 50;
+
+std::vector<CutClip> unflaggedClips() {
+    constexpr std::size_t transportPacket = 188;
+    const auto whole = encode(h264WithUnflaggedGroups(unflaggedSpacing), unflaggedSpacing);
+    const std::string what = "H.264 with unflagged groups ";
+    std::vector<CutClip> clips{{what + "in MPEG-TS", {}, unflaggedSpacing, unflaggedSpacing},
+                               {what + "in Matroska", {}, unflaggedSpacing, clipFrames},
+                               {what + "in a raw stream", {}, unflaggedSpacing, clipFrames, true}};
+    if (whole.empty())
+        return clips;
+    auto& fixtures = MediaFixtures::get();
+    const std::size_t eighth = std::filesystem::file_size(whole) / 8;
+    clips[0].path = fixtures.fromByte(whole, eighth / transportPacket * transportPacket);
+    if (!clips[0].path.empty())
+        clips[1].path =
+            fixtures.make("unflagged-cut.mkv", {"-i", clips[0].path.string(), "-c", "copy", "-copyinkf"});
+    const auto raw = fixtures.make("unflagged.264", {"-i", whole.string(), "-c", "copy", "-f", "h264"});
+    if (!raw.empty())
+        clips[2].path = fixtures.fromByte(raw, std::filesystem::file_size(raw) / 8 + 77);
+    return clips;
+}
+
+// The frame of the picture decoding starts at for frame n: the last before it.
+int startOfGroup(const CutClip& clip, int frame) {
+    return std::max(clip.firstKeyFrame, frame / clip.groupSpacing * clip.groupSpacing);
+}
+
 // The pictures before the first key frame cannot be decoded: the file shows that key frame
 // from its start, as read from the file's start and for every time before the key frame's,
 // and each later time shows its own frame, decoded from the key frame before it.
@@ -350,7 +400,7 @@ void expectFirstKeyFrameUntilItsTime(const CutClip& clip) {
     EXPECT_LE(largestDifferenceFrom(*first, clip.firstKeyFrame), sameFrameTolerance)
         << "the first picture read";
     const std::int64_t keyTime = first->time;
-    ASSERT_GT(keyTime, 0);
+    ASSERT_TRUE(clip.raw ? keyTime == 0 : keyTime > 0) << keyTime;
     ASSERT_EQ(keyTime % rampFrameTime, 0);
     expectPlaysOnFrom(*decoder, clip.firstKeyFrame);
     // The clip's frame at the file's time 0.
@@ -360,12 +410,16 @@ void expectFirstKeyFrameUntilItsTime(const CutClip& clip) {
         std::int64_t time;
         int frame;
     };
+    // Shown before the second group's first picture and decoded after it, from the group before.
+    const int beforeSecondGroup = std::min(clip.firstKeyFrame + clip.groupSpacing - 1, clipFrames - 1);
     const Jump jumps[] = {
         {"to the start", 0, clip.firstKeyFrame},
         {"to the middle of the pictures before the key frame", keyTime / 2, clip.firstKeyFrame},
         {"to just before the key frame", keyTime - rampFrameTime / 2, clip.firstKeyFrame},
         {"past the key frame", middleOfFrame(130 - startFrame), 130},
         {"to the last frame", middleOfFrame(clipFrames - 1 - startFrame), clipFrames - 1},
+        {"back to just before the second group", middleOfFrame(beforeSecondGroup - startFrame),
+         beforeSecondGroup},
         {"back to the key frame", keyTime, clip.firstKeyFrame},
         {"back to the start", 0, clip.firstKeyFrame},
     };
@@ -378,7 +432,7 @@ void expectFirstKeyFrameUntilItsTime(const CutClip& clip) {
         EXPECT_EQ(sample->time, (jump.frame - startFrame) * rampFrameTime);
         EXPECT_LE(largestDifferenceFrom(*sample, jump.frame), sameFrameTolerance);
         EXPECT_LE(decoder->getDecodedPacketCount() - before,
-                  jump.frame - clip.firstKeyFrame + packetsBeyondTheDistance)
+                  jump.frame - startOfGroup(clip, jump.frame) + packetsBeyondTheDistance)
             << "packets decoded for the jump";
         expectPlaysOnFrom(*decoder, jump.frame);
     }
@@ -386,6 +440,16 @@ void expectFirstKeyFrameUntilItsTime(const CutClip& clip) {
 
 TEST(DecodingStartTest, AFileThatBeginsInsideAGroupShowsItsFirstKeyFrameUntilItsTime) {
     for (const auto& clip : cutClips()) {
+        SCOPED_TRACE(clip.what);
+        expectFirstKeyFrameUntilItsTime(clip);
+    }
+}
+
+// Such a stream shows its first I picture until its time, as FFmpeg does, and each later time
+// its own frame, decoded from the I picture before it; the pictures of a group shown before its
+// I picture, which need the group before, only where that group was decoded.
+TEST(DecodingStartTest, AStreamThatFlagsNoKeyFrameStartsAtItsIPictures) {
+    for (const auto& clip : unflaggedClips()) {
         SCOPED_TRACE(clip.what);
         expectFirstKeyFrameUntilItsTime(clip);
     }
