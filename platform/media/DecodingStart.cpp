@@ -35,8 +35,7 @@ DecodingStart::DecodingStart(AVFormatContext& formatContext, AVStream& videoStre
 // reading on costs less than going back to the key frame; the index shows that only where it
 // lists every key frame up to the time. A program or transport stream indexes packets that
 // are not key frames, as it searches or reads them: its index tells nothing of where decoding
-// can start. Where a file with such an index flags no key frame up to the next picture, a
-// move decodes from its first I picture (see searchIndex): reading on costs less.
+// can start.
 bool DecodingStart::canReadOn(std::int64_t nextTime, std::int64_t time) const {
     if (time < nextTime)
         return false;
@@ -44,8 +43,6 @@ bool DecodingStart::canReadOn(std::int64_t nextTime, std::int64_t time) const {
         return true;
     if (indexListsSearchedPackets)
         return false;
-    if (flagsNoKeyFrameUpTo(nextTime))
-        return true;
     const std::int64_t timestamp = times.timestampOf(time);
     const AVIndexEntry* keyFrame =
         avformat_index_get_entry_from_timestamp(stream, timestamp, AVSEEK_FLAG_BACKWARD);
@@ -64,6 +61,8 @@ void DecodingStart::moveTo(std::int64_t time) {
     fromFirstByte = false;
     if (readsForKeyFrames)
         readToKeyFrameUpTo(times.timestampOf(target));
+    else if (unflagged.knowsIntraPictures() && (unflagged.flagsNoneUpTo(target) || unflagged.isReadingOn()))
+        startAtIntraPictureBefore(target);
     else
         searchIndex(target);
 }
@@ -91,31 +90,86 @@ std::int64_t DecodingStart::furtherBack(std::int64_t from, std::int64_t position
 
 // The index search lands on a key frame at or before the position. Where the index lists
 // none there (a file that begins inside a group of pictures), it lands on the first key frame
-// after it, and nothing lies further back; where the file has no such index, on its start.
-// Where the file is known to flag no key frame up to the position, its index lists none
-// either, and FFmpeg would read through the file for one in vain (Matroska without cues, a
-// raw stream): decoding starts at the file's first I picture. A file that no search takes back
-// to its start (Matroska whose index lists nothing) is opened again.
+// after it, and nothing lies further back; where the file has no such index, on its start. A
+// file that no search takes back to its start (Matroska whose index lists nothing) is opened
+// again (see rewind).
 void DecodingStart::searchIndex(std::int64_t position) {
     searchedPosition = position;
     const std::int64_t timestamp = times.timestampOf(position);
-    if (!flagsNoKeyFrameUpTo(position) &&
-        (av_seek_frame(context, stream->index, timestamp, AVSEEK_FLAG_BACKWARD) >= 0 ||
-         avformat_seek_file(context, stream->index, std::numeric_limits<std::int64_t>::min(), timestamp,
-                            timestamp, 0) >= 0)) {
-        awaitingKeyFrame = true;
-        intraPictureEndsWait = false;
-        readingOnUnflagged = false;
+    if (av_seek_frame(context, stream->index, timestamp, AVSEEK_FLAG_BACKWARD) >= 0 ||
+        avformat_seek_file(context, stream->index, std::numeric_limits<std::int64_t>::min(), timestamp,
+                           timestamp, 0) >= 0) {
+        awaitKeyFrame();
         return;
     }
     searchedPosition = 0;
-    const bool landed =
-        !flagsNoKeyFrameUpTo(position) &&
-        (av_seek_frame(context, stream->index, timestamp, 0) >= 0 ||
-         av_seek_frame(context, stream->index, times.getStartTime(), AVSEEK_FLAG_BACKWARD) >= 0);
-    if (!landed && !rewindByOpeningAgain())
-        av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE);
+    if (av_seek_frame(context, stream->index, timestamp, 0) < 0 &&
+        av_seek_frame(context, stream->index, times.getStartTime(), AVSEEK_FLAG_BACKWARD) < 0) {
+        startFromFileStartUpTo(position);
+        return;
+    }
     awaitStartFromFileStart();
+}
+
+// The file is read from its start up to the time, for the last I picture before it where it
+// flags no key frame up to there; else decoding starts at its first key frame.
+void DecodingStart::startFromFileStartUpTo(std::int64_t time) {
+    rewind();
+    awaitStartFromFileStart();
+    readOnTo(times.timestampOf(time));
+    if (unflagged.flagsNoneUpTo(time) && unflagged.knowsIntraPictures() && !isCancelled()) {
+        startAtIntraPictureBefore(time);
+        return;
+    }
+    rewind();
+    awaitStartFromFileStart();
+}
+
+// In a file with an index, which lists no key frame where the file flags none, FFmpeg's search
+// would read through the file for one in vain. Decoding starts at the last I picture met at
+// or before the time instead, read to without decoding where reading has not got that far; the
+// file is opened again and read up to it. Where a key frame comes on the way after all, the
+// index is searched.
+void DecodingStart::startAtIntraPictureBefore(std::int64_t time) {
+    const std::int64_t timestamp = times.timestampOf(time);
+    if (!unflagged.flagsNoneUpTo(time))
+        readOnTo(timestamp);
+    if (!unflagged.flagsNoneUpTo(time) || isCancelled()) {
+        if (!isCancelled())
+            searchIndex(time);
+        return;
+    }
+    searchedPosition = 0;
+    rewind();
+    awaitStartFromFileStart();
+    awaitedIntraPicture = unflagged.lastIntraPictureAtOrBefore(timestamp);
+}
+
+// Reads on up to the first packet of the stream decoded after the timestamp, a key frame, or
+// the file's end: a time past it flags none either.
+void DecodingStart::readOnTo(std::int64_t timestamp) {
+    PacketHandle packet(av_packet_alloc());
+    while (packet && unflagged.isReadingOn() && !isCancelled()) {
+        if (!read(*packet)) {
+            if (unflagged.isReadingOn() && !isCancelled())
+                unflagged.learnFlagsNoneUpTo(times.timeOf(timestamp));
+            return;
+        }
+        const bool ours = packet->stream_index == stream->index;
+        if (ours)
+            learnFrom(*packet, isIntraPicture(*packet));
+        const std::int64_t decoding = decodingTimestampOf(*packet);
+        av_packet_unref(packet.get());
+        if (ours && decoding != AV_NOPTS_VALUE && decoding > timestamp)
+            return;
+    }
+}
+
+// Back to the file's start: opened again where it can be, as no search takes a Matroska file
+// whose index lists nothing there.
+void DecodingStart::rewind() {
+    if (!rewindByOpeningAgain())
+        av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE);
 }
 
 // False where the file cannot be opened again (deleted since), and is left as it was.
@@ -146,8 +200,8 @@ void DecodingStart::readToKeyFrameUpTo(std::int64_t timestamp) {
         }
         // Read on from where the file is known to flag none, the window shows that it flags
         // none up to the time.
-        if (searched.intraPicture && flagsNoKeyFrameUpTo(searched.landedAt) && !isCancelled()) {
-            unflaggedUpTo = std::max(unflaggedUpTo, times.timeOf(timestamp));
+        if (searched.intraPicture && unflagged.flagsNoneUpTo(searched.landedAt) && !isCancelled()) {
+            unflagged.learnFlagsNoneUpTo(times.timeOf(timestamp));
             startAtIntraPicture(*searched.intraPicture);
             return;
         }
@@ -168,7 +222,7 @@ void DecodingStart::startFromFirstByte(std::int64_t timestamp) {
     }
     if (isCancelled())
         return;
-    unflaggedUpTo = std::max(unflaggedUpTo, times.timeOf(timestamp));
+    unflagged.learnFlagsNoneUpTo(times.timeOf(timestamp));
     if (searched.intraPicture) {
         startAtIntraPicture(*searched.intraPicture);
         return;
@@ -217,9 +271,7 @@ void DecodingStart::startAt(const KeyFrame& keyFrame) {
     av_seek_frame(context, -1, keyFrame.position, AVSEEK_FLAG_BYTE);
     keyFrameTimestamp = keyFrame.timestamp;
     fromFirstByte = false;
-    awaitingKeyFrame = true;
-    intraPictureEndsWait = false;
-    readingOnUnflagged = false;
+    awaitKeyFrame();
 }
 
 // Decoding starts at an I picture where the file flags no key frame up to it, so what is read
@@ -227,13 +279,21 @@ void DecodingStart::startAt(const KeyFrame& keyFrame) {
 void DecodingStart::startAtIntraPicture(const KeyFrame& intraPicture) {
     startAt(intraPicture);
     intraPictureEndsWait = true;
-    readingOnUnflagged = true;
+    unflagged.readOn();
+}
+
+void DecodingStart::awaitKeyFrame() {
+    awaitingKeyFrame = true;
+    intraPictureEndsWait = false;
+    awaitedIntraPicture.reset();
+    unflagged.stopReadingOn();
 }
 
 void DecodingStart::awaitStartFromFileStart() {
     awaitingKeyFrame = true;
     intraPictureEndsWait = true;
-    readingOnUnflagged = true;
+    awaitedIntraPicture.reset();
+    unflagged.readOn();
 }
 
 bool DecodingStart::startsAtOrBefore(const AVPacket& packet, std::int64_t timestamp) {
@@ -242,24 +302,34 @@ bool DecodingStart::startsAtOrBefore(const AVPacket& packet, std::int64_t timest
 }
 
 bool DecodingStart::isDecodable(const AVPacket& packet) {
-    learnFrom(packet);
+    const bool intra =
+        (unflagged.isReadingOn() || (awaitingKeyFrame && intraPictureEndsWait)) && isIntraPicture(packet);
+    learnFrom(packet, intra);
     if (awaitingKeyFrame)
-        awaitingKeyFrame = (packet.flags & AV_PKT_FLAG_KEY) == 0 &&
-                           !(intraPictureEndsWait && intraPictures.isIntraPicture(packet));
+        awaitingKeyFrame =
+            (packet.flags & AV_PKT_FLAG_KEY) == 0 && !(intraPictureEndsWait && intra && isAwaited(packet));
     return !awaitingKeyFrame;
 }
 
-// Each unflagged packet read on from where the file is known to flag none shows that it
-// flags none further on; the first key frame ends what reading on can tell.
-void DecodingStart::learnFrom(const AVPacket& packet) {
-    if (!readingOnUnflagged)
+bool DecodingStart::isIntraPicture(const AVPacket& packet) {
+    return (packet.flags & AV_PKT_FLAG_KEY) == 0 && intraPictures.isIntraPicture(packet);
+}
+
+bool DecodingStart::isAwaited(const AVPacket& packet) const {
+    const std::int64_t showing = showingTimestampOf(packet);
+    return !awaitedIntraPicture || (showing != AV_NOPTS_VALUE && showing >= *awaitedIntraPicture);
+}
+
+// Each packet read on from where the file is known to flag none tells more, and where it is an
+// I picture with a time, decoding can start there.
+void DecodingStart::learnFrom(const AVPacket& packet, bool intra) {
+    if (!unflagged.isReadingOn())
         return;
-    if ((packet.flags & AV_PKT_FLAG_KEY) != 0) {
-        readingOnUnflagged = false;
-        return;
-    }
-    if (const std::int64_t decoding = decodingTimestampOf(packet); decoding != AV_NOPTS_VALUE)
-        unflaggedUpTo = std::max(unflaggedUpTo, times.timeOf(decoding));
+    const std::int64_t decoding = decodingTimestampOf(packet);
+    unflagged.read((packet.flags & AV_PKT_FLAG_KEY) != 0,
+                   decoding != AV_NOPTS_VALUE ? std::optional(times.timeOf(decoding)) : std::nullopt);
+    if (const std::int64_t showing = showingTimestampOf(packet); intra && showing != AV_NOPTS_VALUE)
+        unflagged.addIntraPicture(showing);
 }
 
 } // namespace quenlark::platform::media

@@ -3,6 +3,7 @@
 #include "platform/media/FfmpegHandles.h"
 #include "platform/media/IntraPictures.h"
 #include "platform/media/StreamTimes.h"
+#include "platform/media/UnflaggedStream.h"
 
 #include <cstdint>
 #include <functional>
@@ -87,6 +88,10 @@ class DecodingStart {
     bool listsEveryKeyFrameUpTo(std::int64_t timestamp) const;
     std::int64_t furtherBack(std::int64_t from, std::int64_t position) const;
     void searchIndex(std::int64_t position);
+    void startFromFileStartUpTo(std::int64_t time);
+    void startAtIntraPictureBefore(std::int64_t time);
+    void readOnTo(std::int64_t timestamp);
+    void rewind();
     bool rewindByOpeningAgain();
     void readToKeyFrameUpTo(std::int64_t timestamp);
     void startFromFirstByte(std::int64_t timestamp);
@@ -95,9 +100,11 @@ class DecodingStart {
                              Search& search);
     void startAt(const KeyFrame& keyFrame);
     void startAtIntraPicture(const KeyFrame& intraPicture);
+    void awaitKeyFrame();
     void awaitStartFromFileStart();
-    bool flagsNoKeyFrameUpTo(std::int64_t time) const { return time <= unflaggedUpTo; }
-    void learnFrom(const AVPacket& packet);
+    bool isIntraPicture(const AVPacket& packet);
+    bool isAwaited(const AVPacket& packet) const;
+    void learnFrom(const AVPacket& packet, bool intra);
 
     AVFormatContext* context;
     AVStream* stream;
@@ -123,14 +130,10 @@ class DecodingStart {
     bool awaitingKeyFrame = true;
     IntraPictures intraPictures;
     // Whether an unflagged I picture ends that wait: where reading starts at the file's start, or
-    // at such a picture.
+    // at such a picture; only the one of that timestamp, or any after it, where one is awaited.
     bool intraPictureEndsWait = true;
-    // The media time up to which the file is known to flag no key frame, from reading it on
-    // from its start; -1 while nothing is known.
-    std::int64_t unflaggedUpTo = -1;
-    // Whether the packets now read go on from where the file is known to flag none, so that
-    // each unflagged one read tells more.
-    bool readingOnUnflagged = true;
+    std::optional<std::int64_t> awaitedIntraPicture;
+    UnflaggedStream unflagged;
 };
 
 } // namespace quenlark::platform::media

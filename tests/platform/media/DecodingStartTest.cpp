@@ -307,8 +307,8 @@ struct CutClip {
     std::filesystem::path path;
     int firstKeyFrame = cutSpacing;
     // The frames from one picture decoding starts at to the next, from the first on: a jump
-    // decodes from the last one before its frame. The whole clip where the file has no index
-    // that lists them, and decoding starts at its first.
+    // decodes from the last one before its frame. The whole clip in a raw stream, which is
+    // decoded from its first.
     int groupSpacing = cutSpacing;
     // A raw stream times its pictures by counting them from the first it shows.
     bool raw = false;
@@ -367,7 +367,7 @@ std::vector<CutClip> unflaggedClips() {
     const auto whole = encode(h264WithUnflaggedGroups(unflaggedSpacing), unflaggedSpacing);
     const std::string what = "H.264 with unflagged groups ";
     std::vector<CutClip> clips{{what + "in MPEG-TS", {}, unflaggedSpacing, unflaggedSpacing},
-                               {what + "in Matroska", {}, unflaggedSpacing, clipFrames},
+                               {what + "in Matroska", {}, unflaggedSpacing, unflaggedSpacing},
                                {what + "in a raw stream", {}, unflaggedSpacing, clipFrames, true}};
     if (whole.empty())
         return clips;
@@ -386,6 +386,19 @@ std::vector<CutClip> unflaggedClips() {
 // The frame of the picture decoding starts at for frame n: the last before it.
 int startOfGroup(const CutClip& clip, int frame) {
     return std::max(clip.firstKeyFrame, frame / clip.groupSpacing * clip.groupSpacing);
+}
+
+// A clip launched far into the file: the file is searched before anything has been read.
+void expectLaunchFarIntoTheFileLandsOnItsFrame(const CutClip& clip, std::int64_t time, int frame) {
+    SCOPED_TRACE("a launch far into the file");
+    auto decoder = openDecoder(clip.path);
+    ASSERT_TRUE(decoder);
+    decoder->seek(time);
+    auto sample = decoder->readNext();
+    ASSERT_TRUE(sample);
+    EXPECT_LE(largestDifferenceFrom(*sample, frame), sameFrameTolerance);
+    EXPECT_LE(decoder->getDecodedPacketCount(), frame - startOfGroup(clip, frame) + packetsBeyondTheDistance)
+        << "packets decoded";
 }
 
 // The pictures before the first key frame cannot be decoded: the file shows that key frame
@@ -423,6 +436,7 @@ void expectFirstKeyFrameUntilItsTime(const CutClip& clip) {
         {"back to the key frame", keyTime, clip.firstKeyFrame},
         {"back to the start", 0, clip.firstKeyFrame},
     };
+    expectLaunchFarIntoTheFileLandsOnItsFrame(clip, middleOfFrame(130 - startFrame), 130);
     for (const auto& jump : jumps) {
         SCOPED_TRACE(jump.what);
         const std::int64_t before = decoder->getDecodedPacketCount();
