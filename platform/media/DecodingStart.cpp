@@ -198,8 +198,8 @@ void DecodingStart::readToKeyFrameUpTo(std::int64_t timestamp) {
             startAt(*searched.keyFrame);
             return;
         }
-        // Read on from where the file is known to flag none, the window shows that it flags
-        // none up to the time.
+        // Where the window reaches back to where the file is known to flag no key frame, the
+        // file flags none up to the time.
         if (searched.intraPicture && unflagged.flagsNoneUpTo(searched.landedAt) && !isCancelled()) {
             unflagged.learnFlagsNoneUpTo(times.timeOf(timestamp));
             startAtIntraPicture(*searched.intraPicture);

@@ -35,7 +35,11 @@ namespace quenlark::platform::media {
 //   picture before it that FFmpeg leaves unflagged (see IntraPictures), or from the file's
 //   start at its first: a stream whose encoder starts open groups of pictures with such a
 //   picture, recorded after its first IDR picture, flags none. The decoder shows no picture
-//   of the group it starts that needs pictures before it.
+//   of the group it starts that needs pictures before it. A program or transport stream is
+//   read for that I picture as for a key frame; a file with an index, which then lists
+//   nothing, is read to the time without decoding, and decoding starts at the last I picture
+//   met on the way (see UnflaggedStream), the file opened again where no search takes it back
+//   to its start. A raw stream, whose pictures have no times, decodes from its first.
 class DecodingStart {
   public:
     // How far ahead reading on is chosen without knowing where the key frames are: about

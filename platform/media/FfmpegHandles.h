@@ -23,6 +23,9 @@ struct FrameFreer {
 struct PacketFreer {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
+struct ParserCloser {
+    void operator()(AVCodecParserContext* parser) const { av_parser_close(parser); }
+};
 struct ScalerFreer {
     void operator()(SwsContext* context) const { sws_freeContext(context); }
 };
@@ -31,6 +34,7 @@ using FormatContextHandle = std::unique_ptr<AVFormatContext, FormatContextCloser
 using CodecContextHandle = std::unique_ptr<AVCodecContext, CodecContextFreer>;
 using FrameHandle = std::unique_ptr<AVFrame, FrameFreer>;
 using PacketHandle = std::unique_ptr<AVPacket, PacketFreer>;
+using ParserHandle = std::unique_ptr<AVCodecParserContext, ParserCloser>;
 using ScalerHandle = std::unique_ptr<SwsContext, ScalerFreer>;
 
 } // namespace quenlark::platform::media

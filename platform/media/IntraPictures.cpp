@@ -1,5 +1,7 @@
 #include "platform/media/IntraPictures.h"
 
+#include <cstdint>
+
 namespace quenlark::platform::media {
 
 IntraPictures::IntraPictures(const AVCodecParameters& parameters) {

@@ -4,11 +4,6 @@
 
 namespace quenlark::platform::media {
 
-struct ParserCloser {
-    void operator()(AVCodecParserContext* parser) const { av_parser_close(parser); }
-};
-using ParserHandle = std::unique_ptr<AVCodecParserContext, ParserCloser>;
-
 // Finds the pictures of a stream that decoding may start from although FFmpeg does not flag
 // them as key frames: H.264 I pictures that are neither IDR pictures nor marked as recovery
 // points. Some encoders start each open group of pictures with one, so that a recording made
