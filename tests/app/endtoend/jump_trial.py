@@ -3,6 +3,7 @@ the last second of a long clip and back, and times each jump until the shared ma
 shows the picture of the new position.
 
     jump_trial.py LUMATROPE FRAMESHARE [--jumps N] [--seconds S] [--key-frames K] [--play-after P] [--cut C]
+                  [--unflagged]
 
 The clip is a 1280 x 720 25 fps H.264 clip with a key frame every K seconds (10 by default,
 as x264 puts them), S seconds long (180 by default), as an MPEG transport stream and as MP4,
@@ -16,6 +17,11 @@ With --cut C each file begins C seconds into its first group of pictures, as a r
 started mid-stream does: the MP4 cut there by the muxer with the pictures before the next key
 frame kept, the transport stream at the packet where that picture begins; the clip's start then
 shows its first key frame's picture, K - C seconds in.
+With --unflagged the clip's groups of pictures are open and begin with I pictures that are
+neither IDR pictures nor recovery points, as some encoders write them: FFmpeg flags only the
+first picture as a key frame. The transport stream is cut as with --cut (3 s by default
+then), after that first picture, so that it flags no key frame at all, and played beside that
+cut stream copied into Matroska.
 Prints for each jump the time until a picture of the new position came (red or green, or
 blue) and whether the clip played on after it (on to green, or blue for a second), then the
 figures of each file.
@@ -43,16 +49,19 @@ LONGEST_WAIT = 15.0
 TO_THE_END = 1.1
 
 
-def make_clips(seconds, key_frame_seconds, cut):
-    """The clip as MP4 and copied into an MPEG transport stream, made once; with `cut`, each
-    begins that many seconds in."""
+def clip_source(seconds):
     red_from, green_from = seconds - 3.0, seconds - 0.5
     tints = ",".join("colorchannelmixer=%s:enable='%s'" % (TINTS[tint], when) for tint, when in (
         ("blue", "lt(t,%g)" % red_from),
         ("red", "gte(t,%g)*lt(t,%g)" % (red_from, green_from)),
         ("green", "gte(t,%g)" % green_from)))
-    mp4 = encode("%ds-720p25-key%ds.mp4" % (seconds, key_frame_seconds),
-                 "testsrc2=s=1280x720:r=25:d=%d,%s" % (seconds, tints),
+    return "testsrc2=s=1280x720:r=25:d=%d,%s" % (seconds, tints)
+
+
+def make_clips(seconds, key_frame_seconds, cut):
+    """The clip as an MPEG transport stream and as MP4, made once; with `cut`, each begins that
+    many seconds in."""
+    mp4 = encode("%ds-720p25-key%ds.mp4" % (seconds, key_frame_seconds), clip_source(seconds),
                  ["-c:v", "libx264", "-preset", "veryfast", "-g", str(25 * key_frame_seconds), "-sc_threshold", "0"],
                  folder=CLIP_FOLDER)
     transport_stream = mp4[:-len(".mp4")] + ".ts"
@@ -61,8 +70,28 @@ def make_clips(seconds, key_frame_seconds, cut):
                         transport_stream + ".part"], check=True)
         os.rename(transport_stream + ".part", transport_stream)
     if cut:
-        return cut_transport_stream(transport_stream, cut), cut_mp4(mp4, cut)
-    return transport_stream, mp4
+        return [("MPEG-TS", cut_transport_stream(transport_stream, cut)), ("MP4", cut_mp4(mp4, cut))]
+    return [("MPEG-TS", transport_stream), ("MP4", mp4)]
+
+
+def make_unflagged_clips(seconds, key_frame_seconds, cut):
+    """The clip with unflagged open groups as a transport stream cut `cut` seconds in, and that
+    copied into Matroska, made once."""
+    group = str(25 * key_frame_seconds)
+    whole = encode("%ds-720p25-key%ds-unflagged.ts" % (seconds, key_frame_seconds), clip_source(seconds),
+                   ["-c:v", "libx264", "-preset", "veryfast", "-x264-params",
+                    "keyint=%s:min-keyint=%s:scenecut=0:bframes=2:open-gop=1" % (group, group),
+                    "-bsf:v", "filter_units=remove_types=6", "-f", "mpegts"],
+                   folder=CLIP_FOLDER)
+    transport_stream = cut_transport_stream(whole, cut)
+    matroska = transport_stream[:-len(".ts")] + ".mkv"
+    if not os.path.exists(matroska):
+        # The pictures before the cut's first I picture are copied too, and FFmpeg says of each
+        # that it cannot be decoded.
+        subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "fatal", "-y", "-i", transport_stream, "-c", "copy",
+                        "-copyinkf", matroska + ".part.mkv"], check=True)
+        os.rename(matroska + ".part.mkv", matroska)
+    return [("MPEG-TS", transport_stream), ("Matroska", matroska)]
 
 
 def cut_mp4(mp4, cut):
@@ -217,10 +246,16 @@ def main():
     parser.add_argument("--seconds", type=int, default=180)
     parser.add_argument("--key-frames", type=int, default=10)
     parser.add_argument("--play-after", type=float, default=0.0)
-    parser.add_argument("--cut", type=float, default=0.0)
+    parser.add_argument("--cut", type=float)
+    parser.add_argument("--unflagged", action="store_true")
     arguments = parser.parse_args()
-    transport_stream, mp4 = make_clips(arguments.seconds, arguments.key_frames, arguments.cut)
-    for name, clip in (("MPEG-TS", transport_stream), ("MP4", mp4)):
+    if arguments.unflagged:
+        arguments.cut = arguments.cut or 3.0
+        clips = make_unflagged_clips(arguments.seconds, arguments.key_frames, arguments.cut)
+    else:
+        arguments.cut = arguments.cut or 0.0
+        clips = make_clips(arguments.seconds, arguments.key_frames, arguments.cut)
+    for name, clip in clips:
         print("%s (%s)" % (name, clip))
         report(run(arguments.program, arguments.frameshare, clip, arguments.seconds - arguments.cut,
                    arguments.jumps, arguments.play_after))
