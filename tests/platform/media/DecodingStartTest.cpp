@@ -388,9 +388,9 @@ int startOfGroup(const CutClip& clip, int frame) {
     return std::max(clip.firstKeyFrame, frame / clip.groupSpacing * clip.groupSpacing);
 }
 
-// A clip launched far into the file: the file is searched before anything has been read.
-void expectLaunchFarIntoTheFileLandsOnItsFrame(const CutClip& clip, std::int64_t time, int frame) {
-    SCOPED_TRACE("a launch far into the file");
+// A clip launched at a time of the file: it moves there before anything has been read.
+void expectLaunchLandsOnItsFrame(const CutClip& clip, std::int64_t time, int frame) {
+    SCOPED_TRACE("a launch at frame " + std::to_string(frame));
     auto decoder = openDecoder(clip.path);
     ASSERT_TRUE(decoder);
     decoder->seek(time);
@@ -436,7 +436,8 @@ void expectFirstKeyFrameUntilItsTime(const CutClip& clip) {
         {"back to the key frame", keyTime, clip.firstKeyFrame},
         {"back to the start", 0, clip.firstKeyFrame},
     };
-    expectLaunchFarIntoTheFileLandsOnItsFrame(clip, middleOfFrame(130 - startFrame), 130);
+    expectLaunchLandsOnItsFrame(clip, 0, clip.firstKeyFrame);
+    expectLaunchLandsOnItsFrame(clip, middleOfFrame(130 - startFrame), 130);
     for (const auto& jump : jumps) {
         SCOPED_TRACE(jump.what);
         const std::int64_t before = decoder->getDecodedPacketCount();
