@@ -1,5 +1,7 @@
 #include "platform/media/DecodingStart.h"
 
+#include "platform/media/MatroskaClusters.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -25,7 +27,7 @@ DecodingStart::DecodingStart(AVFormatContext& formatContext, AVStream& videoStre
       readsForKeyFrames(
           indexListsSearchedPackets && (formatContext.iformat->flags & AVFMT_NOBINSEARCH) == 0 &&
           formatContext.pb != nullptr && (formatContext.pb->seekable & AVIO_SEEKABLE_NORMAL) != 0),
-      intraPictures(*videoStream.codecpar) {}
+      intraPictures(*videoStream.codecpar), isMatroska(MatroskaClusters::isMatroska(formatContext)) {}
 
 // Over a short distance reading on costs no more than a seek: the packets on the way are read
 // before any is decoded, and decoding starts again at a key frame among them whose picture
@@ -56,13 +58,28 @@ bool DecodingStart::listsEveryKeyFrameUpTo(std::int64_t timestamp) const {
     return avformat_index_get_entry_from_timestamp(stream, timestamp, AVSEEK_FLAG_ANY) != nullptr;
 }
 
+// What the stream flags up to the time is learnt first, by reading on. Where no key frame's
+// picture starts at or before the time, decoding starts at an unflagged I picture; where none
+// is known, at the file's start, or at the first key frame where one is known.
 void DecodingStart::moveTo(std::int64_t time) {
     target = std::max<std::int64_t>(time, 0);
     fromFirstByte = false;
-    if (readsForKeyFrames)
-        readToKeyFrameUpTo(times.timestampOf(target));
-    else if (unflagged.knowsIntraPictures() && (unflagged.flagsNoneUpTo(target) || unflagged.isReadingOn()))
-        startAtIntraPictureBefore(target);
+    startsAtIntraPicture = false;
+    held.clear();
+    const std::int64_t timestamp = times.timestampOf(target);
+    if (!unflagged.knowsUpTo(target))
+        readOnTo(timestamp);
+    if (isCancelled())
+        return;
+    if (unflagged.flagsNoneAt(target) && unflagged.knowsIntraPictures()) {
+        startAtIntraPictureFor(timestamp);
+        return;
+    }
+    held.clear();
+    if (unflagged.flagsNoneAt(target) && !unflagged.hasMetKeyFrame())
+        startFromFileStart();
+    else if (readsForKeyFrames)
+        readToKeyFrameUpTo(timestamp);
     else
         searchIndex(target);
 }
@@ -70,12 +87,14 @@ void DecodingStart::moveTo(std::int64_t time) {
 void DecodingStart::stayAtFileStart() {
     target = 0;
     fromFirstByte = true;
+    startsAtIntraPicture = false;
     searchedPosition = 0;
+    held.clear();
     awaitStartFromFileStart();
 }
 
 bool DecodingStart::moveFurtherBack() {
-    if (fromFirstByte || (!readsForKeyFrames && searchedPosition <= 0))
+    if (fromFirstByte || startsAtIntraPicture || (!readsForKeyFrames && searchedPosition <= 0))
         return false;
     if (readsForKeyFrames)
         readToKeyFrameUpTo(keyFrameTimestamp - 1);
@@ -105,64 +124,122 @@ void DecodingStart::searchIndex(std::int64_t position) {
     searchedPosition = 0;
     if (av_seek_frame(context, stream->index, timestamp, 0) < 0 &&
         av_seek_frame(context, stream->index, times.getStartTime(), AVSEEK_FLAG_BACKWARD) < 0) {
-        startFromFileStartUpTo(position);
+        startFromFileStart();
         return;
     }
     awaitStartFromFileStart();
 }
 
-// The file is read from its start up to the time, for the last I picture before it where it
-// flags no key frame up to there; else decoding starts at its first key frame.
-void DecodingStart::startFromFileStartUpTo(std::int64_t time) {
-    rewind();
-    awaitStartFromFileStart();
-    readOnTo(times.timestampOf(time));
-    if (unflagged.flagsNoneUpTo(time) && unflagged.knowsIntraPictures() && !isCancelled()) {
-        startAtIntraPictureBefore(time);
-        return;
-    }
-    rewind();
-    awaitStartFromFileStart();
-}
-
-// In a file with an index, which lists no key frame where the file flags none, FFmpeg's search
-// would read through the file for one in vain. Decoding starts at the last I picture met at
-// or before the time instead, read to without decoding where reading has not got that far; the
-// file is opened again and read up to it. Where a key frame comes on the way after all, the
-// index is searched.
-void DecodingStart::startAtIntraPictureBefore(std::int64_t time) {
-    const std::int64_t timestamp = times.timestampOf(time);
-    if (!unflagged.flagsNoneUpTo(time))
-        readOnTo(timestamp);
-    if (!unflagged.flagsNoneUpTo(time) || isCancelled()) {
-        if (!isCancelled())
-            searchIndex(time);
-        return;
-    }
+// Decoding starts at the file's first key frame, or its first unflagged I picture: where the
+// file flags no key frame up to the time and holds no I picture on the way, or no search takes
+// it to its start.
+void DecodingStart::startFromFileStart() {
     searchedPosition = 0;
+    fromFirstByte = true;
     rewind();
     awaitStartFromFileStart();
-    awaitedIntraPicture = unflagged.lastIntraPictureAtOrBefore(timestamp);
 }
 
-// Reads on up to the first packet of the stream decoded after the timestamp, a key frame, or
-// the file's end: a time past it flags none either.
+// Reads on from where the stream is known to flag no key frame, up to the first packet decoded
+// after the timestamp once an I picture is known for it, a key frame, or the file's end. The
+// packets from the last I picture whose picture starts at or before the timestamp are held, up
+// to the last read.
 void DecodingStart::readOnTo(std::int64_t timestamp) {
-    PacketHandle packet(av_packet_alloc());
-    while (packet && unflagged.isReadingOn() && !isCancelled()) {
+    if (!unflagged.isReadingOn())
+        returnToWhereReadingOnStopped();
+    while (!isCancelled()) {
+        PacketHandle packet(av_packet_alloc());
+        if (!packet)
+            return;
         if (!read(*packet)) {
-            if (unflagged.isReadingOn() && !isCancelled())
-                unflagged.learnFlagsNoneUpTo(times.timeOf(timestamp));
+            if (!isCancelled())
+                unflagged.learnFlagsNoneToTheEnd();
             return;
         }
-        const bool ours = packet->stream_index == stream->index;
-        if (ours)
-            learnFrom(*packet, isIntraPicture(*packet));
+        if (packet->stream_index != stream->index)
+            continue;
+        const bool intra = isIntraPicture(*packet);
+        learnFrom(*packet, intra);
         const std::int64_t decoding = decodingTimestampOf(*packet);
-        av_packet_unref(packet.get());
-        if (ours && decoding != AV_NOPTS_VALUE && decoding > timestamp)
+        // Held too where it is a key frame: decoding goes on from what is held to what follows.
+        hold(std::move(packet), intra, timestamp);
+        if (!unflagged.isReadingOn() ||
+            (decoding != AV_NOPTS_VALUE && decoding > timestamp && unflagged.knowsIntraPictures()))
             return;
     }
+}
+
+// Reading on goes on from the last I picture met, which lies in the part known to flag none; or
+// from the file's start where none has been.
+void DecodingStart::returnToWhereReadingOnStopped() {
+    if (const auto last = unflagged.intraPictureFor(std::numeric_limits<std::int64_t>::max()))
+        moveToIntraPicture(*last);
+    else
+        rewind();
+    unflagged.readOn();
+}
+
+// An I picture whose picture starts at or before the timestamp starts the group held afresh; so
+// does the first one read after it, while none is held.
+void DecodingStart::hold(PacketHandle packet, bool intra, std::int64_t timestamp) {
+    const std::int64_t showing = showingTimestampOf(*packet);
+    if (intra && showing != AV_NOPTS_VALUE && (showing <= timestamp || !held.isHolding()))
+        held.startAt(std::move(packet), showing);
+    else
+        held.add(std::move(packet));
+}
+
+// Decoding starts with the held packets where they begin at the I picture chosen; else the file
+// moves to it.
+void DecodingStart::startAtIntraPictureFor(std::int64_t timestamp) {
+    const IntraPicture picture = *unflagged.intraPictureFor(timestamp);
+    if (!held.startsAt(picture.showing)) {
+        held.clear();
+        moveToIntraPicture(picture);
+    }
+    startsAtIntraPicture = true;
+    awaitingKeyFrame = true;
+    intraPictureEndsWait = true;
+    awaitedIntraPicture = picture.showing;
+    unflagged.readOn();
+}
+
+// Moves the file to the I picture and holds its packet: near it where the file can be moved
+// there, else from the file's start.
+void DecodingStart::moveToIntraPicture(const IntraPicture& picture) {
+    if ((seekNear(picture) && readUpTo(picture)) || isCancelled())
+        return;
+    rewind();
+    readUpTo(picture);
+}
+
+// A program or transport stream moves to the I picture's byte; Matroska to the cluster that
+// holds it; any other file by its index, which lists every picture of such a stream.
+bool DecodingStart::seekNear(const IntraPicture& picture) {
+    if (readsForKeyFrames)
+        return picture.position >= 0 && av_seek_frame(context, -1, picture.position, AVSEEK_FLAG_BYTE) >= 0;
+    if (isMatroska)
+        return MatroskaClusters::seekToPacket(*context, *stream, picture.position, picture.showing);
+    return av_seek_frame(context, stream->index, picture.decoding, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) >=
+           0;
+}
+
+// Reads the stream's packets up to the I picture's and holds it; false where reading passes it,
+// or ends, first.
+bool DecodingStart::readUpTo(const IntraPicture& picture) {
+    for (PacketHandle packet(av_packet_alloc()); packet && !isCancelled() && read(*packet);
+         packet.reset(av_packet_alloc())) {
+        if (packet->stream_index != stream->index)
+            continue;
+        if (showingTimestampOf(*packet) == picture.showing) {
+            held.startAt(std::move(packet), picture.showing);
+            return true;
+        }
+        const std::int64_t decoding = decodingTimestampOf(*packet);
+        if (decoding != AV_NOPTS_VALUE && decoding > picture.decoding)
+            return false;
+    }
+    return false;
 }
 
 // Back to the file's start: opened again where it can be, as no search takes a Matroska file
@@ -198,13 +275,6 @@ void DecodingStart::readToKeyFrameUpTo(std::int64_t timestamp) {
             startAt(*searched.keyFrame);
             return;
         }
-        // Where the window reaches back to where the file is known to flag no key frame, the
-        // file flags none up to the time.
-        if (searched.intraPicture && unflagged.flagsNoneUpTo(searched.landedAt) && !isCancelled()) {
-            unflagged.learnFlagsNoneUpTo(times.timeOf(timestamp));
-            startAtIntraPicture(*searched.intraPicture);
-            return;
-        }
         if (position == from && searched.landedAt < from)
             position = from = searched.landedAt;
     }
@@ -222,11 +292,6 @@ void DecodingStart::startFromFirstByte(std::int64_t timestamp) {
     }
     if (isCancelled())
         return;
-    unflagged.learnFlagsNoneUpTo(times.timeOf(timestamp));
-    if (searched.intraPicture) {
-        startAtIntraPicture(*searched.intraPicture);
-        return;
-    }
     av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE);
     awaitStartFromFileStart();
 }
@@ -245,8 +310,8 @@ DecodingStart::Search DecodingStart::lastKeyFrameUpTo(std::int64_t timestamp) {
             position = packet->pos;
         if (ours && decoding != AV_NOPTS_VALUE)
             search.landedAt = std::min(search.landedAt, times.timeOf(decoding));
-        if (ours && position >= 0)
-            noteStartAtOrBefore(*packet, position, timestamp, search);
+        if (ours && position >= 0 && startsAtOrBefore(*packet, timestamp))
+            search.keyFrame = KeyFrame{position, showingTimestampOf(*packet)};
         av_packet_unref(packet.get());
         if (ours && decoding != AV_NOPTS_VALUE && decoding > timestamp)
             break;
@@ -254,32 +319,11 @@ DecodingStart::Search DecodingStart::lastKeyFrameUpTo(std::int64_t timestamp) {
     return search;
 }
 
-// Notes a packet whose picture starts at or before the timestamp that decoding can start
-// from: a key frame, or an unflagged I picture while the search has found no key frame.
-void DecodingStart::noteStartAtOrBefore(const AVPacket& packet, std::int64_t position, std::int64_t timestamp,
-                                        Search& search) {
-    const std::int64_t showing = showingTimestampOf(packet);
-    if (showing == AV_NOPTS_VALUE || showing > timestamp)
-        return;
-    if ((packet.flags & AV_PKT_FLAG_KEY) != 0)
-        search.keyFrame = KeyFrame{position, showing};
-    else if (!search.keyFrame && intraPictures.isIntraPicture(packet))
-        search.intraPicture = KeyFrame{position, showing};
-}
-
 void DecodingStart::startAt(const KeyFrame& keyFrame) {
     av_seek_frame(context, -1, keyFrame.position, AVSEEK_FLAG_BYTE);
     keyFrameTimestamp = keyFrame.timestamp;
     fromFirstByte = false;
     awaitKeyFrame();
-}
-
-// Decoding starts at an I picture where the file flags no key frame up to it, so what is read
-// from it on goes on from where the file is known to flag none.
-void DecodingStart::startAtIntraPicture(const KeyFrame& intraPicture) {
-    startAt(intraPicture);
-    intraPictureEndsWait = true;
-    unflagged.readOn();
 }
 
 void DecodingStart::awaitKeyFrame() {
@@ -311,6 +355,11 @@ bool DecodingStart::isDecodable(const AVPacket& packet) {
     return !awaitingKeyFrame;
 }
 
+void DecodingStart::noteReadAhead(const AVPacket& packet) {
+    if (unflagged.isReadingOn())
+        learnFrom(packet, isIntraPicture(packet));
+}
+
 bool DecodingStart::isIntraPicture(const AVPacket& packet) {
     return (packet.flags & AV_PKT_FLAG_KEY) == 0 && intraPictures.isIntraPicture(packet);
 }
@@ -326,10 +375,13 @@ void DecodingStart::learnFrom(const AVPacket& packet, bool intra) {
     if (!unflagged.isReadingOn())
         return;
     const std::int64_t decoding = decodingTimestampOf(packet);
-    unflagged.read((packet.flags & AV_PKT_FLAG_KEY) != 0,
-                   decoding != AV_NOPTS_VALUE ? std::optional(times.timeOf(decoding)) : std::nullopt);
-    if (const std::int64_t showing = showingTimestampOf(packet); intra && showing != AV_NOPTS_VALUE)
-        unflagged.addIntraPicture(showing);
+    const std::int64_t showing = showingTimestampOf(packet);
+    const auto timeOf = [this](std::int64_t timestamp) {
+        return timestamp != AV_NOPTS_VALUE ? std::optional(times.timeOf(timestamp)) : std::nullopt;
+    };
+    unflagged.read((packet.flags & AV_PKT_FLAG_KEY) != 0, timeOf(decoding), timeOf(showing));
+    if (intra && showing != AV_NOPTS_VALUE)
+        unflagged.addIntraPicture({showing, decoding != AV_NOPTS_VALUE ? decoding : showing, packet.pos});
 }
 
 } // namespace quenlark::platform::media

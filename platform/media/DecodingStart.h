@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/media/FfmpegHandles.h"
+#include "platform/media/HeldGroup.h"
 #include "platform/media/IntraPictures.h"
 #include "platform/media/StreamTimes.h"
 #include "platform/media/UnflaggedStream.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -31,15 +33,20 @@ namespace quenlark::platform::media {
 // - A file that begins inside a group of pictures (a recording started mid-stream, a clip cut
 //   with its leading pictures kept) is decoded from its first key frame, when read from its
 //   start as after a move: a time before that key frame shows its picture.
-// - Where the file flags no key frame at or before the time, decoding starts at the last I
-//   picture before it that FFmpeg leaves unflagged (see IntraPictures), or from the file's
-//   start at its first: a stream whose encoder starts open groups of pictures with such a
-//   picture, recorded after its first IDR picture, flags none. The decoder shows no picture
-//   of the group it starts that needs pictures before it. A program or transport stream is
-//   read for that I picture as for a key frame; a file with an index, which then lists
-//   nothing, is read to the time without decoding, and decoding starts at the last I picture
-//   met on the way (see UnflaggedStream), the file opened again where no search takes it back
-//   to its start. A raw stream, whose pictures have no times, decodes from its first.
+// - Where no key frame's picture starts at or before the time, and FFmpeg leaves the stream's
+//   H.264 I pictures unflagged (see IntraPictures), decoding starts at the last such I picture
+//   whose picture starts at or before the time, else at the first: a stream whose encoder
+//   starts open groups of pictures with them, recorded after its first IDR picture, flags none;
+//   a recording that does flag key frames may hold some before its first. The decoder shows no
+//   picture of the group it starts that needs pictures before it. This holds in every
+//   container, at every time: what the file flags is learnt by reading it on from its start,
+//   never from its index, which lists nothing for such a stream (Matroska) or lists every
+//   picture as a key frame (MP4, MOV). A launch reads on from the start to the time, holding
+//   the packets from the last I picture on (see HeldGroup), so that the file is read once; a
+//   later move to a time read already goes straight to the I picture it needs (see
+//   UnflaggedStream; by its byte, its decoding time, or in Matroska its cluster, see
+//   MatroskaClusters), and one past it reads on from the last I picture met. A raw stream, whose
+//   pictures have no times, decodes from its first.
 class DecodingStart {
   public:
     // How far ahead reading on is chosen without knowing where the key frames are: about
@@ -70,10 +77,14 @@ class DecodingStart {
     // that decoding can start from for it.
     static bool startsAtOrBefore(const AVPacket& packet, std::int64_t timestamp);
     // Whether a packet of the stream read since the opening or the last move is decoded: none
-    // before the first key frame, or the first unflagged I picture where the file flags none up
-    // to it. (FFmpeg's demuxers mark key frames, or every packet where a file says nothing of
-    // them.)
+    // before the first key frame, or before the unflagged I picture decoding starts at. (FFmpeg's
+    // demuxers mark key frames, or every packet where a file says nothing of them.)
     bool isDecodable(const AVPacket& packet);
+    // A packet of the stream read on the way to a time before any is decoded: it tells what the
+    // stream flags as well.
+    void noteReadAhead(const AVPacket& packet);
+    // Moves the packets read by the last move that decoding starts with behind those given.
+    void handOverHeldPackets(std::deque<PacketHandle>& into) { held.handOver(into); }
 
   private:
     struct KeyFrame {
@@ -81,29 +92,29 @@ class DecodingStart {
         std::int64_t timestamp = 0;
     };
     // What reading from where a search landed found: the key frame decoding can start from,
-    // else the last unflagged I picture, and the media time of the earliest packet read, where
-    // the search landed.
+    // and the media time of the earliest packet read, where the search landed.
     struct Search {
         std::optional<KeyFrame> keyFrame;
-        std::optional<KeyFrame> intraPicture;
         std::int64_t landedAt = std::numeric_limits<std::int64_t>::max();
     };
 
     bool listsEveryKeyFrameUpTo(std::int64_t timestamp) const;
     std::int64_t furtherBack(std::int64_t from, std::int64_t position) const;
     void searchIndex(std::int64_t position);
-    void startFromFileStartUpTo(std::int64_t time);
-    void startAtIntraPictureBefore(std::int64_t time);
+    void startFromFileStart();
     void readOnTo(std::int64_t timestamp);
+    void returnToWhereReadingOnStopped();
+    void hold(PacketHandle packet, bool intra, std::int64_t timestamp);
+    void startAtIntraPictureFor(std::int64_t timestamp);
+    void moveToIntraPicture(const IntraPicture& picture);
+    bool seekNear(const IntraPicture& picture);
+    bool readUpTo(const IntraPicture& picture);
     void rewind();
     bool rewindByOpeningAgain();
     void readToKeyFrameUpTo(std::int64_t timestamp);
     void startFromFirstByte(std::int64_t timestamp);
     Search lastKeyFrameUpTo(std::int64_t timestamp);
-    void noteStartAtOrBefore(const AVPacket& packet, std::int64_t position, std::int64_t timestamp,
-                             Search& search);
     void startAt(const KeyFrame& keyFrame);
-    void startAtIntraPicture(const KeyFrame& intraPicture);
     void awaitKeyFrame();
     void awaitStartFromFileStart();
     bool isIntraPicture(const AVPacket& packet);
@@ -129,6 +140,8 @@ class DecodingStart {
     // The key frame that decoding starts at, read to in a program or transport stream.
     std::int64_t keyFrameTimestamp = 0;
     bool fromFirstByte = false;
+    // Whether decoding starts at an unflagged I picture, before which nothing is decoded.
+    bool startsAtIntraPicture = false;
     // Whether the packets read are skipped until a key frame comes: at the opening, and after
     // each move.
     bool awaitingKeyFrame = true;
@@ -138,6 +151,8 @@ class DecodingStart {
     bool intraPictureEndsWait = true;
     std::optional<std::int64_t> awaitedIntraPicture;
     UnflaggedStream unflagged;
+    HeldGroup held;
+    bool isMatroska = false;
 };
 
 } // namespace quenlark::platform::media

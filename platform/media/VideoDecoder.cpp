@@ -159,6 +159,7 @@ bool VideoDecoder::decodeFirstPicture() {
             !start.moveFurtherBack())
             break;
         forgetDecoding();
+        start.handOverHeldPackets(readAhead);
     }
     firstAfterSeek = false;
     return lookahead != nullptr;
@@ -178,6 +179,7 @@ void VideoDecoder::seek(std::int64_t time) {
     else
         start.moveTo(time);
     forgetDecoding();
+    start.handOverHeldPackets(readAhead);
 }
 
 bool VideoDecoder::canReadOnTo(std::int64_t time) const {
@@ -198,6 +200,7 @@ void VideoDecoder::readAheadTo(std::int64_t time) {
         if (read->stream_index != stream->index)
             continue;
         const std::int64_t decoding = read->dts != AV_NOPTS_VALUE ? read->dts : read->pts;
+        start.noteReadAhead(*read);
         readAhead.push_back(std::move(read));
         if (decoding == AV_NOPTS_VALUE || decoding > timestamp)
             break;

@@ -5,6 +5,7 @@
 // A file that begins inside a group shows its first key frame for every time before it.
 #include "platform/media/VideoDecoder.h"
 #include "tests/platform/media/MediaFixtures.h"
+#include "tests/platform/media/ProcessReads.h"
 #include "tests/platform/media/RampSamples.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,20 @@ TableEncoding h264WithUnflaggedGroups(int spacing) {
             {"-c:v", "libx264", "-preset", "veryfast", "-crf", "10", "-x264-params",
              "keyint=" + g + ":min-keyint=" + g + ":scenecut=0:bframes=2:open-gop=1", "-bsf:v",
              "filter_units=remove_types=6", "-f", "mpegts"}};
+}
+
+// An I picture every second that the encoder marks neither as an IDR picture nor (its recovery
+// point messages removed) as a recovery point, and one IDR picture, at 5 s: FFmpeg flags that
+// one alone after the stream's first. Every packet carries the parameter sets, as in broadcast.
+// (The strip of noise makes every picture look like a scene change to the encoder, so that it
+// cannot be left to place the I pictures.)
+TableEncoding h264WithIPicturesBeforeAKeyFrame() {
+    return {"H.264 with I pictures before its key frame",
+            "h264-intra-then-key.ts",
+            {"-c:v", "libx264", "-preset", "veryfast", "-crf", "10", "-x264-params",
+             "keyint=25:min-keyint=25:scenecut=0:open-gop=1", "-force_key_frames", "5", "-forced-idr", "1",
+             "-flags", "+global_header", "-bsf:v", "filter_units=remove_types=6,dump_extra=freq=all", "-f",
+             "mpegts"}};
 }
 
 TableEncoding mjpeg() {
@@ -312,6 +328,9 @@ struct CutClip {
     int groupSpacing = cutSpacing;
     // A raw stream times its pictures by counting them from the first it shows.
     bool raw = false;
+    // The first key frame the file flags where unflagged I pictures start the groups before it:
+    // every later frame decodes from it.
+    int flaggedKeyFrame = clipFrames;
 };
 
 // Cut by the muxer after its first second, keeping the pictures before the next key frame, as
@@ -357,75 +376,188 @@ std::vector<CutClip> cutClips() {
     return clips;
 }
 
+// A transport stream cut at the packet `fraction` into the file, and that cut copied into each
+// of the other containers (name and muxer arguments), in that order after it.
+struct CopiedCut {
+    const char* fileName;
+    std::vector<std::string> muxer;
+};
+std::vector<std::filesystem::path> cutAndCopied(const std::filesystem::path& whole, std::size_t fraction,
+                                                const std::vector<CopiedCut>& copies) {
+    constexpr std::size_t transportPacket = 188;
+    std::vector<std::filesystem::path> paths(copies.size() + 1);
+    if (whole.empty())
+        return paths;
+    auto& fixtures = MediaFixtures::get();
+    const std::size_t part = std::filesystem::file_size(whole) / fraction;
+    paths[0] = fixtures.fromByte(whole, part / transportPacket * transportPacket);
+    if (paths[0].empty())
+        return paths;
+    for (std::size_t copy = 0; copy < copies.size(); ++copy) {
+        std::vector<std::string> arguments{"-i", paths[0].string(), "-map", "0:v", "-c", "copy", "-copyinkf"};
+        arguments.insert(arguments.end(), copies[copy].muxer.begin(), copies[copy].muxer.end());
+        paths[copy + 1] = fixtures.make(copies[copy].fileName, arguments);
+    }
+    return paths;
+}
+
 // A stream with an unflagged I picture every two seconds, recorded after its first IDR picture:
 // it flags no key frame at all. As a transport stream cut at a packet an eighth into the file,
-// that stream copied into Matroska, and the raw stream cut at a byte inside a picture.
+// that stream copied into Matroska, MP4 (with an edit list and without) and MOV, and the raw
+// stream cut at a byte inside a picture.
 constexpr int unflaggedSpacing = 50;
 
 std::vector<CutClip> unflaggedClips() {
-    constexpr std::size_t transportPacket = 188;
     const auto whole = encode(h264WithUnflaggedGroups(unflaggedSpacing), unflaggedSpacing);
     const std::string what = "H.264 with unflagged groups ";
-    std::vector<CutClip> clips{{what + "in MPEG-TS", {}, unflaggedSpacing, unflaggedSpacing},
-                               {what + "in Matroska", {}, unflaggedSpacing, unflaggedSpacing},
-                               {what + "in a raw stream", {}, unflaggedSpacing, clipFrames, true}};
+    std::vector<CutClip> clips;
+    for (const char* container :
+         {"MPEG-TS", "Matroska", "MP4", "MP4 without an edit list", "MOV", "a raw stream"})
+        clips.push_back({what + "in " + container, {}, unflaggedSpacing, unflaggedSpacing});
+    const auto paths = cutAndCopied(whole, 8,
+                                    {{"unflagged-cut.mkv", {}},
+                                     {"unflagged-cut.mp4", {}},
+                                     {"unflagged-cut-without-edit-list.mp4", {"-use_editlist", "0"}},
+                                     {"unflagged-cut.mov", {}}});
+    for (std::size_t row = 0; row < paths.size(); ++row)
+        clips[row].path = paths[row];
+    auto& raw = clips.back();
+    raw.groupSpacing = clipFrames;
+    raw.raw = true;
     if (whole.empty())
         return clips;
     auto& fixtures = MediaFixtures::get();
-    const std::size_t eighth = std::filesystem::file_size(whole) / 8;
-    clips[0].path = fixtures.fromByte(whole, eighth / transportPacket * transportPacket);
-    if (!clips[0].path.empty())
-        clips[1].path =
-            fixtures.make("unflagged-cut.mkv", {"-i", clips[0].path.string(), "-c", "copy", "-copyinkf"});
-    const auto raw = fixtures.make("unflagged.264", {"-i", whole.string(), "-c", "copy", "-f", "h264"});
-    if (!raw.empty())
-        clips[2].path = fixtures.fromByte(raw, std::filesystem::file_size(raw) / 8 + 77);
+    const auto rawWhole = fixtures.make("unflagged.264", {"-i", whole.string(), "-c", "copy", "-f", "h264"});
+    if (!rawWhole.empty())
+        raw.path = fixtures.fromByte(rawWhole, std::filesystem::file_size(rawWhole) / 8 + 77);
+    return clips;
+}
+
+// The clip with I pictures before its key frame, cut at a packet a quarter into the file, inside
+// the group of the I picture at frame 50, as a transport stream and copied into Matroska and MP4.
+// Read from the start, FFmpeg's decoder shows the I picture at frame 75 first, then every frame:
+// a time before the key frame at frame 125 decodes from the last I picture before it.
+constexpr int intraSpacing = 25;
+
+std::vector<CutClip> intraPicturesBeforeAKeyFrameClips() {
+    const auto whole = encode(h264WithIPicturesBeforeAKeyFrame(), intraSpacing);
+    const auto paths =
+        cutAndCopied(whole, 4, {{"intra-then-key-cut.mkv", {}}, {"intra-then-key-cut.mp4", {}}});
+    std::vector<CutClip> clips;
+    const char* containers[] = {"MPEG-TS", "Matroska", "MP4"};
+    for (std::size_t row = 0; row < paths.size(); ++row)
+        clips.push_back({std::string("H.264 with I pictures before its key frame in ") + containers[row],
+                         paths[row], 3 * intraSpacing, intraSpacing, false, 5 * intraSpacing});
     return clips;
 }
 
 // The frame of the picture decoding starts at for frame n: the last before it.
 int startOfGroup(const CutClip& clip, int frame) {
+    if (frame >= clip.flaggedKeyFrame)
+        return clip.flaggedKeyFrame;
     return std::max(clip.firstKeyFrame, frame / clip.groupSpacing * clip.groupSpacing);
 }
 
-// A clip launched at a time of the file: it moves there before anything has been read.
-void expectLaunchLandsOnItsFrame(const CutClip& clip, std::int64_t time, int frame) {
+// A clip launched at a time of the file, whose time 0 is the clip's frame `startFrame`: it moves
+// there before anything has been read.
+void expectLaunchLandsOnItsFrame(const CutClip& clip, int startFrame, std::int64_t time, int frame) {
     SCOPED_TRACE("a launch at frame " + std::to_string(frame));
     auto decoder = openDecoder(clip.path);
     ASSERT_TRUE(decoder);
     decoder->seek(time);
     auto sample = decoder->readNext();
     ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->time, (frame - startFrame) * rampFrameTime);
     EXPECT_LE(largestDifferenceFrom(*sample, frame), sameFrameTolerance);
     EXPECT_LE(decoder->getDecodedPacketCount(), frame - startOfGroup(clip, frame) + packetsBeyondTheDistance)
         << "packets decoded";
 }
 
-// The pictures before the first key frame cannot be decoded: the file shows that key frame
-// from its start, as read from the file's start and for every time before the key frame's,
-// and each later time shows its own frame, decoded from the key frame before it.
-void expectFirstKeyFrameUntilItsTime(const CutClip& clip) {
-    ASSERT_FALSE(clip.path.empty()) << "the ffmpeg tool could not write it";
-    auto decoder = openDecoder(clip.path);
-    ASSERT_TRUE(decoder);
-    auto first = decoder->readNext();
+struct CutJump {
+    const char* what;
+    std::int64_t time;
+    // The clip's frame it shows.
+    int frame;
+};
+
+// A jump on a decoder of the cut clip, whose time 0 is the clip's frame `startFrame`: it lands
+// on its frame, decoded from the picture before it that decoding starts at, and plays on.
+void expectJumpLandsOnItsFrame(VideoDecoder& decoder, const CutClip& clip, int startFrame,
+                               const CutJump& jump) {
+    SCOPED_TRACE(jump.what);
+    const std::int64_t before = decoder.getDecodedPacketCount();
+    decoder.seek(jump.time);
+    auto sample = decoder.readNext();
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->time, (jump.frame - startFrame) * rampFrameTime);
+    EXPECT_LE(largestDifferenceFrom(*sample, jump.frame), sameFrameTolerance);
+    EXPECT_LE(decoder.getDecodedPacketCount() - before,
+              jump.frame - startOfGroup(clip, jump.frame) + packetsBeyondTheDistance)
+        << "packets decoded for the jump";
+    expectPlaysOnFrom(decoder, jump.frame);
+}
+
+// A jump past the file's end delivers no picture, and the jumps after it, back to the start and
+// into the middle, land as any other.
+void expectJumpsLandAfterOnePastTheEnd(VideoDecoder& decoder, const CutClip& clip, int startFrame) {
+    decoder.seek((clipFrames - startFrame) * rampFrameTime + 10 * mediaTimeUnitsPerSecond);
+    EXPECT_FALSE(decoder.readNext()) << "a picture past the file's end";
+    constexpr int middle = clipFrames / 2 + 10;
+    const CutJump jumps[] = {
+        {"to the start after a jump past the end", 0, clip.firstKeyFrame},
+        {"into the middle after a jump past the end", middleOfFrame(middle - startFrame), middle},
+    };
+    for (const auto& jump : jumps)
+        expectJumpLandsOnItsFrame(decoder, clip, startFrame, jump);
+}
+
+// Reads the first picture of a decoder of the cut clip, which shows the clip's first key frame,
+// and the two after it: from its time, the clip's frame at the file's time 0, if it has one.
+void readFromTheStart(VideoDecoder& decoder, const CutClip& clip, std::optional<int>& startFrame) {
+    auto first = decoder.readNext();
     ASSERT_TRUE(first);
     EXPECT_LE(largestDifferenceFrom(*first, clip.firstKeyFrame), sameFrameTolerance)
         << "the first picture read";
     const std::int64_t keyTime = first->time;
     ASSERT_TRUE(clip.raw ? keyTime == 0 : keyTime > 0) << keyTime;
     ASSERT_EQ(keyTime % rampFrameTime, 0);
-    expectPlaysOnFrom(*decoder, clip.firstKeyFrame);
-    // The clip's frame at the file's time 0.
-    const int startFrame = clip.firstKeyFrame - int(keyTime / rampFrameTime);
-    struct Jump {
-        const char* what;
-        std::int64_t time;
-        int frame;
-    };
+    expectPlaysOnFrom(decoder, clip.firstKeyFrame);
+    startFrame = clip.firstKeyFrame - int(keyTime / rampFrameTime);
+}
+
+// A decoder of the cut clip that has read its first pictures, and the clip's frame at the file's
+// time 0; no decoder where that failed.
+struct ReadClip {
+    std::unique_ptr<VideoDecoder> decoder;
+    int startFrame = 0;
+};
+ReadClip openAndReadFromTheStart(const CutClip& clip) {
+    ReadClip read;
+    [&] {
+        ASSERT_FALSE(clip.path.empty()) << "the ffmpeg tool could not write it";
+        read.decoder = openDecoder(clip.path);
+        ASSERT_TRUE(read.decoder);
+        std::optional<int> startFrame;
+        readFromTheStart(*read.decoder, clip, startFrame);
+        if (startFrame)
+            read.startFrame = *startFrame;
+        else
+            read.decoder.reset();
+    }();
+    return read;
+}
+
+// The pictures before the first key frame cannot be decoded: the file shows that key frame
+// from its start, as read from the file's start and for every time before the key frame's,
+// and each later time shows its own frame, decoded from the key frame before it.
+void expectFirstKeyFrameUntilItsTime(const CutClip& clip) {
+    auto [decoder, startFrame] = openAndReadFromTheStart(clip);
+    if (!decoder)
+        return;
+    const std::int64_t keyTime = (clip.firstKeyFrame - startFrame) * rampFrameTime;
     // Shown before the second group's first picture and decoded after it, from the group before.
     const int beforeSecondGroup = std::min(clip.firstKeyFrame + clip.groupSpacing - 1, clipFrames - 1);
-    const Jump jumps[] = {
+    const CutJump jumps[] = {
         {"to the start", 0, clip.firstKeyFrame},
         {"to the middle of the pictures before the key frame", keyTime / 2, clip.firstKeyFrame},
         {"to just before the key frame", keyTime - rampFrameTime / 2, clip.firstKeyFrame},
@@ -436,21 +568,18 @@ void expectFirstKeyFrameUntilItsTime(const CutClip& clip) {
         {"back to the key frame", keyTime, clip.firstKeyFrame},
         {"back to the start", 0, clip.firstKeyFrame},
     };
-    expectLaunchLandsOnItsFrame(clip, 0, clip.firstKeyFrame);
-    expectLaunchLandsOnItsFrame(clip, middleOfFrame(130 - startFrame), 130);
-    for (const auto& jump : jumps) {
-        SCOPED_TRACE(jump.what);
-        const std::int64_t before = decoder->getDecodedPacketCount();
-        decoder->seek(jump.time);
-        auto sample = decoder->readNext();
-        ASSERT_TRUE(sample);
-        EXPECT_EQ(sample->time, (jump.frame - startFrame) * rampFrameTime);
-        EXPECT_LE(largestDifferenceFrom(*sample, jump.frame), sameFrameTolerance);
-        EXPECT_LE(decoder->getDecodedPacketCount() - before,
-                  jump.frame - startOfGroup(clip, jump.frame) + packetsBeyondTheDistance)
-            << "packets decoded for the jump";
-        expectPlaysOnFrom(*decoder, jump.frame);
+    expectLaunchLandsOnItsFrame(clip, startFrame, 0, clip.firstKeyFrame);
+    expectLaunchLandsOnItsFrame(clip, startFrame, middleOfFrame(130 - startFrame), 130);
+    for (const auto& jump : jumps)
+        expectJumpLandsOnItsFrame(*decoder, clip, startFrame, jump);
+    {
+        SCOPED_TRACE("after those jumps");
+        expectJumpsLandAfterOnePastTheEnd(*decoder, clip, startFrame);
     }
+    SCOPED_TRACE("launched past the end");
+    auto launched = openDecoder(clip.path);
+    ASSERT_TRUE(launched);
+    expectJumpsLandAfterOnePastTheEnd(*launched, clip, startFrame);
 }
 
 TEST(DecodingStartTest, AFileThatBeginsInsideAGroupShowsItsFirstKeyFrameUntilItsTime) {
@@ -467,6 +596,112 @@ TEST(DecodingStartTest, AStreamThatFlagsNoKeyFrameStartsAtItsIPictures) {
     for (const auto& clip : unflaggedClips()) {
         SCOPED_TRACE(clip.what);
         expectFirstKeyFrameUntilItsTime(clip);
+    }
+}
+
+// The transport stream copied into Matroska in clusters of two seconds, as long as its groups of
+// pictures: a Matroska file is read from the start of a cluster, which muxers end every few
+// seconds.
+std::filesystem::path inGroupLongClusters(const std::filesystem::path& transportStream) {
+    return MediaFixtures::get().make("unflagged-cut-short-clusters.mkv",
+                                     {"-i", transportStream.string(), "-map", "0:v", "-c", "copy",
+                                      "-copyinkf", "-cluster_time_limit", "2000"});
+}
+
+// What reading such a file costs, in the bytes this process reads: a launch at its last frame
+// reads it once, and a jump back to a part read already reads the group it lands in (and, in
+// Matroska, its cluster, and looks for where that begins), never from the file's start again.
+TEST(DecodingStartTest, AStreamThatFlagsNoKeyFrameIsReadOnceForALaunch) {
+    auto clips = unflaggedClips();
+    for (auto& clip : clips) {
+        if (clip.raw)
+            continue;
+        SCOPED_TRACE(clip.what);
+        if (clip.path.extension() == ".mkv")
+            clip.path = inGroupLongClusters(clips.front().path);
+        ASSERT_FALSE(clip.path.empty()) << "the ffmpeg tool could not write it";
+        const auto fileSize = std::int64_t(std::filesystem::file_size(clip.path));
+        // Beside the file's own bytes: what FFmpeg reads ahead into its buffer, and what a
+        // search for a Matroska cluster reads before the packet.
+        constexpr std::int64_t overhead = 160 << 10;
+        const std::int64_t groupBytes = fileSize * clip.groupSpacing / clipFrames;
+        auto decoder = openDecoder(clip.path);
+        ASSERT_TRUE(decoder);
+        const std::int64_t lastFrameTime = decoder->getDuration() - rampFrameTime * 3 / 2;
+        struct Move {
+            const char* what;
+            std::int64_t time;
+            std::int64_t mostBytes;
+        };
+        const Move moves[] = {
+            {"a launch at the last frame", lastFrameTime, fileSize + overhead},
+            {"back to the start", 0, groupBytes + overhead},
+            {"back into the last group", lastFrameTime - rampFrameTime * 10, 2 * groupBytes + overhead},
+            {"back into the middle", decoder->getDuration() / 2, 2 * groupBytes + overhead},
+        };
+        for (const auto& move : moves) {
+            SCOPED_TRACE(move.what);
+            const std::int64_t before = testing::bytesReadByThisProcess();
+            decoder->seek(move.time);
+            ASSERT_TRUE(decoder->readNext());
+            EXPECT_LE(testing::bytesReadByThisProcess() - before, move.mostBytes)
+                << "bytes read, of a file of " << fileSize;
+        }
+    }
+}
+
+// A launch at the picture shown just before the key frame, whose packet comes after the key
+// frame's: it decodes from the I picture before, and plays on through the key frame.
+void expectLaunchJustBeforeTheKeyFramePlaysOnThroughIt(const CutClip& clip, int startFrame) {
+    const int frame = clip.flaggedKeyFrame - 1;
+    SCOPED_TRACE("a launch at frame " + std::to_string(frame) + ", played on");
+    auto decoder = openDecoder(clip.path);
+    ASSERT_TRUE(decoder);
+    decoder->seek(middleOfFrame(frame - startFrame));
+    for (int following = frame; following < frame + 6; ++following) {
+        auto sample = decoder->readNext();
+        ASSERT_TRUE(sample);
+        EXPECT_LE(largestDifferenceFrom(*sample, following), sameFrameTolerance) << "frame " << following;
+    }
+}
+
+// Launches and jumps to a time before the first I picture, to times between the I pictures and
+// to one past the key frame and the unflagged I picture after it: each shows its frame, decoded
+// from the last I picture before it, or from the key frame once that has come.
+void expectEachTimeDecodedFromTheIPictureOrKeyFrameBefore(const CutClip& clip) {
+    auto [decoder, startFrame] = openAndReadFromTheStart(clip);
+    if (!decoder)
+        return;
+    const int secondIntraPicture = clip.firstKeyFrame + clip.groupSpacing;
+    struct Time {
+        const char* what;
+        int frame;
+    };
+    const Time times[] = {
+        {"between the second I picture and the key frame", secondIntraPicture + clip.groupSpacing / 2},
+        {"back to before the first I picture", (startFrame + clip.firstKeyFrame) / 2},
+        {"past the key frame and the I picture after it", clip.flaggedKeyFrame + 3 * clip.groupSpacing / 2},
+        {"back to between the first two I pictures", clip.firstKeyFrame + clip.groupSpacing / 2},
+    };
+    for (const auto& time : times) {
+        SCOPED_TRACE("frame " + std::to_string(time.frame));
+        const int shown = std::max(time.frame, clip.firstKeyFrame);
+        const std::int64_t at = middleOfFrame(time.frame - startFrame);
+        expectLaunchLandsOnItsFrame(clip, startFrame, at, shown);
+        expectJumpLandsOnItsFrame(*decoder, clip, startFrame, {time.what, at, shown});
+    }
+    expectLaunchJustBeforeTheKeyFramePlaysOnThroughIt(clip, startFrame);
+}
+
+// A file that flags key frames, begun inside a stretch whose groups start with I pictures that
+// FFmpeg leaves unflagged: decoding starts at the last of them before the time, as FFmpeg's
+// decoder shows them from the file's start, until the first key frame, and at the key frame
+// before the time from then on.
+TEST(DecodingStartTest, UnflaggedIPicturesBeforeTheFirstKeyFrameStartDecodingUntilIt) {
+    for (const auto& clip : intraPicturesBeforeAKeyFrameClips()) {
+        SCOPED_TRACE(clip.what);
+        expectFirstKeyFrameUntilItsTime(clip);
+        expectEachTimeDecodedFromTheIPictureOrKeyFrameBefore(clip);
     }
 }
 
