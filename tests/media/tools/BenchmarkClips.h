@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,5 +25,9 @@ std::filesystem::path cachedClip(const BenchmarkClip& clip);
 // example {"-f", "mpegts"}, under that file name in the same folder, made the same way.
 std::filesystem::path cachedCopy(const std::filesystem::path& clip, const std::string& fileName,
                                  const std::vector<std::string>& muxerArguments);
+// The clip's bytes from `firstByte` on, as a recording begun in the middle of a stream, under
+// that file name in the same folder, made the same way.
+std::filesystem::path cachedTail(const std::filesystem::path& clip, const std::string& fileName,
+                                 std::uintmax_t firstByte);
 
 } // namespace quenlark::lumatrope::testing

@@ -25,8 +25,11 @@
 // A 20 s clip with a key frame every 10 s as MP4 and as Matroska, the same time in MP4 beside
 // Matroska:
 //   (l) a jump from 9.2 s to 9.97 s, just before the key frame at 10 s.
-// Usage: media_benchmark [playback|1080p|uhd|launch|jump]; with no argument every part but
-// the launches runs, playback first.
+// A ten-minute clip in which FFmpeg flags no key frame, as an MPEG transport stream, Matroska
+// and MP4 (see UnflaggedBenchmark.h), the bytes the process read against the file's size:
+// launches at 590 and at 10 s, and jumps 0 -> 590 -> 300 -> 580 -> 10 s in one reader.
+// Usage: media_benchmark [playback|1080p|uhd|launch|jump|unflagged]; with no argument every
+// part but the launches runs, playback first.
 
 #include "media/convert/DecodedPictureConverter.h"
 #include "media/convert/Nv12Converter.h"
@@ -40,6 +43,7 @@
 #include "tests/media/tools/PlaybackBenchmark.h"
 #include "tests/media/tools/ReaderTiming.h"
 #include "tests/media/tools/UhdBenchmark.h"
+#include "tests/media/tools/UnflaggedBenchmark.h"
 #include "tests/platform/media/MediaFixtures.h"
 #include "tests/render/BareQuadDraw.h"
 #include "tests/render/PairedTiming.h"
@@ -197,8 +201,8 @@ bool runFullHdBenchmark() {
 int main(int argc, char** argv) {
     const std::string part = argc > 1 ? argv[1] : "";
     if (!part.empty() && part != "playback" && part != "1080p" && part != "uhd" && part != "launch" &&
-        part != "jump") {
-        std::fprintf(stderr, "Usage: media_benchmark [playback|1080p|uhd|launch|jump]\n");
+        part != "jump" && part != "unflagged") {
+        std::fprintf(stderr, "Usage: media_benchmark [playback|1080p|uhd|launch|jump|unflagged]\n");
         return 2;
     }
     // First, while this process runs no other thread: its plays run in processes of their own.
@@ -217,6 +221,8 @@ int main(int argc, char** argv) {
     if ((part.empty() || part == "uhd") && !runUhdBenchmark())
         return 1;
     if ((part.empty() || part == "jump") && !runJumpBenchmark())
+        return 1;
+    if ((part.empty() || part == "unflagged") && !runUnflaggedBenchmark())
         return 1;
     return 0;
 }
