@@ -7,6 +7,7 @@
 #include "tests/render/RenderTestSupport.h"
 
 #include <charconv>
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string_view>
@@ -263,9 +264,9 @@ void playNotesAfterParameters(LiveEngine& engine, engine_testing::Scene& scene, 
 // Frames on a playing transport, so that effects on the clock or the beat move and notes'
 // envelopes run in either unit; notes for a later frame (a plug-in that is ready only after
 // some frames, as the sampler once its file is open) arrive before that frame; with a "%d"
-// in the output path every frame is written, numbered from 0.
+// in the output path every frame is written, numbered from 0, after its time is taken.
 bool renderClockedFrames(LiveEngine& engine, engine_testing::Scene& scene, const ProbeOptions& options,
-                         std::string& error) {
+                         std::string& error, std::vector<double>* frameMilliseconds) {
     const bool sequence = options.out.find("%d") != std::string::npos;
     engine.transportStarted(probeTransport(0));
     playNotesAfterParameters(engine, scene, options);
@@ -273,8 +274,12 @@ bool renderClockedFrames(LiveEngine& engine, engine_testing::Scene& scene, const
         const auto transport = probeTransport(frame);
         if (frame == options.noteFrame && frame > 0)
             playNotes(*scene.state, options.notes, transport);
+        const auto start = std::chrono::steady_clock::now();
         engine_testing::updateForFrame(engine, transport, *scene.state);
         engine.render(scene.size, *scene.state, transport);
+        if (frameMilliseconds)
+            frameMilliseconds->push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         if (!sequence)
             continue;
         const auto buffer = engine.getRenderCache().getTrackBuffer(probeTrackId);
@@ -288,7 +293,8 @@ bool renderClockedFrames(LiveEngine& engine, engine_testing::Scene& scene, const
 
 } // namespace
 
-std::optional<juce::Image> renderProbe(const ProbeOptions& options, std::string& error) {
+std::optional<juce::Image> renderProbe(const ProbeOptions& options, std::string& error,
+                                       std::vector<double>* frameMilliseconds) {
     const auto* registration = standingRegistration(options.deviceClass, options.version, error);
     if (!registration)
         return std::nullopt;
@@ -303,7 +309,7 @@ std::optional<juce::Image> renderProbe(const ProbeOptions& options, std::string&
     auto engine = engine_testing::makeTestEngine();
     registerPictureInstrument(engine->getPluginManager(), *pictures);
     auto scene = engine_testing::loadScene(sceneDescription(options, registration->kind));
-    if (!renderClockedFrames(*engine, scene, options, error))
+    if (!renderClockedFrames(*engine, scene, options, error, frameMilliseconds))
         return std::nullopt;
 
     const auto device = scene.state->getOrCreateDevice(probeDeviceId);

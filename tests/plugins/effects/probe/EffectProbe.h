@@ -47,7 +47,10 @@ const PluginRegistration* standingRegistration(const std::string& deviceClass, i
 
 // Renders the frames through the engine (registry, plug-in manager and chain walk) on the
 // headless context and returns the track's picture after its device chain; empty with
-// the reason when something stands in the way.
-std::optional<juce::Image> renderProbe(const ProbeOptions& options, std::string& error);
+// the reason when something stands in the way. Each frame's milliseconds of clock time (the
+// engine's update and render, as the program's frame spends them) go to `frameMilliseconds`
+// where given.
+std::optional<juce::Image> renderProbe(const ProbeOptions& options, std::string& error,
+                                       std::vector<double>* frameMilliseconds = nullptr);
 
 } // namespace effect_probe
