@@ -21,7 +21,7 @@ With --unflagged the clip's groups of pictures are open and begin with I picture
 neither IDR pictures nor recovery points, as some encoders write them: FFmpeg flags only the
 first picture as a key frame. The transport stream is cut as with --cut (3 s by default
 then), after that first picture, so that it flags no key frame at all, and played beside that
-cut stream copied into Matroska.
+cut stream copied into Matroska and into MP4.
 Prints for each jump the time until a picture of the new position came (red or green, or
 blue) and whether the clip played on after it (on to green, or blue for a second), then the
 figures of each file.
@@ -76,7 +76,7 @@ def make_clips(seconds, key_frame_seconds, cut):
 
 def make_unflagged_clips(seconds, key_frame_seconds, cut):
     """The clip with unflagged open groups as a transport stream cut `cut` seconds in, and that
-    copied into Matroska, made once."""
+    copied into Matroska and into MP4, made once."""
     group = str(25 * key_frame_seconds)
     whole = encode("%ds-720p25-key%ds-unflagged.ts" % (seconds, key_frame_seconds), clip_source(seconds),
                    ["-c:v", "libx264", "-preset", "veryfast", "-x264-params",
@@ -84,14 +84,20 @@ def make_unflagged_clips(seconds, key_frame_seconds, cut):
                     "-bsf:v", "filter_units=remove_types=6", "-f", "mpegts"],
                    folder=CLIP_FOLDER)
     transport_stream = cut_transport_stream(whole, cut)
-    matroska = transport_stream[:-len(".ts")] + ".mkv"
-    if not os.path.exists(matroska):
+    return [("MPEG-TS", transport_stream), ("Matroska", copy_video(transport_stream, ".mkv")),
+            ("MP4", copy_video(transport_stream, ".mp4"))]
+
+
+def copy_video(transport_stream, extension):
+    """The transport stream's video copied into the container `extension` names, made once."""
+    path = transport_stream[:-len(".ts")] + extension
+    if not os.path.exists(path):
         # The pictures before the cut's first I picture are copied too, and FFmpeg says of each
         # that it cannot be decoded.
-        subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "fatal", "-y", "-i", transport_stream, "-c", "copy",
-                        "-copyinkf", matroska + ".part.mkv"], check=True)
-        os.rename(matroska + ".part.mkv", matroska)
-    return [("MPEG-TS", transport_stream), ("Matroska", matroska)]
+        subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "fatal", "-y", "-i", transport_stream, "-map", "0:v",
+                        "-c", "copy", "-copyinkf", path + ".part" + extension], check=True)
+        os.rename(path + ".part" + extension, path)
+    return path
 
 
 def cut_mp4(mp4, cut):
