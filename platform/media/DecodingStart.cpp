@@ -61,14 +61,14 @@ bool DecodingStart::listsEveryKeyFrameUpTo(std::int64_t timestamp) const {
 // What the stream flags up to the time is learnt first, by reading on. Where no key frame's
 // picture starts at or before the time, decoding starts at an unflagged I picture; where none
 // is known, at the file's start, or at the first key frame where one is known.
-void DecodingStart::moveTo(std::int64_t time) {
+void DecodingStart::moveTo(std::int64_t time, std::int64_t decodedUpTo) {
     target = std::max<std::int64_t>(time, 0);
     fromFirstByte = false;
     startsAtIntraPicture = false;
     held.clear();
     const std::int64_t timestamp = times.timestampOf(target);
     if (!unflagged.knowsUpTo(target))
-        readOnTo(timestamp);
+        readOnTo(timestamp, decodedUpTo);
     if (isCancelled())
         return;
     if (unflagged.flagsNoneAt(target) && unflagged.knowsIntraPictures()) {
@@ -144,8 +144,8 @@ void DecodingStart::startFromFileStart() {
 // after the timestamp once an I picture is known for it, a key frame, or the file's end. The
 // packets from the last I picture whose picture starts at or before the timestamp are held, up
 // to the last read.
-void DecodingStart::readOnTo(std::int64_t timestamp) {
-    if (!unflagged.isReadingOn())
+void DecodingStart::readOnTo(std::int64_t timestamp, std::int64_t decodedUpTo) {
+    if (!readsOnFromHere(decodedUpTo))
         returnToWhereReadingOnStopped();
     while (!isCancelled()) {
         PacketHandle packet(av_packet_alloc());
@@ -167,6 +167,15 @@ void DecodingStart::readOnTo(std::int64_t timestamp) {
             (decoding != AV_NOPTS_VALUE && decoding > timestamp && unflagged.knowsIntraPictures()))
             return;
     }
+}
+
+// Reading on goes on from where the file is read now, where that lies in the part known to flag
+// none and no I picture met lies further on in it; a launch reads on from the file's start.
+bool DecodingStart::readsOnFromHere(std::int64_t decodedUpTo) const {
+    if (!unflagged.isReadingOn())
+        return false;
+    const auto last = unflagged.intraPictureFor(std::numeric_limits<std::int64_t>::max());
+    return !last || (decodedUpTo >= 0 && decodedUpTo >= times.timeOf(last->showing));
 }
 
 // Reading on goes on from the last I picture met, which lies in the part known to flag none; or

@@ -67,7 +67,9 @@ class DecodingStart {
     // Whether reading on from the next picture, which starts at `nextTime`, to `time` costs no
     // more than moving to the key frame before `time`.
     bool canReadOn(std::int64_t nextTime, std::int64_t time) const;
-    void moveTo(std::int64_t time);
+    // `decodedUpTo` is the time of the last picture decoded before the move, -1 where none has
+    // been since the last move: where reading on goes on from.
+    void moveTo(std::int64_t time, std::int64_t decodedUpTo);
     // Decoding starts at the start of a file that nothing has been read from since it opened,
     // with no search: for a time at or before its start.
     void stayAtFileStart();
@@ -102,7 +104,8 @@ class DecodingStart {
     std::int64_t furtherBack(std::int64_t from, std::int64_t position) const;
     void searchIndex(std::int64_t position);
     void startFromFileStart();
-    void readOnTo(std::int64_t timestamp);
+    void readOnTo(std::int64_t timestamp, std::int64_t decodedUpTo);
+    bool readsOnFromHere(std::int64_t decodedUpTo) const;
     void returnToWhereReadingOnStopped();
     void hold(PacketHandle packet, bool intra, std::int64_t timestamp);
     void startAtIntraPictureFor(std::int64_t timestamp);

@@ -177,7 +177,7 @@ void VideoDecoder::seek(std::int64_t time) {
     if (standsAtFileStart && time <= 0)
         start.stayAtFileStart();
     else
-        start.moveTo(time);
+        start.moveTo(time, lastTime);
     forgetDecoding();
     start.handOverHeldPackets(readAhead);
 }

@@ -608,9 +608,10 @@ std::filesystem::path inGroupLongClusters(const std::filesystem::path& transport
                                       "-copyinkf", "-cluster_time_limit", "2000"});
 }
 
-// What reading such a file costs, in the bytes this process reads: a launch at its last frame
-// reads it once, and a jump back to a part read already reads the group it lands in (and, in
-// Matroska, its cluster, and looks for where that begins), never from the file's start again.
+// What reading such a file costs, in the bytes this process reads: a launch reads it once up to
+// its time, a jump back to a part read already reads the group it lands in (and, in Matroska,
+// its cluster, and looks for where that begins), and one further on reads on from the last I
+// picture read; none reads from the file's start again.
 TEST(DecodingStartTest, AStreamThatFlagsNoKeyFrameIsReadOnceForALaunch) {
     auto clips = unflaggedClips();
     for (auto& clip : clips) {
@@ -625,22 +626,31 @@ TEST(DecodingStartTest, AStreamThatFlagsNoKeyFrameIsReadOnceForALaunch) {
         // search for a Matroska cluster reads before the packet.
         constexpr std::int64_t overhead = 160 << 10;
         const std::int64_t groupBytes = fileSize * clip.groupSpacing / clipFrames;
-        auto decoder = openDecoder(clip.path);
-        ASSERT_TRUE(decoder);
-        const std::int64_t lastFrameTime = decoder->getDuration() - rampFrameTime * 3 / 2;
+        const std::int64_t duration = openDecoder(clip.path)->getDuration();
+        const std::int64_t lastFrameTime = duration - rampFrameTime * 3 / 2;
         struct Move {
             const char* what;
             std::int64_t time;
             std::int64_t mostBytes;
+            // A launch: the file opened afresh, nothing read.
+            bool launch = false;
         };
         const Move moves[] = {
-            {"a launch at the last frame", lastFrameTime, fileSize + overhead},
+            {"a launch at the last frame", lastFrameTime, fileSize + overhead, true},
             {"back to the start", 0, groupBytes + overhead},
             {"back into the last group", lastFrameTime - rampFrameTime * 10, 2 * groupBytes + overhead},
-            {"back into the middle", decoder->getDuration() / 2, 2 * groupBytes + overhead},
+            {"back into the middle", duration / 2, 2 * groupBytes + overhead},
+            {"a launch three quarters in", duration * 3 / 4, fileSize * 3 / 4 + groupBytes + overhead, true},
+            {"back to the start", 0, groupBytes + overhead},
+            // On from the last I picture read, not from the start again.
+            {"on to the last frame", lastFrameTime, fileSize / 4 + groupBytes + overhead},
         };
+        std::unique_ptr<VideoDecoder> decoder;
         for (const auto& move : moves) {
             SCOPED_TRACE(move.what);
+            if (move.launch)
+                decoder = openDecoder(clip.path);
+            ASSERT_TRUE(decoder);
             const std::int64_t before = testing::bytesReadByThisProcess();
             decoder->seek(move.time);
             ASSERT_TRUE(decoder->readNext());
