@@ -174,14 +174,14 @@ void DecodingStart::readOnTo(std::int64_t timestamp, std::int64_t decodedUpTo) {
 bool DecodingStart::readsOnFromHere(std::int64_t decodedUpTo) const {
     if (!unflagged.isReadingOn())
         return false;
-    const auto last = unflagged.intraPictureFor(std::numeric_limits<std::int64_t>::max());
+    const auto last = unflagged.lastIntraPicture();
     return !last || (decodedUpTo >= 0 && decodedUpTo >= times.timeOf(last->showing));
 }
 
 // Reading on goes on from the last I picture met, which lies in the part known to flag none; or
 // from the file's start where none has been.
 void DecodingStart::returnToWhereReadingOnStopped() {
-    if (const auto last = unflagged.intraPictureFor(std::numeric_limits<std::int64_t>::max()))
+    if (const auto last = unflagged.lastIntraPicture())
         moveToIntraPicture(*last);
     else
         rewind();

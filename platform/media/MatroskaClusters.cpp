@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace quenlark::platform::media {
@@ -52,7 +53,7 @@ bool MatroskaClusters::isMatroska(const AVFormatContext& context) {
 
 bool MatroskaClusters::seekToPacket(AVFormatContext& context, AVStream& stream, std::int64_t position,
                                     std::int64_t showing) {
-    if (context.pb == nullptr || position < 0)
+    if (context.pb == nullptr || position < 0 || showing == std::numeric_limits<std::int64_t>::max())
         return false;
     const auto cluster = clusterHolding(*context.pb, position);
     if (!cluster)

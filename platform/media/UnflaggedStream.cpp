@@ -58,4 +58,10 @@ std::optional<IntraPicture> UnflaggedStream::intraPictureFor(std::int64_t timest
     return after == intraPictures.begin() ? intraPictures.front() : *std::prev(after);
 }
 
+std::optional<IntraPicture> UnflaggedStream::lastIntraPicture() const {
+    if (intraPictures.empty())
+        return std::nullopt;
+    return intraPictures.back();
+}
+
 } // namespace quenlark::platform::media

@@ -52,6 +52,8 @@ class UnflaggedStream {
     // The I picture decoding starts at for the timestamp: the last whose picture starts at or
     // before it, else the first.
     std::optional<IntraPicture> intraPictureFor(std::int64_t timestamp) const;
+    // The I picture met furthest on.
+    std::optional<IntraPicture> lastIntraPicture() const;
 
   private:
     void learnFlagsNoneUpTo(std::int64_t time);

@@ -33,8 +33,10 @@ void printPair(const char* what, double ours, double bare, const char* unit, con
                 ours, unit, ours / bare, goal);
 }
 
-void WaitingCallback::onReadSample(std::uint64_t, std::shared_ptr<VideoSample> sample) {
+void WaitingCallback::onReadSample(std::uint64_t generation, std::shared_ptr<VideoSample> sample) {
     const std::lock_guard lock(mutex);
+    if (awaited && generation != *awaited)
+        return;
     answer = std::move(sample);
     answered = true;
     changed.notify_one();
@@ -53,6 +55,13 @@ std::optional<std::shared_ptr<VideoSample>> WaitingCallback::waitWithin(Clock::d
         return std::nullopt;
     answered = false;
     return std::move(answer);
+}
+
+void WaitingCallback::awaitGeneration(std::uint64_t generation) {
+    const std::lock_guard lock(mutex);
+    awaited = generation;
+    answered = false;
+    answer.reset();
 }
 
 double bareDecodingRate(const std::string& path, int threadCount, int& frames) {

@@ -25,16 +25,21 @@ void printPair(const char* what, double ours, double bare, const char* unit, con
 // Waits for the threaded reader's answers.
 class WaitingCallback : public platform::media::SampleReaderCallback {
   public:
-    void onReadSample(std::uint64_t, std::shared_ptr<platform::media::VideoSample> sample) override;
+    void onReadSample(std::uint64_t generation,
+                      std::shared_ptr<platform::media::VideoSample> sample) override;
     std::shared_ptr<platform::media::VideoSample> wait();
     // The answer, or nothing when none came within `limit`.
     std::optional<std::shared_ptr<platform::media::VideoSample>> waitWithin(Clock::duration limit);
+    // From now on only answers to reads of this generation are taken: those of reads given up,
+    // which come late, are dropped, as a clip player drops them.
+    void awaitGeneration(std::uint64_t generation);
 
   private:
     std::mutex mutex;
     std::condition_variable changed;
     std::shared_ptr<platform::media::VideoSample> answer;
     bool answered = false;
+    std::optional<std::uint64_t> awaited;
 };
 
 // Frames per second of one pass over the whole clip, file opening included: bare FFmpeg

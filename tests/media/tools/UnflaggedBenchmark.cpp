@@ -13,13 +13,11 @@ extern "C" {
 }
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,41 +63,12 @@ struct Answer {
     double bytes = 0.0;
 };
 
-// The answers to the latest reads a benchmark asked for; those of reads it gave up, which
-// come late, are dropped, as a clip player drops them.
-class LatestReadCallback : public media::SampleReaderCallback {
-  public:
-    void onReadSample(std::uint64_t generation, std::shared_ptr<media::VideoSample> sample) override {
-        const std::lock_guard lock(mutex);
-        if (generation != awaited)
-            return;
-        answer = std::move(sample);
-        answered = true;
-        changed.notify_one();
-    }
-
-    // The number of the next reads; whether the last ones are still unanswered.
-    std::uint64_t nextReads(bool& lastUnanswered) {
-        const std::lock_guard lock(mutex);
-        lastUnanswered = awaited != 0 && !answered;
-        answered = false;
-        return ++awaited;
-    }
-
-    // The answer, or nothing when none came within `limit`.
-    std::optional<std::shared_ptr<media::VideoSample>> waitWithin(Clock::duration limit) {
-        std::unique_lock lock(mutex);
-        if (!changed.wait_for(lock, limit, [this] { return answered; }))
-            return std::nullopt;
-        return answer;
-    }
-
-  private:
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::uint64_t awaited = 0;
-    std::shared_ptr<media::VideoSample> answer;
-    bool answered = false;
+// A reader under measurement: the number of its latest reads, and whether their wait gave up.
+struct MeasuredReader {
+    WaitingCallback callback;
+    std::unique_ptr<media::SampleReader> reader;
+    std::uint64_t reads = 0;
+    bool lastUnanswered = false;
 };
 
 std::int64_t mediaTime(double seconds) {
@@ -123,17 +92,18 @@ Answer answerOf(const std::optional<std::shared_ptr<media::VideoSample>>& answer
 
 // Seeks as a clip player does, giving up the read still under way where the last wait gave
 // up, and reads the first picture there.
-Answer seekAndRead(media::SampleReader& reader, LatestReadCallback& callback, double seconds,
-                   std::int64_t firstPicture) {
-    bool readUnderWay = false;
-    const auto reads = callback.nextReads(readUnderWay);
+Answer seekAndRead(MeasuredReader& measuredReader, double seconds, std::int64_t firstPicture) {
+    auto& [callback, reader, reads, lastUnanswered] = measuredReader;
+    callback.awaitGeneration(++reads);
     const auto time = mediaTime(seconds);
-    if (readUnderWay)
-        reader.setCurrentPositionAbandoningReads(time, reads);
+    if (lastUnanswered)
+        reader->setCurrentPositionAbandoningReads(time, reads);
     else
-        reader.setCurrentPosition(time, reads);
-    reader.readSample(reads);
-    return answerOf(callback.waitWithin(longestWait), time, firstPicture);
+        reader->setCurrentPosition(time, reads);
+    reader->readSample(reads);
+    const auto answer = callback.waitWithin(longestWait);
+    lastUnanswered = !answer;
+    return answerOf(answer, time, firstPicture);
 }
 
 // The answer of `read`, with the time it took and the bytes the process read meanwhile.
@@ -151,26 +121,25 @@ Answer measured(Read&& read) {
 // and picture are measured with the opening. A reader whose wait gave up is let go with its
 // read under way, which gives up too.
 Answer launch(const ContainerFile& file, double seconds) {
-    LatestReadCallback callback;
-    std::unique_ptr<media::SampleReader> reader;
+    MeasuredReader measuredReader;
     return measured([&] {
-        reader = media::ThreadedSampleReader::open(file.path, callback).reader;
-        return reader ? seekAndRead(*reader, callback, seconds, file.firstPicture)
-                      : Answer{Outcome::NoPicture};
+        measuredReader.reader = media::ThreadedSampleReader::open(file.path, measuredReader.callback).reader;
+        return measuredReader.reader ? seekAndRead(measuredReader, seconds, file.firstPicture)
+                                     : Answer{Outcome::NoPicture};
     });
 }
 
 // The jumps in one reader, its opening measured with the first.
 std::vector<Answer> jumpSeries(const ContainerFile& file) {
-    LatestReadCallback callback;
-    std::unique_ptr<media::SampleReader> reader;
+    MeasuredReader measuredReader;
     std::vector<Answer> answers;
     for (const double seconds : jumpSeconds) {
         answers.push_back(measured([&] {
-            if (!reader)
-                reader = media::ThreadedSampleReader::open(file.path, callback).reader;
-            return reader ? seekAndRead(*reader, callback, seconds, file.firstPicture)
-                          : Answer{Outcome::NoPicture};
+            if (!measuredReader.reader)
+                measuredReader.reader =
+                    media::ThreadedSampleReader::open(file.path, measuredReader.callback).reader;
+            return measuredReader.reader ? seekAndRead(measuredReader, seconds, file.firstPicture)
+                                         : Answer{Outcome::NoPicture};
         }));
     }
     return answers;
